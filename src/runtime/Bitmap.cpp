@@ -1,0 +1,13 @@
+#include "runtime/Bitmap.h"
+
+#include "runtime/RenderContext.h"
+
+namespace runtime {
+
+void Bitmap::renderContent(RenderContext& ctx, const Matrix& m, double alpha) {
+    if (!image_) return;
+    ctx.drawImage(*image_, {0, 0, double(image_->width()), double(image_->height())}, m, alpha, smoothing_,
+                  pixelSnapping_);
+}
+
+}  // namespace runtime

@@ -1,0 +1,122 @@
+#include "runtime/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace runtime {
+
+namespace {
+std::uint64_t nextRasterId() {
+    static std::uint64_t id = 0;
+    return ++id;
+}
+SDL_Surface* toRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+}  // namespace
+
+Image::~Image() {
+    if (raster_) SDL_FreeSurface(raster_);
+}
+
+std::shared_ptr<Image> Image::fromSurface(SDL_Surface* surface) {
+    surface = toRgba(surface);
+    if (!surface) return nullptr;
+    std::shared_ptr<Image> img(new Image());
+    img->raster_ = surface;
+    img->width_ = surface->w;
+    img->height_ = surface->h;
+    img->rasterId_ = nextRasterId();
+    return img;
+}
+
+std::shared_ptr<Image> Image::create(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                                    SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, 0);
+    return fromSurface(s);
+}
+
+std::shared_ptr<Image> Image::loadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return nullptr;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string bytes = buf.str();
+    auto dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext == "svg") return fromSvg(std::move(bytes), error);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) {
+        if (error) *error = path + ": " + IMG_GetError();
+        return nullptr;
+    }
+    return fromSurface(s);
+}
+
+std::shared_ptr<Image> Image::fromSvg(std::string svgText, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svgText.data(), static_cast<int>(svgText.size()));
+    SDL_Surface* natural = IMG_LoadSizedSVG_RW(rw, 0, 0);
+    SDL_RWclose(rw);
+    if (!natural || natural->w <= 0 || natural->h <= 0) {
+        if (error) *error = std::string("not an SVG image: ") + IMG_GetError();
+        if (natural) SDL_FreeSurface(natural);
+        return nullptr;
+    }
+    std::shared_ptr<Image> img(new Image());
+    img->svg_ = std::move(svgText);
+    img->raster_ = toRgba(natural);
+    img->width_ = img->raster_->w;
+    img->height_ = img->raster_->h;
+    img->rasterId_ = nextRasterId();
+    return img;
+}
+
+SDL_Surface* Image::surfaceFor(int pixelWidth, int pixelHeight) {
+    if (svg_.empty() || !raster_) return raster_;
+    // Very large requests are capped: beyond this the art cannot look any sharper on a screen.
+    pixelWidth = std::clamp(pixelWidth, 1, 8192);
+    pixelHeight = std::clamp(pixelHeight, 1, 8192);
+    if (raster_->w == pixelWidth && raster_->h == pixelHeight) return raster_;
+    SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
+    SDL_Surface* s = toRgba(IMG_LoadSizedSVG_RW(rw, pixelWidth, pixelHeight));
+    SDL_RWclose(rw);
+    if (!s) return raster_;
+    SDL_FreeSurface(raster_);
+    raster_ = s;
+    rasterId_ = nextRasterId();
+    return raster_;
+}
+
+void Image::markChanged() { rasterId_ = nextRasterId(); }
+
+std::uint32_t Image::pixel(int x, int y) {
+    SDL_Surface* s = raster_;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+bool Image::savePng(const std::string& path, std::string* error) {
+    if (!raster_ || IMG_SavePNG(raster_, path.c_str()) != 0) {
+        if (error) *error = path + ": " + (raster_ ? IMG_GetError() : "empty image");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace runtime

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Surface;
+
+namespace runtime {
+
+// Pixels for bitmaps and text: either a raster (PNG, rendered text, a drawn buffer) or SVG art that is
+// rasterised again at the pixel size it is shown at, so it stays crisp under any scale.
+class Image : public std::enable_shared_from_this<Image> {
+public:
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // Takes ownership of the surface (converted to 32-bit RGBA). Null in, null out.
+    static std::shared_ptr<Image> fromSurface(SDL_Surface* surface);
+    // A blank RGBA image of the given size, all pixels transparent.
+    static std::shared_ptr<Image> create(int width, int height);
+    // Null, with the reason in `error`, when the file is missing or is no image.
+    static std::shared_ptr<Image> loadFile(const std::string& path, std::string* error = nullptr);
+    static std::shared_ptr<Image> fromSvg(std::string svgText, std::string* error = nullptr);
+
+    // Natural size in layout units (an SVG's own width and height).
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool isVector() const { return !svg_.empty(); }
+
+    // Pixels to draw at the given size in device pixels. Rasters ignore the size; vectors rasterise at
+    // it (cached until a different size is asked for).
+    SDL_Surface* surfaceFor(int pixelWidth, int pixelHeight);
+    // The raster itself (vectors: at natural size).
+    SDL_Surface* surface() { return surfaceFor(width_, height_); }
+    // Changes with every new raster, so renderers know when to upload again.
+    std::uint64_t rasterId() const { return rasterId_; }
+    // Call after writing into surface() pixels directly.
+    void markChanged();
+
+    // RGBA of one pixel of the raster, 0xRRGGBBAA; 0 outside.
+    std::uint32_t pixel(int x, int y);
+    bool savePng(const std::string& path, std::string* error = nullptr);
+
+private:
+    Image() = default;
+    SDL_Surface* raster_ = nullptr;
+    std::string svg_;
+    int width_ = 0, height_ = 0;
+    std::uint64_t rasterId_ = 0;
+};
+
+using ImagePtr = std::shared_ptr<Image>;
+
+}  // namespace runtime

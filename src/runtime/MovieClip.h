@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/Sprite.h"
+
+namespace runtime {
+
+struct FrameLabel {
+    std::string name;
+    int frame;  // 1-based
+};
+
+// Raised by gotoAndStop/gotoAndPlay for a label the timeline does not have.
+class MissingLabelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A sprite with a timeline. Frames are numbered from 1. Each frame may carry its own content (objects
+// shown only while that frame is current, placed beneath the children added by code), a label and code
+// that runs when the playhead reaches it. While playing it moves one frame per display frame, looping.
+class MovieClip : public Sprite {
+public:
+    explicit MovieClip(int totalFrames = 1);
+    ~MovieClip() override;
+    std::string kind() const override { return "MovieClip"; }
+
+    int totalFrames() const { return static_cast<int>(frames_.size()); }
+    void setTotalFrames(int n);
+    int currentFrame() const { return current_; }
+    // Label of the current frame, or of the nearest labelled frame before it; empty when none.
+    std::string currentLabel() const;
+    // Label set exactly on the current frame; empty when none.
+    std::string currentFrameLabel() const;
+    const std::vector<FrameLabel>& currentLabels() const { return labels_; }
+    bool isPlaying() const { return playing_; }
+
+    void addLabel(std::string name, int frame);
+    bool hasLabel(const std::string& name) const;
+    int frameOfLabel(const std::string& name) const;  // throws MissingLabelError
+    // Objects shown while `frame` is current; the same object may be given to several frames.
+    void setFrameContent(int frame, std::vector<DisplayObjectPtr> content);
+    // Code run each time the playhead reaches `frame`; a null function removes it.
+    void addFrameScript(int frame, std::function<void()> fn);
+
+    void play();
+    void stop();
+    void gotoAndStop(int frame);
+    void gotoAndStop(const std::string& label);
+    void gotoAndPlay(int frame);
+    void gotoAndPlay(const std::string& label);
+    void nextFrame();
+    void prevFrame();
+
+    // One display frame while playing: moves to the next frame (after the last comes the first).
+    void advanceFrame();
+
+protected:
+    void setStage(Stage* s) override;
+
+private:
+    struct Frame {
+        std::vector<DisplayObjectPtr> content;
+        std::function<void()> script;
+    };
+    void enterFrameNumber(int frame);
+    void applyContent(int oldFrame, int newFrame);
+    void updateRegistration();
+
+    std::vector<Frame> frames_;
+    std::vector<FrameLabel> labels_;
+    int current_ = 1;
+    bool playing_ = true;
+    bool registered_ = false;
+};
+
+using MovieClipPtr = std::shared_ptr<MovieClip>;
+
+}  // namespace runtime

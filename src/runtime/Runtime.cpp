@@ -1,0 +1,149 @@
+#include "runtime/Runtime.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "runtime/backend/Backend.h"
+
+namespace runtime {
+
+namespace {
+Runtime* current = nullptr;
+
+bool anyEnterFrameListener(const DisplayObject& node) {
+    if (node.hasEventListener(EventType::ENTER_FRAME)) return true;
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&node))
+        for (auto& child : c->children())
+            if (anyEnterFrameListener(*child)) return true;
+    return false;
+}
+}  // namespace
+
+Runtime::Runtime(const Options& options) : options_(options) {
+    if (current) throw std::logic_error("Runtime: only one runtime may exist at a time");
+    // Timers and events come before video; the window backend adds video itself.
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+    stage_ = std::make_shared<Stage>(options.width, options.height);
+    input_ = std::make_unique<InputManager>(*stage_);
+    backend_ = options.headless ? Backend::createHeadless(options.width, options.height)
+                                : Backend::createWindow(options.width, options.height, options.vsync);
+    current = this;
+}
+
+Runtime::~Runtime() {
+    // The tree goes first: its nodes' destructors may still reach the runtime.
+    if (stage_) stage_->removeChildren();
+    tweens_ = TweenManager();
+    backend_.reset();
+    current = nullptr;
+}
+
+Runtime& Runtime::instance() {
+    if (!current) throw std::logic_error("Runtime: not created yet");
+    return *current;
+}
+
+bool Runtime::exists() { return current != nullptr; }
+
+void Runtime::tween(const std::shared_ptr<NumericProperties>& target, double seconds, TweenVars vars) {
+    tweens_.to(target, seconds, std::move(vars), clock_.now());
+}
+
+void Runtime::pause() { paused_ = true; }
+
+void Runtime::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    // Program time stood still; the next frame is due one frame from now, not in the past.
+    nextFrameAt_ = std::max(nextFrameAt_, clock_.now());
+}
+
+void Runtime::activate() {
+    Event e(EventType::ACTIVATE);
+    application_.dispatchEvent(e);
+}
+
+void Runtime::deactivate() {
+    Event e(EventType::DEACTIVATE);
+    application_.dispatchEvent(e);
+}
+
+void Runtime::runFrame() {
+    ++frames_;
+    stage_->enterFrame();
+    tweens_.update(clock_.now());
+    if (stage_->dirty() || tweens_.active()) {
+        backend_->present(*stage_);
+        stage_->clearDirty();
+        ++drawn_;
+    }
+}
+
+bool Runtime::needsFrames() const {
+    return stage_->dirty() || tweens_.active() || stage_->hasPlayingClips() || anyEnterFrameListener(*stage_);
+}
+
+ImagePtr Runtime::snapshot() { return backend_->snapshot(*stage_); }
+
+void Runtime::advance(double ms) {
+    double wallEnd = wall_ + std::max(0.0, ms);
+    const double period = 1000.0 / stage_->frameRate();
+    while (wall_ < wallEnd && !quit_) {
+        if (paused_) {
+            wall_ = wallEnd;
+            break;
+        }
+        double now = clock_.now();
+        double endP = now + (wallEnd - wall_);
+        double timerAt = clock_.nextDue();
+        double step = std::min(endP, nextFrameAt_);
+        bool timerFirst = timerAt >= 0 && timerAt <= step;
+        if (timerFirst) step = timerAt;
+        clock_.advanceTo(step);
+        wall_ += step - now;
+        if (!timerFirst && step >= nextFrameAt_) {
+            nextFrameAt_ += period;
+            runFrame();
+        }
+        if (step >= endP && !timerFirst) break;
+    }
+    wall_ = std::max(wall_, wallEnd);
+}
+
+void Runtime::run() {
+    Uint64 last = SDL_GetTicks64();
+    const double period = 1000.0 / stage_->frameRate();
+    while (!quit_) {
+        Uint64 t = SDL_GetTicks64();
+        double elapsed = double(t - last);
+        last = t;
+        if (!paused_) {
+            // After a stall (a suspended laptop, a debugger) do not replay minutes of frames.
+            elapsed = std::min(elapsed, 1000.0);
+            double target = clock_.now() + elapsed;
+            clock_.advanceTo(target);
+            if (clock_.now() >= nextFrameAt_) {
+                nextFrameAt_ = std::max(nextFrameAt_ + period, clock_.now());
+                if (needsFrames()) runFrame();
+            }
+        }
+        wall_ += elapsed;
+        // Sleep until the next timer or frame; an idle game waits for input or the next timer only.
+        double wait = 1000.0;
+        if (!paused_) {
+            double due = clock_.nextDue();
+            if (due >= 0) wait = std::min(wait, due - clock_.now());
+            if (needsFrames()) wait = std::min(wait, nextFrameAt_ - clock_.now());
+        }
+        backend_->pumpEvents(*this, std::max(0.0, wait));
+    }
+}
+
+}  // namespace runtime

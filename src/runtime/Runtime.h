@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/Clock.h"
+#include "runtime/Event.h"
+#include "runtime/Image.h"
+#include "runtime/Input.h"
+#include "runtime/Stage.h"
+#include "runtime/Tween.h"
+
+namespace runtime {
+
+class Backend;
+
+// The application object: sends "activate" and "deactivate".
+class NativeApplication : public EventDispatcher {};
+
+// Everything the game runs on, in one place: the stage, the program clock, tweens, input, the backend.
+// One instance exists at a time; game code reaches it through Runtime::instance().
+class Runtime {
+public:
+    struct Options {
+        bool headless = true;
+        int width = 960;   // stage size in points
+        int height = 600;
+        bool vsync = true;
+    };
+
+    explicit Runtime(const Options& options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& instance();
+    static bool exists();
+
+    Stage& stage() { return *stage_; }
+    const StagePtr& stagePtr() const { return stage_; }
+    Clock& clock() { return clock_; }
+    TweenManager& tweens() { return tweens_; }
+    InputManager& input() { return *input_; }
+    NativeApplication& application() { return application_; }
+    Backend& backend() { return *backend_; }
+    bool headless() const { return options_.headless; }
+
+    // Tween a display object (or anything with numeric properties) on the program clock.
+    void tween(const std::shared_ptr<NumericProperties>& target, double seconds, TweenVars vars);
+    void killTweensOf(const NumericProperties* target) { tweens_.killTweensOf(target); }
+
+    // Frames and timers stop while paused and go on from where they were.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+
+    // Sends "activate" or "deactivate" on the application object.
+    void activate();
+    void deactivate();
+
+    // Virtual time: moves wall time on by `ms`, running every frame and timer that falls due on the way.
+    void advance(double ms);
+    // Wall time in ms since start (paused time included); program time is clock().now().
+    double wallTime() const { return wall_; }
+    std::uint64_t frameCount() const { return frames_; }
+    std::uint64_t framesDrawn() const { return drawn_; }
+
+    // One display frame: enter-frame, clips, tweens, then drawing when something changed.
+    void runFrame();
+    // Whether frames are needed now (something animates or changed); otherwise the loop may sleep.
+    bool needsFrames() const;
+    // Draws the stage now and returns the pixels.
+    ImagePtr snapshot();
+
+    // The real-time loop of the window; returns when the program is asked to quit.
+    void run();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    Options options_;
+    StagePtr stage_;
+    Clock clock_;
+    TweenManager tweens_;
+    std::unique_ptr<InputManager> input_;
+    NativeApplication application_;
+    std::unique_ptr<Backend> backend_;
+    bool paused_ = false;
+    bool quit_ = false;
+    double wall_ = 0;
+    double nextFrameAt_ = 0;  // program time of the next frame
+    std::uint64_t frames_ = 0;
+    std::uint64_t drawn_ = 0;
+};
+
+}  // namespace runtime

@@ -1,0 +1,79 @@
+#include "runtime/Stage.h"
+
+#include <algorithm>
+
+#include "runtime/MovieClip.h"
+
+namespace runtime {
+
+Stage::Stage(int width, int height) : width_(width), height_(height) {
+    // The stage is its own stage; children learn about it when they are added.
+    DisplayObject::setStage(this);
+}
+
+Stage::~Stage() {
+    // Children outlive nothing through us, but clips must not touch the list while we go.
+    playing_.clear();
+}
+
+void Stage::setSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    invalidate();
+    Event e(EventType::RESIZE);
+    EventDispatcher::dispatchEvent(e);
+}
+
+bool Stage::requestOrientation(const std::string& target) {
+    if (target == orientation_) return true;
+    StageOrientationEvent changing(EventType::ORIENTATION_CHANGING, orientation_, target, true);
+    EventDispatcher::dispatchEvent(changing);
+    if (changing.isDefaultPrevented()) return false;
+    std::string before = orientation_;
+    orientation_ = target;
+    invalidate();
+    StageOrientationEvent changed(EventType::ORIENTATION_CHANGE, before, target, false);
+    EventDispatcher::dispatchEvent(changed);
+    return true;
+}
+
+void Stage::registerPlaying(MovieClip* clip) {
+    if (std::find(playing_.begin(), playing_.end(), clip) == playing_.end()) playing_.push_back(clip);
+}
+
+void Stage::unregisterPlaying(MovieClip* clip) {
+    auto it = std::find(playing_.begin(), playing_.end(), clip);
+    if (it != playing_.end()) *it = nullptr;  // compacted in enterFrame, never during a walk
+}
+
+namespace {
+void sendEnterFrame(DisplayObject& node, std::vector<std::shared_ptr<DisplayObject>>& out) {
+    if (node.hasEventListener(EventType::ENTER_FRAME)) out.push_back(node.shared());
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&node))
+        for (auto& child : c->children()) sendEnterFrame(*child, out);
+}
+}  // namespace
+
+void Stage::enterFrame() {
+    // Advance clips first (frame code runs here), then tell frame listeners.
+    auto clips = playing_;
+    std::vector<std::shared_ptr<DisplayObject>> alive;
+    for (MovieClip* c : clips)
+        if (c) alive.push_back(c->shared());
+    for (auto& c : alive) {
+        auto* clip = static_cast<MovieClip*>(c.get());
+        if (clip->stage() == this && clip->isPlaying()) clip->advanceFrame();
+    }
+    playing_.erase(std::remove(playing_.begin(), playing_.end(), nullptr), playing_.end());
+
+    std::vector<std::shared_ptr<DisplayObject>> listeners;
+    if (hasEventListener(EventType::ENTER_FRAME)) listeners.push_back(shared());
+    for (auto& child : children()) sendEnterFrame(*child, listeners);
+    for (auto& l : listeners) {
+        Event e(EventType::ENTER_FRAME);
+        l->EventDispatcher::dispatchEvent(e);
+    }
+}
+
+}  // namespace runtime

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "runtime/Image.h"
+
+namespace runtime {
+
+class Runtime;
+class Stage;
+
+// Where frames go: a window on the desktop, or a surface in memory for headless runs.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Draws the stage and shows it.
+    virtual void present(Stage& stage) = 0;
+    // Draws the stage into a new RGBA image of the stage's size in device pixels.
+    virtual ImagePtr snapshot(Stage& stage) = 0;
+    // Waits up to `timeoutMs` for input or window events and hands them to the runtime.
+    virtual void pumpEvents(Runtime& runtime, double timeoutMs) = 0;
+    virtual void setHandCursor(bool) {}
+
+    static std::unique_ptr<Backend> createHeadless(int width, int height);
+    static std::unique_ptr<Backend> createWindow(int width, int height, bool vsync);
+};
+
+}  // namespace runtime

@@ -1,0 +1,171 @@
+#include <SDL.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "runtime/RenderContext.h"
+#include "runtime/Runtime.h"
+#include "runtime/backend/Backend.h"
+
+namespace runtime {
+
+namespace {
+class WindowBackend : public Backend {
+public:
+    WindowBackend(int w, int h, bool vsync) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(std::string("cannot open a window (no display?): ") + SDL_GetError());
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // A stage bigger than the screen (an emulated tablet, say) is shown scaled down to fit.
+        SDL_Rect usable{0, 0, w, h};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h))
+            viewScale_ = std::min(double(usable.w) / w, double(usable.h) / h) * 0.95;
+        window_ = SDL_CreateWindow("Delvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   int(std::lround(w * viewScale_)), int(std::lround(h * viewScale_)),
+                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+        if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+        ctx_ = std::make_unique<RenderContext>(renderer_);
+        hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    }
+    ~WindowBackend() override {
+        ctx_.reset();
+        if (hand_) SDL_FreeCursor(hand_);
+        if (arrow_) SDL_FreeCursor(arrow_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Device pixels per stage unit: the view scale times the high-DPI factor.
+    double pixelScale(const Stage& stage) const {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        return stage.stageWidth() > 0 ? double(ow) / stage.stageWidth() : 1.0;
+    }
+
+    void present(Stage& stage) override {
+        double s = pixelScale(stage);
+        ctx_->renderFrame(stage, Matrix{s, 0, 0, s, 0, 0});
+        SDL_RenderPresent(renderer_);
+    }
+
+    ImagePtr snapshot(Stage& stage) override {
+        double s = pixelScale(stage);
+        ctx_->renderFrame(stage, Matrix{s, 0, 0, s, 0, 0});
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        auto img = Image::create(ow, oh);
+        if (img) {
+            SDL_Surface* surf = img->surface();
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch);
+            img->markChanged();
+        }
+        SDL_RenderPresent(renderer_);
+        return img;
+    }
+
+    void setHandCursor(bool on) override {
+        if (on != handShown_) {
+            handShown_ = on;
+            SDL_SetCursor(on ? hand_ : arrow_);
+        }
+    }
+
+    void pumpEvents(Runtime& rt, double timeoutMs) override {
+        SDL_Event ev;
+        int wait = timeoutMs <= 0 ? 0 : int(std::ceil(timeoutMs));
+        bool got = wait > 0 ? SDL_WaitEventTimeout(&ev, wait) : SDL_PollEvent(&ev);
+        while (got) {
+            handle(rt, ev);
+            got = SDL_PollEvent(&ev);
+        }
+        setHandCursor(rt.input().wantsHandCursor());
+    }
+
+private:
+    void toStage(Runtime& rt, double wx, double wy, double& sx, double& sy) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        sx = wx * rt.stage().stageWidth() / ww;
+        sy = wy * rt.stage().stageHeight() / wh;
+    }
+
+    void handle(Runtime& rt, const SDL_Event& ev) {
+        double x = 0, y = 0;
+        switch (ev.type) {
+            case SDL_QUIT:
+                // Closing counts as leaving the foreground first, so the game saves.
+                if (active_) rt.deactivate();
+                active_ = false;
+                rt.requestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (active_) rt.deactivate();
+                    active_ = false;
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                           ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    if (!active_) rt.activate();
+                    active_ = true;
+                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    rt.stage().invalidate();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                toStage(rt, ev.button.x, ev.button.y, x, y);
+                rt.input().pointerDown(x, y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                toStage(rt, ev.button.x, ev.button.y, x, y);
+                rt.input().pointerUp(x, y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                toStage(rt, ev.motion.x, ev.motion.y, x, y);
+                rt.input().pointerMove(x, y);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                // Single touch points: the first finger down drives the pointer until it lifts.
+                if (ev.type == SDL_FINGERDOWN && finger_ < 0) finger_ = ev.tfinger.fingerId;
+                if (ev.tfinger.fingerId != finger_) break;
+                int ww = 1, wh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                toStage(rt, ev.tfinger.x * ww, ev.tfinger.y * wh, x, y);
+                if (ev.type == SDL_FINGERDOWN) rt.input().pointerDown(x, y);
+                else if (ev.type == SDL_FINGERUP) {
+                    rt.input().pointerUp(x, y);
+                    finger_ = -1;
+                } else rt.input().pointerMove(x, y);
+                break;
+            }
+            default: break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<RenderContext> ctx_;
+    SDL_Cursor* hand_ = nullptr;
+    SDL_Cursor* arrow_ = nullptr;
+    bool handShown_ = false;
+    bool active_ = true;
+    SDL_FingerID finger_ = -1;
+    double viewScale_ = 1.0;
+};
+}  // namespace
+
+std::unique_ptr<Backend> Backend::createWindow(int width, int height, bool vsync) {
+    return std::make_unique<WindowBackend>(width, height, vsync);
+}
+
+}  // namespace runtime
