@@ -24,6 +24,7 @@ bool anyEnterFrameListener(const DisplayObject& node) {
 }  // namespace
 
 Runtime::Runtime(const Options& options) : options_(options) {
+    nextFrameAt_ = 1000.0 / 60.0;
     if (current) throw std::logic_error("Runtime: only one runtime may exist at a time");
     // Timers and events come before video; the window backend adds video itself.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
@@ -79,7 +80,7 @@ void Runtime::runFrame() {
     ++frames_;
     stage_->enterFrame();
     tweens_.update(clock_.now());
-    if (stage_->dirty() || tweens_.active()) {
+    if (stage_->dirty()) {
         backend_->present(*stage_);
         stage_->clearDirty();
         ++drawn_;
@@ -93,28 +94,31 @@ bool Runtime::needsFrames() const {
 ImagePtr Runtime::snapshot() { return backend_->snapshot(*stage_); }
 
 void Runtime::advance(double ms) {
-    double wallEnd = wall_ + std::max(0.0, ms);
-    const double period = 1000.0 / stage_->frameRate();
-    while (wall_ < wallEnd && !quit_) {
+    // Wall time is program time plus the time spent paused, so both stay exact on the millisecond grid.
+    double wallEnd = wallTime() + std::max(0.0, ms);
+    while (!quit_) {
         if (paused_) {
-            wall_ = wallEnd;
+            // Wall time goes on; program time, frames and timers wait for resume().
+            pausedTime_ += wallEnd - wallTime();
             break;
         }
-        double now = clock_.now();
-        double endP = now + (wallEnd - wall_);
+        double endP = wallEnd - pausedTime_;
         double timerAt = clock_.nextDue();
-        double step = std::min(endP, nextFrameAt_);
-        bool timerFirst = timerAt >= 0 && timerAt <= step;
-        if (timerFirst) step = timerAt;
-        clock_.advanceTo(step);
-        wall_ += step - now;
-        if (!timerFirst && step >= nextFrameAt_) {
-            nextFrameAt_ += period;
+        // Timers due at the same moment as a frame run before it.
+        bool timerDue = timerAt >= 0 && timerAt <= endP && timerAt <= nextFrameAt_;
+        bool frameDue = !timerDue && nextFrameAt_ <= endP;
+        if (!timerDue && !frameDue) {
+            clock_.advanceTo(endP);
+            break;
+        }
+        clock_.advanceTo(timerDue ? timerAt : nextFrameAt_);
+        if (frameDue) {
+            // Frame k falls at k/60 s exactly; summing periods would drift off the millisecond grid.
+            ++frameIndex_;
+            nextFrameAt_ = double(frameIndex_ + 1) * 1000.0 / stage_->frameRate();
             runFrame();
         }
-        if (step >= endP && !timerFirst) break;
     }
-    wall_ = std::max(wall_, wallEnd);
 }
 
 void Runtime::run() {
@@ -134,7 +138,7 @@ void Runtime::run() {
                 if (needsFrames()) runFrame();
             }
         }
-        wall_ += elapsed;
+        else pausedTime_ += elapsed;
         // Sleep until the next timer or frame; an idle game waits for input or the next timer only.
         double wait = 1000.0;
         if (!paused_) {

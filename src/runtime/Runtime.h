@@ -62,7 +62,7 @@ public:
     // Virtual time: moves wall time on by `ms`, running every frame and timer that falls due on the way.
     void advance(double ms);
     // Wall time in ms since start (paused time included); program time is clock().now().
-    double wallTime() const { return wall_; }
+    double wallTime() const { return clock_.now() + pausedTime_; }
     std::uint64_t frameCount() const { return frames_; }
     std::uint64_t framesDrawn() const { return drawn_; }
 
@@ -88,8 +88,9 @@ private:
     std::unique_ptr<Backend> backend_;
     bool paused_ = false;
     bool quit_ = false;
-    double wall_ = 0;
+    double pausedTime_ = 0;  // wall time spent paused
     double nextFrameAt_ = 0;  // program time of the next frame
+    std::uint64_t frameIndex_ = 0;  // frames run on program time so far
     std::uint64_t frames_ = 0;
     std::uint64_t drawn_ = 0;
 };

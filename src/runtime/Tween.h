@@ -34,7 +34,7 @@ struct TweenVars {
     std::vector<std::pair<std::string, double>> to;  // property name, target value
     Ease ease = nullptr;                               // null: Easing::DEFAULT
     double delay = 0;                                  // seconds before it starts
-    std::function<void()> onComplete;
+    std::function<void()> onComplete = {};
 };
 
 // Runs every tween of the program; advanced once per display frame on the program clock.
