@@ -1,6 +1,31 @@
 # Build settings of the game. Each is a cache variable with a default of our own; all of them end up
-# in one generated header, <delvora/Settings.h>.
+# in one generated header, <delvora/Settings.h>. Override with -D on the cmake command line.
 set(DELVORA_FONT "" CACHE STRING "Font file for text fields; empty means ask fontconfig for a sans font")
 set(DELVORA_APP_ID "com.delvora.game" CACHE STRING "Application identifier, also the seed of the device id hash")
+
+# Ad networks. The defaults are our test identifiers of the right forms, not live accounts.
+set(DELVORA_ADMOB_ANDROID "ca-app-pub-0000000000000000/1000000001" CACHE STRING "AdMob interstitial ad unit, Android")
+set(DELVORA_ADMOB_IOS "ca-app-pub-0000000000000000/1000000002" CACHE STRING "AdMob interstitial ad unit, iOS")
+set(DELVORA_CHARTBOOST_APP_ID "5d1e0a7c3b2f4e6a8c9d0b1e" CACHE STRING "Chartboost app id (24 lowercase hex)")
+set(DELVORA_CHARTBOOST_SIGNATURE "3f7a9c1e5b2d4f6a8c0e1b3d5f7a9c2e4b6d8f0a" CACHE STRING "Chartboost app signature (40 lowercase hex)")
+set(DELVORA_AMAZON_APP_KEY "7c2e9a4f1b6d3e8a5c0f2b7d4e9a1c6f" CACHE STRING "Amazon app key (32 lowercase hex), Android only")
+
+foreach(check
+    "DELVORA_CHARTBOOST_APP_ID;^[0-9a-f]+$;24"
+    "DELVORA_CHARTBOOST_SIGNATURE;^[0-9a-f]+$;40"
+    "DELVORA_AMAZON_APP_KEY;^[0-9a-f]+$;32")
+  list(GET check 0 var)
+  list(GET check 1 pattern)
+  list(GET check 2 len)
+  string(LENGTH "${${var}}" actual)
+  if(NOT "${${var}}" MATCHES "${pattern}" OR NOT actual EQUAL len)
+    message(FATAL_ERROR "${var} must be ${len} lowercase hexadecimal characters")
+  endif()
+endforeach()
+foreach(var DELVORA_ADMOB_ANDROID DELVORA_ADMOB_IOS)
+  if(NOT "${${var}}" MATCHES "^ca-app-pub-[0-9]+/[0-9]+$")
+    message(FATAL_ERROR "${var} must be an AdMob ad-unit identifier (ca-app-pub-N/N)")
+  endif()
+endforeach()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/Settings.h.in ${CMAKE_BINARY_DIR}/generated/delvora/Settings.h @ONLY)

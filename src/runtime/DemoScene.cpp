@@ -2,6 +2,7 @@
 
 #include "runtime/Bitmap.h"
 #include "runtime/MovieClip.h"
+#include "runtime/TextField.h"
 
 namespace runtime {
 
@@ -54,6 +55,20 @@ void buildDemoScene(Stage& stage) {
     }
     spinner->setPosition(420, 500);
     stage.addChild(spinner);
+
+    auto title = make<TextField>("title");
+    TextFormat f = title->defaultTextFormat();
+    f.size = 28;
+    f.color = 0xFFFFFF;
+    f.align = TextAlign::Center;
+    title->setDefaultTextFormat(f);
+    title->setMultiline(true);
+    title->setWidth(stage.stageWidth());
+    title->setHeight(120);
+    title->setPosition(0, 400);
+    title->setHtmlText("<font color=\"#66CC33\">Welcome!</font><br></br>Tap on the <font color=\"#FFCC00\">rocks</font> to mine");
+    title->setMouseEnabled(false);
+    stage.addChild(title);
 }
 
 }  // namespace runtime

@@ -12,6 +12,7 @@ namespace runtime {
 //  - "veil": a blue rectangle with alpha 0.5 over the right half of "red" (x 140..240, y 40..140)
 //  - "gem": SVG art (a yellow diamond on a 64x64 canvas) at (700, 100), scaled 3x
 //  - "spinner": a clip of 4 frames with a white dot that moves while it plays
+//  - "title": two lines of rich text centred across the stage from y = 400
 void buildDemoScene(Stage& stage);
 
 }  // namespace runtime

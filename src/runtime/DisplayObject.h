@@ -26,6 +26,8 @@ public:
 
     // What the dump calls this node ("DisplayObject", "Sprite", "MovieClip", "Bitmap", "TextField", ...).
     virtual std::string kind() const { return "DisplayObject"; }
+    // The plain text the driver's dump shows for this node; only text fields have one.
+    virtual std::optional<std::string> dumpText() const { return std::nullopt; }
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }

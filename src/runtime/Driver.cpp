@@ -1,0 +1,325 @@
+#include "runtime/Driver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "runtime/Console.h"
+#include "runtime/DisplayObjectContainer.h"
+#include "runtime/MovieClip.h"
+#include "runtime/Runtime.h"
+
+namespace runtime {
+
+namespace {
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        std::size_t start = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = path.find('/', start);
+        segments.push_back(
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return segments;
+}
+
+std::string inQuotes(const std::string& s) {
+    return "'" + s + "'";
+}
+
+std::string describe(const DisplayObject& node) {
+    if (dynamic_cast<const Stage*>(&node)) return "the stage";
+    return inQuotes(node.name());
+}
+
+// Invalid UTF-8 in names, texts or console lines must not stop the dump: such bytes become U+FFFD.
+std::string serialise(const nlohmann::json& doc) {
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) throw ScriptError("cannot write " + inQuotes(path) + ": " + std::strerror(errno));
+    file << text;
+    file.close();
+    if (!file) throw ScriptError("cannot write " + inQuotes(path));
+}
+}  // namespace
+
+ScriptDriver::ScriptDriver(Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out) {
+    addBuiltins();
+}
+
+ScriptDriver::ScriptDriver(Runtime& runtime) : ScriptDriver(runtime, std::cout) {}
+
+void ScriptDriver::addCommand(const std::string& name, std::string usage, Handler handler) {
+    if (name.empty() || name[0] == '#' || std::any_of(name.begin(), name.end(), isSpace))
+        throw std::logic_error("ScriptDriver: bad command name '" + name + "'");
+    if (!commands_.emplace(name, Command{std::move(usage), std::move(handler)}).second)
+        throw std::logic_error("ScriptDriver: command '" + name + "' exists already");
+}
+
+void ScriptDriver::addDumpSection(const std::string& key, DumpSection section) {
+    if (key == "time" || key == "tree" || key == "console" ||
+        !sections_.emplace(key, std::move(section)).second)
+        throw std::logic_error("ScriptDriver: dump key '" + key + "' exists already");
+}
+
+void ScriptDriver::addPathRoot(const std::string& firstWord, PathResolver resolver) {
+    if (firstWord.empty() || firstWord.find('/') != std::string::npos)
+        throw std::logic_error("ScriptDriver: bad path root '" + firstWord + "'");
+    if (!roots_.emplace(firstWord, std::move(resolver)).second)
+        throw std::logic_error("ScriptDriver: path root '" + firstWord + "' exists already");
+}
+
+std::vector<std::pair<std::string, std::string>> ScriptDriver::commands() const {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (auto& [name, command] : commands_) list.emplace_back(name, command.usage);
+    return list;
+}
+
+void ScriptDriver::report(const std::string& message) {
+    console::write(message);
+}
+
+int ScriptDriver::run(std::istream& in, const std::string& scriptName) {
+    quit_ = false;
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        const std::string where = scriptName + ":" + std::to_string(lineNumber) + ": ";
+        auto it = commands_.find(words[0]);
+        if (it == commands_.end()) {
+            report(where + "unknown command " + inQuotes(words[0]));
+            return EXIT_SCRIPT_ERROR;
+        }
+        const std::string& name = it->first;
+        Args args(words.begin() + 1, words.end());
+        try {
+            it->second.handler(args);
+        } catch (const ScriptError& e) {
+            std::string message = where + name + ": " + e.what();
+            if (e.withUsage()) message += " (usage: " + it->second.usage + ")";
+            report(message);
+            return EXIT_SCRIPT_ERROR;
+        } catch (const std::exception& e) {
+            report(where + name + ": failed: " + e.what());
+            return EXIT_FAILED;
+        } catch (...) {
+            report(where + name + ": failed with an unknown exception");
+            return EXIT_FAILED;
+        }
+        // The game may ask to quit on its own (an exit button); the script ends with it.
+        if (quit_ || runtime_.quitRequested()) break;
+    }
+    if (in.bad()) {
+        report(scriptName + ":" + std::to_string(lineNumber + 1) + ": cannot read the script");
+        return EXIT_SCRIPT_ERROR;
+    }
+    return EXIT_OK;
+}
+
+int ScriptDriver::runFile(const std::string& path) {
+    if (path == "-") return run(std::cin, "stdin");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        report(path + ": cannot open the script: " + std::strerror(errno));
+        return EXIT_SCRIPT_ERROR;
+    }
+    return run(file, path);
+}
+
+void ScriptDriver::expectArgs(const Args& args, std::size_t min, std::size_t max) {
+    if (args.size() >= min && args.size() <= max) return;
+    auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); };
+    std::string expected;
+    if (max == 0)
+        expected = "no arguments";
+    else if (min == max)
+        expected = count(min);
+    else if (min + 1 == max)
+        expected = std::to_string(min) + " or " + std::to_string(max) + " arguments";
+    else
+        expected = std::to_string(min) + " to " + count(max);
+    throw ScriptError("expects " + expected + ", got " + std::to_string(args.size()), true);
+}
+
+double ScriptDriver::number(const std::string& word) {
+    // Plain decimals only: "1e3", "inf" and "0x10" are more likely typing mistakes than intent.
+    std::size_t i = 0;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (std::size_t j = i; j < word.size(); ++j) {
+        if (word[j] >= '0' && word[j] <= '9')
+            ++digits;
+        else if (word[j] == '.' && !point)
+            point = true;
+        else
+            throw ScriptError(inQuotes(word) + " is not a number");
+    }
+    if (digits == 0) throw ScriptError(inQuotes(word) + " is not a number");
+    const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+    double value = 0;
+    auto [end, ec] = std::from_chars(first, word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        throw ScriptError(inQuotes(word) + " is out of range");
+    return value;
+}
+
+DisplayObjectPtr ScriptDriver::descend(DisplayObjectPtr from, std::span<const std::string> names) {
+    DisplayObjectPtr node = std::move(from);
+    for (const std::string& name : names) {
+        auto* container = dynamic_cast<DisplayObjectContainer*>(node.get());
+        DisplayObjectPtr child = container ? container->getChildByName(name) : nullptr;
+        if (!child) throw ScriptError(describe(*node) + " has no child " + inQuotes(name));
+        node = std::move(child);
+    }
+    return node;
+}
+
+DisplayObjectPtr ScriptDriver::resolvePath(const std::string& path) const {
+    std::vector<std::string> segments = splitPath(path);
+    for (auto& s : segments)
+        if (s.empty()) throw ScriptError("bad path " + inQuotes(path) + ": empty name");
+    DisplayObjectPtr found;
+    try {
+        auto root = roots_.find(segments[0]);
+        found = root == roots_.end() ? descend(runtime_.stagePtr(), segments)
+                                     : root->second(std::span<const std::string>(segments).subspan(1));
+    } catch (const ScriptError& e) {
+        throw ScriptError("no object at " + inQuotes(path) + " (" + e.what() + ")");
+    }
+    if (!found) throw ScriptError("no object at " + inQuotes(path));
+    return found;
+}
+
+Point ScriptDriver::centreOf(const DisplayObject& object, const std::string& path) {
+    if (!object.stage()) throw ScriptError(inQuotes(path) + " is not on the stage");
+    for (const DisplayObject* p = &object; p; p = p->parent())
+        if (!p->visible()) throw ScriptError(inQuotes(path) + " is not visible");
+    Rectangle b = object.getBounds(nullptr);
+    if (b.empty()) throw ScriptError(inQuotes(path) + " has no area to tap");
+    return {b.x + b.width / 2, b.y + b.height / 2};
+}
+
+Point ScriptDriver::pointerTarget(const Args& args) const {
+    expectArgs(args, 1, 2);
+    if (args.size() == 2) return {number(args[0]), number(args[1])};
+    return centreOf(*resolvePath(args[0]), args[0]);
+}
+
+nlohmann::json ScriptDriver::dumpNode(const DisplayObject& node) {
+    nlohmann::json n = {{"name", node.name()},
+                        {"kind", node.kind()},
+                        {"x", node.x()},
+                        {"y", node.y()},
+                        {"scaleX", node.scaleX()},
+                        {"scaleY", node.scaleY()},
+                        {"rotation", node.rotation()},
+                        {"alpha", node.alpha()},
+                        {"visible", node.visible()}};
+    if (auto* clip = dynamic_cast<const MovieClip*>(&node)) {
+        n["frame"] = clip->currentFrame();
+        std::string label = clip->currentLabel();
+        n["label"] = label.empty() ? nlohmann::json(nullptr) : nlohmann::json(label);
+    }
+    if (auto text = node.dumpText()) n["text"] = *text;
+    if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&node)) {
+        nlohmann::json children = nlohmann::json::array();
+        for (auto& child : container->children()) children.push_back(dumpNode(*child));
+        n["children"] = std::move(children);
+    }
+    return n;
+}
+
+nlohmann::json ScriptDriver::dump() const {
+    nlohmann::json doc = nlohmann::json::object();
+    doc["time"] = runtime_.wallTime();
+    doc["tree"] = dumpNode(*runtime_.stagePtr());
+    doc["console"] = console::lines();
+    for (auto& [key, section] : sections_) doc[key] = section();
+    return doc;
+}
+
+void ScriptDriver::addBuiltins() {
+    addCommand("wait", "wait MS", [this](const Args& args) {
+        expectArgs(args, 1, 1);
+        double ms = number(args[0]);
+        if (ms < 0) throw ScriptError("negative time " + args[0]);
+        runtime_.advance(ms);
+    });
+    addCommand("tap", "tap X Y | tap PATH", [this](const Args& args) {
+        Point p = pointerTarget(args);
+        runtime_.input().pointerDown(p.x, p.y);
+        runtime_.input().pointerUp(p.x, p.y);
+    });
+    addCommand("down", "down X Y | down PATH", [this](const Args& args) {
+        Point p = pointerTarget(args);
+        runtime_.input().pointerDown(p.x, p.y);
+    });
+    addCommand("up", "up X Y | up PATH", [this](const Args& args) {
+        Point p = pointerTarget(args);
+        runtime_.input().pointerUp(p.x, p.y);
+    });
+    addCommand("move", "move X Y | move PATH", [this](const Args& args) {
+        Point p = pointerTarget(args);
+        runtime_.input().pointerMove(p.x, p.y);
+    });
+    addCommand("deactivate", "deactivate", [this](const Args& args) {
+        expectArgs(args, 0, 0);
+        runtime_.deactivate();
+    });
+    addCommand("activate", "activate", [this](const Args& args) {
+        expectArgs(args, 0, 0);
+        runtime_.activate();
+    });
+    addCommand("screenshot", "screenshot FILE.png", [this](const Args& args) {
+        expectArgs(args, 1, 1);
+        ImagePtr image = runtime_.snapshot();
+        if (!image) throw ScriptError("could not draw the stage");
+        std::string error;
+        if (!image->savePng(args[0], &error)) throw ScriptError("cannot write " + error);
+    });
+    addCommand("dump", "dump [FILE]", [this](const Args& args) {
+        expectArgs(args, 0, 1);
+        std::string text = serialise(dump()) + "\n";
+        if (args.empty()) {
+            out_ << text << std::flush;
+            if (!out_) throw ScriptError("cannot write the dump to standard output");
+        } else {
+            writeFile(args[0], text);
+        }
+    });
+    addCommand("quit", "quit", [this](const Args& args) {
+        expectArgs(args, 0, 0);
+        quit_ = true;
+    });
+}
+
+}  // namespace runtime

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/Event.h"
+
+namespace runtime {
+
+// What a file source gives back for one request.
+struct FileResult {
+    bool ok = false;
+    std::string bytes;
+    std::string error;  // why it failed, naming the file
+};
+
+// Where requests read from. The program reads the application folder on disk; tests put in sources
+// that fail on purpose.
+class FileSource {
+public:
+    virtual ~FileSource() = default;
+    virtual FileResult read(const std::string& path) = 0;
+};
+
+// Reads files from disk; relative paths are taken from the application folder.
+class DiskFileSource : public FileSource {
+public:
+    FileResult read(const std::string& path) override;
+};
+
+// The source every request uses; setting null puts the disk source back.
+void setFileSource(std::shared_ptr<FileSource> source);
+FileSource& fileSource();
+
+namespace FileRequestEvent {
+inline constexpr const char* PROGRESS = "progress";
+inline constexpr const char* COMPLETE = "complete";
+inline constexpr const char* IO_ERROR = "ioError";
+}  // namespace FileRequestEvent
+
+class ProgressEvent : public Event {
+public:
+    ProgressEvent(std::uint64_t loaded, std::uint64_t total)
+        : Event(FileRequestEvent::PROGRESS), bytesLoaded(loaded), bytesTotal(total) {}
+    std::uint64_t bytesLoaded;
+    std::uint64_t bytesTotal;
+};
+
+class IOErrorEvent : public Event {
+public:
+    explicit IOErrorEvent(std::string t) : Event(FileRequestEvent::IO_ERROR), text(std::move(t)) {}
+    std::string text;
+};
+
+// One request for a file's bytes. It answers on the main loop, never inside load(): first "progress"
+// (with the byte counts), then "complete" with data() filled, or "ioError" with the reason.
+class FileRequest : public EventDispatcher, public std::enable_shared_from_this<FileRequest> {
+public:
+    static std::shared_ptr<FileRequest> create() { return std::shared_ptr<FileRequest>(new FileRequest()); }
+
+    // Starts (or starts again) reading `path`; an earlier answer still on its way is dropped.
+    void load(const std::string& path, double delayMs = 0);
+    // Drops the answer of the request in flight.
+    void close();
+
+    const std::string& path() const { return path_; }
+    const std::string& data() const { return data_; }
+    std::uint64_t bytesLoaded() const { return bytesLoaded_; }
+    std::uint64_t bytesTotal() const { return bytesTotal_; }
+    bool loading() const { return loading_; }
+
+private:
+    FileRequest() = default;
+    void deliver(std::uint64_t generation);
+
+    std::string path_;
+    std::string data_;
+    std::uint64_t bytesLoaded_ = 0;
+    std::uint64_t bytesTotal_ = 0;
+    std::uint64_t generation_ = 0;
+    bool loading_ = false;
+};
+
+using FileRequestPtr = std::shared_ptr<FileRequest>;
+
+}  // namespace runtime

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "runtime/DisplayObjectContainer.h"
+#include "runtime/Image.h"
+
+namespace runtime {
+
+class MovieClip;
+
+// One asset package: a folder under assets/ whose library.xml declares visual classes by linkage name.
+// docs/assets.md describes the format.
+class AssetPackage {
+public:
+    // Reads `folder`/library.xml and the art it names. Null, with the reason in `error`, when the
+    // library is missing or malformed or names art that cannot be read.
+    static std::shared_ptr<AssetPackage> load(const std::string& folder, std::string* error);
+    // The same from library text already in memory; art paths are read relative to `folder`.
+    static std::shared_ptr<AssetPackage> fromText(const std::string& libraryText, const std::string& folder,
+                                                  std::string* error);
+
+    const std::string& folder() const { return folder_; }
+    std::vector<std::string> linkages() const;
+    bool has(const std::string& linkage) const { return classes_.count(linkage) != 0; }
+    // The code class a linkage asks for ("" when it names none).
+    std::string codeClass(const std::string& linkage) const;
+
+private:
+    friend class ClassSpace;
+    struct ClassDef {
+        pugi::xml_node node;
+        std::string code;
+        int frames = 1;
+    };
+    AssetPackage() = default;
+    bool readArt(pugi::xml_node node, std::string* error);
+
+    std::string folder_;
+    pugi::xml_document doc_;
+    std::map<std::string, ClassDef> classes_;
+    // The image of one art path, read on first use; null (and a console line) when it cannot be read.
+    ImagePtr art(const std::string& src) const;
+    mutable std::map<std::string, ImagePtr> art_;  // by src path
+};
+
+using AssetPackagePtr = std::shared_ptr<AssetPackage>;
+
+// Where visual classes live so they can be made by name: the linkage names of loaded packages, plus
+// code classes that give a linkage its behaviour. Creating a name runs the code class's creator (or
+// makes a plain clip) and then builds the children, frames and labels the package declares for it.
+class ClassSpace {
+public:
+    using Creator = std::function<std::shared_ptr<MovieClip>()>;
+
+    // The program's own class space.
+    static ClassSpace& main();
+
+    // Code for one linkage name (a screen class, a rock picture class).
+    void registerLinkage(const std::string& linkage, Creator creator);
+    // Code for every linkage whose package names this code class.
+    void registerCode(const std::string& codeClass, Creator creator);
+    void addPackage(AssetPackagePtr package);
+
+    // Whether `create` can make the name: a package declares it or code is registered for it.
+    bool has(const std::string& linkage) const;
+    // A new object of the class; null when nothing knows the name.
+    std::shared_ptr<MovieClip> create(const std::string& linkage) const;
+    template <class T>
+    std::shared_ptr<T> createAs(const std::string& linkage) const {
+        return std::dynamic_pointer_cast<T>(create(linkage));
+    }
+
+    const std::vector<AssetPackagePtr>& packages() const { return packages_; }
+    // Forgets everything (tests start from an empty space).
+    void clear();
+
+private:
+    std::shared_ptr<MovieClip> createAt(const std::string& linkage, int depth) const;
+    void build(const AssetPackage& pkg, pugi::xml_node node, DisplayObjectContainer& into, int depth) const;
+    DisplayObjectPtr buildNode(const AssetPackage& pkg, pugi::xml_node node, int depth) const;
+
+    std::map<std::string, Creator> linkageCreators_;
+    std::map<std::string, Creator> codeCreators_;
+    std::vector<AssetPackagePtr> packages_;
+};
+
+}  // namespace runtime

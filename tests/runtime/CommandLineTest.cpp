@@ -1,0 +1,162 @@
+#include <delvora/Settings.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "runtime/CommandLine.h"
+
+using namespace runtime;
+using ::testing::HasSubstr;
+
+namespace {
+auto fields(const CommandLine& c) {
+    return std::make_tuple(c.headless, c.script, c.seed, c.help, c.version, c.appDir, c.dataDir, c.deviceId,
+                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font);
+}
+}  // namespace
+
+TEST(CommandLine, ParsesGoodArgumentLists) {
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(CommandLine&)> expect;  // applied to the defaults
+    };
+    const std::vector<Case> cases = {
+        {{}, [](CommandLine&) {}},
+        {{"--headless"}, [](CommandLine& c) { c.headless = true; }},
+        {{"--headless", "--script", "play.txt"},
+         [](CommandLine& c) {
+             c.headless = true;
+             c.script = "play.txt";
+         }},
+        {{"--script=-", "--headless"},
+         [](CommandLine& c) {
+             c.headless = true;
+             c.script = "-";
+         }},
+        {{"--seed", "0"}, [](CommandLine& c) { c.seed = 0; }},
+        {{"--seed=18446744073709551615"}, [](CommandLine& c) { c.seed = 18446744073709551615ull; }},
+        {{"--seed", "5", "--seed", "7"}, [](CommandLine& c) { c.seed = 7; }},
+        {{"--app-dir", "/opt/game", "--data-dir=/tmp/save", "--device-id", "abc-1"},
+         [](CommandLine& c) {
+             c.appDir = "/opt/game";
+             c.dataDir = "/tmp/save";
+             c.deviceId = "abc-1";
+         }},
+        {{"--device", "android"}, [](CommandLine& c) { c.device = platform::Device::Android; }},
+        {{"--device=ios"}, [](CommandLine& c) { c.device = platform::Device::IOS; }},
+        {{"--device", "ios", "--device", "desktop"},
+         [](CommandLine& c) { c.device = platform::Device::Desktop; }},
+        {{"--screen", "1920x1080"},
+         [](CommandLine& c) {
+             c.screenWidth = 1920;
+             c.screenHeight = 1080;
+         }},
+        {{"--screen=1x16384"},
+         [](CommandLine& c) {
+             c.screenWidth = 1;
+             c.screenHeight = 16384;
+         }},
+        {{"--font", "fonts/Mine.ttf"}, [](CommandLine& c) { c.font = "fonts/Mine.ttf"; }},
+        {{"--help"}, [](CommandLine& c) { c.help = true; }},
+        {{"--version", "--seed", "3"},
+         [](CommandLine& c) {
+             c.version = true;
+             c.seed = 3;
+         }},
+        // Help and version answer before anything runs, so a script without --headless is no fault then.
+        {{"--help", "--script", "x.txt"},
+         [](CommandLine& c) {
+             c.help = true;
+             c.script = "x.txt";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::string error;
+        auto parsed = CommandLine::parse(c.args, error);
+        ASSERT_TRUE(parsed) << error;
+        CommandLine expected;
+        c.expect(expected);
+        EXPECT_EQ(fields(*parsed), fields(expected));
+        EXPECT_EQ(error, "");
+    }
+}
+
+TEST(CommandLine, RejectsBadArgumentListsWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown flag '--bogus'"},
+        {{"-h"}, "unknown flag '-h'"},
+        {{"--bogus=1"}, "unknown flag '--bogus'"},
+        {{"play.txt"}, "unexpected argument 'play.txt'"},
+        {{"--script", "play.txt"}, "--script needs --headless"},
+        {{"--headless", "--script"}, "--script needs a value FILE"},
+        {{"--script", "--headless"}, "--script needs a value FILE"},
+        {{"--headless", "--script="}, "--script needs a value FILE"},
+        {{"--seed"}, "--seed needs a value N"},
+        {{"--seed", "abc"}, "--seed: 'abc' is not a whole number"},
+        {{"--seed", "-1"}, "--seed: '-1' is not a whole number"},
+        {{"--seed", "1.5"}, "--seed: '1.5' is not a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is not a whole number"},
+        {{"--device", "phone"}, "--device: 'phone' is not a device"},
+        {{"--device"}, "--device needs a value desktop|android|ios"},
+        {{"--screen", "1920"}, "--screen: '1920' is not a size"},
+        {{"--screen", "0x100"}, "--screen: '0x100' is not a size"},
+        {{"--screen", "100x"}, "--screen: '100x' is not a size"},
+        {{"--screen", "x100"}, "--screen: 'x100' is not a size"},
+        {{"--screen", "-5x10"}, "--screen: '-5x10' is not a size"},
+        {{"--screen", "1920x1080x3"}, "--screen: '1920x1080x3' is not a size"},
+        {{"--screen", "16385x100"}, "--screen: '16385x100' is not a size"},
+        {{"--screen", "99999999999x1"}, "--screen: '99999999999x1' is not a size"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"--headless=1"}, "--headless takes no value"},
+        {{"--app-dir"}, "--app-dir needs a value DIR"},
+        {{"--font", "--headless"}, "--font needs a value FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::string error;
+        EXPECT_FALSE(CommandLine::parse(c.args, error));
+        EXPECT_THAT(error, HasSubstr(c.message));
+    }
+    EXPECT_EQ(CommandLine::EXIT_USAGE, 2);
+}
+
+TEST(CommandLine, ArgvSkipsTheProgramName) {
+    const char* argv[] = {"delvora", "--headless", "--seed", "42", nullptr};
+    std::string error;
+    auto parsed = CommandLine::parse(4, argv, error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_TRUE(parsed->headless);
+    EXPECT_EQ(parsed->seed, 42u);
+}
+
+TEST(CommandLine, UsageListsEveryFlagAndVersionNamesTheBuild) {
+    std::string text = CommandLine::usage();
+    for (const char* flag :
+         {"--headless", "--script FILE", "--seed N", "--help", "--version", "--app-dir DIR", "--data-dir DIR",
+          "--device-id ID", "--device desktop|android|ios", "--screen WxH", "--font FILE"})
+        EXPECT_THAT(text, HasSubstr(flag));
+    EXPECT_EQ(CommandLine::versionText(), std::string("delvora ") + delvora::settings::VERSION);
+    EXPECT_THAT(CommandLine::versionText(), ::testing::MatchesRegex("delvora [0-9]+\\.[0-9]+\\.[0-9]+"));
+}
+
+TEST(CommandLine, PlatformOptionsCarryTheFolderAndDeviceFlags) {
+    std::string error;
+    auto parsed = CommandLine::parse(std::vector<std::string>{"--app-dir", "a/", "--data-dir", "d/",
+                                                              "--device-id", "id", "--device", "ios"},
+                                     error);
+    ASSERT_TRUE(parsed) << error;
+    platform::Options o = parsed->platformOptions();
+    EXPECT_EQ(o.appDir, "a/");
+    EXPECT_EQ(o.dataDir, "d/");
+    EXPECT_EQ(o.deviceId, "id");
+    EXPECT_EQ(o.device, platform::Device::IOS);
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/Bitmap.h"
+#include "runtime/Library.h"
+#include "runtime/MovieClip.h"
+#include "runtime/Runtime.h"
+#include "runtime/TextField.h"
+
+using namespace runtime;
+namespace fs = std::filesystem;
+
+namespace {
+class Library : public ::testing::Test {
+protected:
+    Runtime rt{Runtime::Options{}};
+    fs::path dir = fs::temp_directory_path() / ("delvora_lib_" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        fs::create_directories(dir / "art");
+        std::ofstream(dir / "art" / "dot.svg")
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><circle cx="4" cy="4" r="4" fill="#f00"/></svg>)";
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        ClassSpace::main().clear();
+    }
+    AssetPackagePtr package(const std::string& xml, std::string* error = nullptr) {
+        return AssetPackage::fromText(xml, dir.string(), error);
+    }
+};
+
+const char* kLibrary = R"(<library>
+  <class linkage="ui.Button_" code="ui.Button" frames="3">
+    <label name="up" frame="1"/><label name="press" frame="2"/><label name="disabled" frame="3"/>
+    <graphics><rect x="0" y="0" width="120" height="40" color="#336699"/></graphics>
+    <bitmap name="icon" src="art/dot.svg" frames="2" x="4" y="4" width="16" height="16"/>
+    <text name="title" x="10" y="8" width="100" height="24" size="14" color="#FFFFFF" align="center">OK</text>
+  </class>
+  <class linkage="ui.Panel_" frames="10" playing="true">
+    <action frame="4" do="stop"/>
+    <instance name="ok" linkage="ui.Button_" x="20" y="30"/>
+    <instance name="ghost" linkage="no.Such.Class"/>
+    <sprite name="group" x="5"><shape name="bar"><rect width="10" height="2" color="#FF0000"/></shape></sprite>
+  </class>
+</library>)";
+}  // namespace
+
+TEST_F(Library, BuildsNamedChildrenFramesLabelsAndText) {
+    std::string error;
+    auto pkg = package(kLibrary, &error);
+    ASSERT_TRUE(pkg) << error;
+    ClassSpace::main().addPackage(pkg);
+    auto button = ClassSpace::main().create("ui.Button_");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->totalFrames(), 3);
+    EXPECT_FALSE(button->isPlaying());
+    auto title = button->getChild<TextField>("title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "OK");
+    EXPECT_EQ(title->defaultTextFormat().color, 0xFFFFFFu);
+    EXPECT_EQ(title->defaultTextFormat().align, TextAlign::Center);
+    EXPECT_FALSE(title->mouseEnabled());
+    // The icon is frame content of "press" only, scaled to the size the layout gives it.
+    EXPECT_EQ(button->getChildByName("icon"), nullptr);
+    button->gotoAndStop("press");
+    auto icon = button->getChild<Bitmap>("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_DOUBLE_EQ(icon->width(), 16);
+    button->gotoAndStop("disabled");
+    EXPECT_EQ(button->getChildByName("icon"), nullptr);
+    EXPECT_DOUBLE_EQ(button->width(), 120);
+}
+
+TEST_F(Library, InstancesActionsAndCodeClasses) {
+    ClassSpace::main().addPackage(package(kLibrary));
+    int made = 0;
+    ClassSpace::main().registerCode("ui.Button", [&] {
+        ++made;
+        return std::make_shared<MovieClip>();
+    });
+    auto panel = ClassSpace::main().create("ui.Panel_");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(made, 1);  // the nested button came from its code class
+    auto ok = panel->getChild<MovieClip>("ok");
+    ASSERT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(ok->x(), 20);
+    EXPECT_TRUE(ok->getChildByName("title"));
+    EXPECT_TRUE(panel->getChildByName("ghost"));  // unknown names leave an empty placeholder
+    // The panel plays from frame 1 and its timeline stops itself at frame 4.
+    rt.stage().addChild(panel);
+    EXPECT_TRUE(panel->isPlaying());
+    rt.advance(500);
+    EXPECT_EQ(panel->currentFrame(), 4);
+    EXPECT_FALSE(panel->isPlaying());
+}
+
+TEST_F(Library, LinkageCreatorsWorkWithoutAPackage) {
+    ClassSpace::main().registerLinkage("code.Only", [] { return std::make_shared<MovieClip>(7); });
+    EXPECT_TRUE(ClassSpace::main().has("code.Only"));
+    EXPECT_EQ(ClassSpace::main().create("code.Only")->totalFrames(), 7);
+    EXPECT_FALSE(ClassSpace::main().has("nothing.Here"));
+    EXPECT_EQ(ClassSpace::main().create("nothing.Here"), nullptr);
+}
+
+TEST_F(Library, BadPackagesFailWithAReason) {
+    struct Case {
+        const char* xml;
+        const char* expect;
+    } cases[] = {
+        {"<library><class linkage='a'>", "library.xml"},
+        {"<other/>", "no <library>"},
+        {"<library><class/></library>", "without linkage"},
+        {"<library><class linkage='a'><bitmap src='../../etc/passwd'/></class></library>", "outside the package"},
+        {"<library><class linkage='a'><bitmap src='/etc/passwd'/></class></library>", "outside the package"},
+        {"<library><class linkage='a'><bitmap src='art/missing.svg'/></class></library>", "missing"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(package(c.xml, &error), nullptr) << c.xml;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.xml << " -> " << error;
+    }
+    std::string error;
+    EXPECT_EQ(AssetPackage::load((dir / "nowhere").string(), &error), nullptr);
+    EXPECT_NE(error.find("library.xml"), std::string::npos);
+}
+
+TEST_F(Library, InstanceLoopsStopInsteadOfRecursingForever) {
+    auto pkg = package(R"(<library><class linkage="loop"><instance name="me" linkage="loop"/></class></library>)");
+    ASSERT_TRUE(pkg);
+    ClassSpace::main().addPackage(pkg);
+    auto obj = ClassSpace::main().create("loop");
+    ASSERT_TRUE(obj);
+    EXPECT_TRUE(obj->getChildByName("me"));
+}
