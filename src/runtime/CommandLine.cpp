@@ -142,8 +142,8 @@ std::string CommandLine::usage() {
     std::string text = "Usage: delvora [FLAGS]\n       delvora --headless --script FILE [FLAGS]\n\nFlags:\n";
     for (auto& f : flags()) {
         std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
-        if (left.size() < 30)
-            left.resize(30, ' ');
+        if (left.size() < 32)
+            left.resize(32, ' ');
         else
             left += "  ";
         text += left + f.help + "\n";

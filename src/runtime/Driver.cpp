@@ -272,6 +272,8 @@ void ScriptDriver::addBuiltins() {
         expectArgs(args, 1, 1);
         double ms = number(args[0]);
         if (ms < 0) throw ScriptError("negative time " + args[0]);
+        // Past this a wait is a typing mistake, and far past it virtual time would lose its milliseconds.
+        if (ms > MAX_WAIT_MS) throw ScriptError(args[0] + " is too long (at most 1000000000 in one wait)");
         runtime_.advance(ms);
     });
     addCommand("tap", "tap X Y | tap PATH", [this](const Args& args) {

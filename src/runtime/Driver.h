@@ -45,6 +45,8 @@ class ScriptDriver {
     static constexpr int EXIT_FAILED = 1;
     // The script is at fault: unknown command, bad argument, unknown path, unwritable file.
     static constexpr int EXIT_SCRIPT_ERROR = 2;
+    // The longest single `wait`, in milliseconds (about eleven and a half days).
+    static constexpr double MAX_WAIT_MS = 1e9;
 
     // `out` receives `dump` without a file (standard output in the program).
     explicit ScriptDriver(Runtime& runtime, std::ostream& out);

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
 #include <delvora/Settings.h>
+#include <fontconfig/fontconfig.h>
 
 #include <filesystem>
 #include <fstream>
@@ -118,7 +117,8 @@ FontFile findFontFile(std::string_view family, bool bold) {
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
         out.path = reinterpret_cast<const char*>(file);
     int weight = FC_WEIGHT_REGULAR;
-    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
+        out.bold = weight >= FC_WEIGHT_DEMIBOLD;
     FcPatternDestroy(match);
     if (!isFile(out.path)) return {};
     return out;
@@ -130,7 +130,9 @@ void setOverride(std::string path) {
     s.lookups.clear();
 }
 
-const std::string& overridePath() { return store().overridePath; }
+const std::string& overridePath() {
+    return store().overridePath;
+}
 
 FontFile resolve(std::string_view family, bool bold) {
     auto& s = store();
@@ -148,7 +150,9 @@ FontFile resolve(std::string_view family, bool bold) {
     return found;
 }
 
-std::string defaultFontFile() { return resolve("sans").path; }
+std::string defaultFontFile() {
+    return resolve("sans").path;
+}
 
 TTF_Font* openFont(const std::string& path, int pixelSize, int style) {
     auto& s = store();
@@ -159,7 +163,8 @@ TTF_Font* openFont(const std::string& path, int pixelSize, int style) {
             return it->font;
         }
     }
-    if (!TTF_WasInit() && TTF_Init() != 0) throw FontError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        throw FontError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     auto bytes = fileBytes(path);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
@@ -197,6 +202,8 @@ void clearCache() {
     s.lookups.clear();
 }
 
-std::size_t openFontCount() { return store().open.size(); }
+std::size_t openFontCount() {
+    return store().open.size();
+}
 
 }  // namespace runtime::fonts

@@ -10,7 +10,7 @@ namespace runtime::fonts {
 
 // No font could be found or opened; the message names the font.
 class FontError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace runtime {
@@ -54,15 +55,23 @@ std::shared_ptr<Image> Image::loadFile(const std::string& path, std::string* err
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    std::string bytes = buf.str();
-    auto dot = path.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+    return fromBytes(buf.str(), path, error);
+}
+
+std::shared_ptr<Image> Image::fromBytes(std::string bytes, const std::string& name, std::string* error) {
+    auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
     for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (ext == "svg") return fromSvg(std::move(bytes), error);
+    // SDL reads memory by int sizes; anything larger is no image we could show anyway.
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = name + ": too large for an image";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) {
-        if (error) *error = path + ": " + IMG_GetError();
+        if (error) *error = name + ": " + IMG_GetError();
         return nullptr;
     }
     return fromSurface(s);

@@ -22,6 +22,10 @@ public:
     static std::shared_ptr<Image> create(int width, int height);
     // Null, with the reason in `error`, when the file is missing or is no image.
     static std::shared_ptr<Image> loadFile(const std::string& path, std::string* error = nullptr);
+    // The same from bytes already in memory; `name` (a file name) tells SVG from raster by its extension
+    // and names the image in the error.
+    static std::shared_ptr<Image> fromBytes(std::string bytes, const std::string& name,
+                                            std::string* error = nullptr);
     static std::shared_ptr<Image> fromSvg(std::string svgText, std::string* error = nullptr);
 
     // Natural size in layout units (an SVG's own width and height).

@@ -9,10 +9,18 @@ namespace runtime {
 
 namespace {
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiAlnum(char c) { return isAsciiAlpha(c) || (c >= '0' && c <= '9'); }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+bool isAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiAlnum(char c) {
+    return isAsciiAlpha(c) || (c >= '0' && c <= '9');
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 std::string lowered(std::string_view s) {
     std::string out(s);
@@ -119,7 +127,9 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
         }
         if (text[i] == '<') return std::nullopt;  // "<b <font ...": the first one was never a tag
         std::size_t attrStart = i;
-        while (i < n && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/' && text[i] != '<') ++i;
+        while (i < n && !isSpace(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/' &&
+               text[i] != '<')
+            ++i;
         if (i == attrStart) {
             ++i;  // a lone '/' or '=': skip it
             continue;
@@ -154,7 +164,7 @@ const std::string* attribute(const Tag& tag, std::string_view name) {
 }
 
 class RunBuilder {
-public:
+  public:
     explicit RunBuilder(std::vector<TextRun>& out) : out_(out) {}
 
     void setStyle(const SpanStyle& style) {
@@ -183,12 +193,14 @@ public:
 
     void flush() {
         if (pending_.empty()) return;
-        if (!out_.empty() && !out_.back().lineBreak && out_.back().style == style_) out_.back().text += pending_;
-        else out_.push_back(TextRun{std::move(pending_), style_, false});
+        if (!out_.empty() && !out_.back().lineBreak && out_.back().style == style_)
+            out_.back().text += pending_;
+        else
+            out_.push_back(TextRun{std::move(pending_), style_, false});
         pending_.clear();
     }
 
-private:
+  private:
     std::vector<TextRun>& out_;
     SpanStyle style_;
     std::string pending_;
@@ -211,9 +223,12 @@ void applyFontAttributes(const Tag& tag, SpanStyle& style) {
         double value = 0;
         auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
         if (ec == std::errc() && end == v.data() + v.size() && std::isfinite(value)) {
-            if (!relative) style.size = value;
-            else if (style.size) *style.size += value;
-            else style.sizeDelta += value;
+            if (!relative)
+                style.size = value;
+            else if (style.size)
+                *style.size += value;
+            else
+                style.sizeDelta += value;
         }
     }
 }
@@ -221,9 +236,12 @@ void applyFontAttributes(const Tag& tag, SpanStyle& style) {
 }  // namespace
 
 std::optional<std::uint32_t> parseHexColor(std::string_view text) {
-    if (text.starts_with('#')) text.remove_prefix(1);
-    else if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-    else return std::nullopt;
+    if (text.starts_with('#'))
+        text.remove_prefix(1);
+    else if (text.starts_with("0x") || text.starts_with("0X"))
+        text.remove_prefix(2);
+    else
+        return std::nullopt;
     if (text.size() != 6) return std::nullopt;
     std::uint32_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
@@ -279,7 +297,8 @@ std::vector<TextRun> parseRichText(std::string_view markup) {
                 if (tag->closing) {
                     // Closes the innermost element of that name and whatever is still open inside it.
                     if (openCount[tag->name] == 0) continue;
-                    auto it = std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.tag == tag->name; });
+                    auto it = std::find_if(open.rbegin(), open.rend(),
+                                           [&](const Open& o) { return o.tag == tag->name; });
                     SpanStyle restored = it->before;
                     for (auto k = std::next(it).base(); k != open.end(); ++k) --openCount[k->tag];
                     open.erase(std::next(it).base(), open.end());
@@ -293,10 +312,14 @@ std::vector<TextRun> parseRichText(std::string_view markup) {
                 }
                 if (tag->selfClosing) continue;
                 SpanStyle next = b.style();
-                if (tag->name == "font" || tag->name == "span") applyFontAttributes(*tag, next);
-                else if (tag->name == "b" || tag->name == "strong") next.bold = true;
-                else if (tag->name == "i" || tag->name == "em") next.italic = true;
-                else if (tag->name == "u") next.underline = true;
+                if (tag->name == "font" || tag->name == "span")
+                    applyFontAttributes(*tag, next);
+                else if (tag->name == "b" || tag->name == "strong")
+                    next.bold = true;
+                else if (tag->name == "i" || tag->name == "em")
+                    next.italic = true;
+                else if (tag->name == "u")
+                    next.underline = true;
                 open.push_back(Open{tag->name, b.style()});
                 ++openCount[tag->name];
                 b.setStyle(next);
@@ -349,13 +372,17 @@ std::string escapeMarkup(std::string_view plain) {
     std::string out;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         char c = plain[i];
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
         else if (c == '\r' || c == '\n') {
             out += "<br/>";
             if (c == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -395,9 +422,12 @@ std::size_t utf8Length(std::string_view text) {
 
 double alignOffset(TextAlign align, double available, double lineWidth) {
     switch (align) {
-        case TextAlign::Center: return (available - lineWidth) / 2;
-        case TextAlign::Right: return available - lineWidth;
-        case TextAlign::Left: break;
+        case TextAlign::Center:
+            return (available - lineWidth) / 2;
+        case TextAlign::Right:
+            return available - lineWidth;
+        case TextAlign::Left:
+            break;
     }
     return 0;
 }
@@ -412,8 +442,10 @@ using Segments = std::vector<Segment>;
 
 void append(Segments& segs, std::string_view text, const ResolvedStyle& style) {
     if (text.empty()) return;
-    if (!segs.empty() && segs.back().style == style) segs.back().text += text;
-    else segs.push_back(Segment{std::string(text), style});
+    if (!segs.empty() && segs.back().style == style)
+        segs.back().text += text;
+    else
+        segs.push_back(Segment{std::string(text), style});
 }
 void append(Segments& segs, const Segments& more) {
     for (auto& s : more) append(segs, s.text, s.style);
@@ -488,7 +520,7 @@ Segments take(const Segments& segs, Cursor& at, std::size_t count, bool advance)
 }
 
 class LineBuilder {
-public:
+  public:
     LineBuilder(TextMeasurer& m, TextLayout& out) : measurer_(m), out_(out) {}
 
     double width(const Segments& segs) {
@@ -532,7 +564,7 @@ public:
         out_.lines.push_back(std::move(line));
     }
 
-private:
+  private:
     TextMeasurer& measurer_;
     TextLayout& out_;
 };
@@ -564,10 +596,13 @@ void wrapParagraph(const Paragraph& p, double available, LineBuilder& lines) {
             std::size_t lo = fit, hi = probe - 1;
             while (lo < hi) {
                 std::size_t mid = (lo + hi + 1) / 2;
-                if (lines.width(take(word.chars, at, mid, false)) <= available) lo = mid;
-                else hi = mid - 1;
+                if (lines.width(take(word.chars, at, mid, false)) <= available)
+                    lo = mid;
+                else
+                    hi = mid - 1;
             }
             lo = std::max<std::size_t>(lo, 1);
+            if (lo >= left) break;  // the last character stays on the line for what follows
             lines.emit(take(word.chars, at, lo, true), p.style);
             left -= lo;
         }
@@ -581,8 +616,8 @@ void wrapParagraph(const Paragraph& p, double available, LineBuilder& lines) {
 
 }  // namespace
 
-TextLayout layoutText(const std::vector<TextRun>& runs, const TextFormat& format, const TextLayoutOptions& options,
-                      TextMeasurer& measurer) {
+TextLayout layoutText(const std::vector<TextRun>& runs, const TextFormat& format,
+                      const TextLayoutOptions& options, TextMeasurer& measurer) {
     bool honourBreaks = !options.rich || options.multiline;
     std::vector<Paragraph> paragraphs(1);
     paragraphs.back().style = resolveStyle({}, format);
@@ -603,8 +638,10 @@ TextLayout layoutText(const std::vector<TextRun>& runs, const TextFormat& format
     double boxWidth = std::isfinite(options.boxWidth) ? std::max(0.0, options.boxWidth) : 0;
     double available = boxWidth - 2 * kTextGutter;
     for (auto& p : paragraphs) {
-        if (options.wordWrap) wrapParagraph(p, available, lines);
-        else lines.emit(p.segments, p.style);
+        if (options.wordWrap)
+            wrapParagraph(p, available, lines);
+        else
+            lines.emit(p.segments, p.style);
     }
 
     double leading = std::isfinite(format.leading) ? format.leading : 0;

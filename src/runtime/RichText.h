@@ -69,7 +69,7 @@ ResolvedStyle resolveStyle(const SpanStyle& span, const TextFormat& format);
 
 // Font measurements the layout needs, in the units the layout works in.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     struct Metrics {
         double ascent = 0;   // above the baseline
@@ -99,8 +99,8 @@ struct LinePiece {
 
 struct TextLine {
     std::vector<LinePiece> pieces;
-    double x = 0;  // left edge in the field, gutter and alignment included
-    double y = 0;  // top edge in the field
+    double x = 0;      // left edge in the field, gutter and alignment included
+    double y = 0;      // top edge in the field
     double width = 0;  // without trailing spaces
     double ascent = 0;
     double descent = 0;
@@ -118,8 +118,8 @@ double alignOffset(TextAlign align, double available, double lineWidth);
 
 // Breaks the runs into lines (explicit breaks, then word wrap at the box width), aligns each line and
 // stacks the lines from the top gutter down, `format.leading` apart.
-TextLayout layoutText(const std::vector<TextRun>& runs, const TextFormat& format, const TextLayoutOptions& options,
-                      TextMeasurer& measurer);
+TextLayout layoutText(const std::vector<TextRun>& runs, const TextFormat& format,
+                      const TextLayoutOptions& options, TextMeasurer& measurer);
 
 // Number of bytes of the first `count` UTF-8 characters of `text` (a stray byte counts as one character).
 std::size_t utf8Prefix(std::string_view text, std::size_t count);

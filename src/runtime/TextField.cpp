@@ -26,7 +26,9 @@ int pixelSize(const ResolvedStyle& s, double scale) {
     return int(std::clamp<long>(std::lround(s.size * scale), 1, kMaxFontPixels));
 }
 
-TTF_Font* fontFor(const ResolvedStyle& s, double scale) { return fonts::font(s.font, pixelSize(s, scale), styleBits(s)); }
+TTF_Font* fontFor(const ResolvedStyle& s, double scale) {
+    return fonts::font(s.font, pixelSize(s, scale), styleBits(s));
+}
 
 int textPixels(TTF_Font* font, const std::string& text) {
     if (text.empty()) return 0;
@@ -37,7 +39,7 @@ int textPixels(TTF_Font* font, const std::string& text) {
 
 // Measures with the real fonts at the pixel size one layout unit shows at.
 class FontMeasurer : public TextMeasurer {
-public:
+  public:
     explicit FontMeasurer(double scale) : scale_(scale) {}
     Metrics metrics(const ResolvedStyle& style) override {
         TTF_Font* f = fontFor(style, scale_);
@@ -48,7 +50,7 @@ public:
         return textPixels(fontFor(style, scale_), std::string(utf8)) / scale_;
     }
 
-private:
+  private:
     double scale_;
 };
 
@@ -58,7 +60,8 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     int x0 = std::max(0, dx), y0 = std::max(0, dy);
     int x1 = std::min(dst->w, dx + src->w), y1 = std::min(dst->h, dy + src->h);
     for (int y = y0; y < y1; ++y) {
-        const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + (y - dy) * src->pitch);
+        const auto* srow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + (y - dy) * src->pitch);
         Uint8* drow = static_cast<Uint8*>(dst->pixels) + y * dst->pitch;
         for (int x = x0; x < x1; ++x) {
             Uint32 p = srow[x - dx];  // ARGB8888
@@ -122,7 +125,9 @@ void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, in
 TextField::TextField() = default;
 TextField::~TextField() = default;
 
-std::string TextField::text() const { return plainTextOf(runs_); }
+std::string TextField::text() const {
+    return plainTextOf(runs_);
+}
 
 void TextField::setText(std::string plain) {
     runs_ = parsePlainText(plain);
@@ -131,7 +136,9 @@ void TextField::setText(std::string plain) {
     changed();
 }
 
-std::string TextField::htmlText() const { return rich_ ? markup_ : escapeMarkup(plainTextOf(runs_)); }
+std::string TextField::htmlText() const {
+    return rich_ ? markup_ : escapeMarkup(plainTextOf(runs_));
+}
 
 void TextField::setHtmlText(std::string markup) {
     runs_ = parseRichText(markup);
@@ -197,9 +204,15 @@ const TextLayout& TextField::layout() const {
     return layout_;
 }
 
-double TextField::textWidth() const { return layout().textWidth; }
-double TextField::textHeight() const { return layout().textHeight; }
-int TextField::numLines() const { return int(layout().lines.size()); }
+double TextField::textWidth() const {
+    return layout().textWidth;
+}
+double TextField::textHeight() const {
+    return layout().textHeight;
+}
+int TextField::numLines() const {
+    return int(layout().lines.size());
+}
 
 void TextField::changed() {
     layoutValid_ = false;
@@ -217,7 +230,7 @@ void TextField::applyAutoSize() {
     // The lines were aligned in the old box; only their offsets change, the breaks stay.
     for (auto& line : layout_.lines)
         line.x = kTextGutter + alignOffset(format_.align, boxWidth_ - 2 * kTextGutter, line.width);
-    double dx = autoSize_ == AutoSize::Right ? oldWidth - boxWidth_
+    double dx = autoSize_ == AutoSize::Right    ? oldWidth - boxWidth_
                 : autoSize_ == AutoSize::Center ? (oldWidth - boxWidth_) / 2
                                                 : 0;
     if (dx != 0) {
@@ -228,9 +241,12 @@ void TextField::applyAutoSize() {
 }
 
 bool TextField::setNumber(std::string_view property, double value) {
-    if (property == "width") setWidth(value);
-    else if (property == "height") setHeight(value);
-    else return DisplayObject::setNumber(property, value);
+    if (property == "width")
+        setWidth(value);
+    else if (property == "height")
+        setHeight(value);
+    else
+        return DisplayObject::setNumber(property, value);
     return true;
 }
 
@@ -254,7 +270,8 @@ ImagePtr TextField::rasterise(double scale) const {
             std::vector<int> widths;
             int lineWidth = 0;
             for (auto& piece : line.pieces) {
-                widths.push_back(piece.text.empty() ? 0 : textPixels(fontFor(piece.style, scale), piece.text));
+                widths.push_back(piece.text.empty() ? 0
+                                                    : textPixels(fontFor(piece.style, scale), piece.text));
                 lineWidth += widths.back();
             }
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));

@@ -17,7 +17,7 @@ enum class AutoSize { None, Left, Center, Right };
 // A box of text, plain or rich (see docs/text.md for the markup), laid out with word wrap and alignment
 // and drawn with SDL_ttf at the pixel size it is shown at.
 class TextField : public DisplayObject {
-public:
+  public:
     TextField();
     ~TextField() override;
     std::string kind() const override { return "TextField"; }
@@ -65,7 +65,7 @@ public:
     bool setNumber(std::string_view property, double value) override;
     void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override;
 
-private:
+  private:
     void changed();
     void applyAutoSize();
     ImagePtr rasterise(double pixelScale) const;

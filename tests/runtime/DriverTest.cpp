@@ -341,6 +341,7 @@ TEST_F(DriverTest, ScriptFaultsStopWithTheLineAndExitCode2) {
         {"wait 1.2.3", 1, "wait: '1.2.3' is not a number"},
         {"wait -", 1, "wait: '-' is not a number"},
         {"wait " + std::string(400, '9'), 1, "is out of range"},
+        {"wait 1000000000.5", 1, "wait: 1000000000.5 is too long (at most 1000000000 in one wait)"},
         {"wait -5", 1, "wait: negative time -5"},
         {"wait 10 # ten", 1, "wait: expects 1 argument, got 3"},
         {"tap", 1, "tap: expects 1 or 2 arguments, got 0 (usage: tap X Y | tap PATH)"},

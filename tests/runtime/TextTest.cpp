@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +43,9 @@ std::string describe(const std::vector<TextRun>& runs) {
         }
         if (r.style.face) out += "{" + *r.style.face + "}";
         if (r.style.size) out += "(" + std::to_string(int(*r.style.size)) + ")";
-        if (r.style.sizeDelta != 0) out += "(" + std::string(r.style.sizeDelta > 0 ? "+" : "") +
-                                           std::to_string(int(r.style.sizeDelta)) + ")";
+        if (r.style.sizeDelta != 0)
+            out += "(" + std::string(r.style.sizeDelta > 0 ? "+" : "") +
+                   std::to_string(int(r.style.sizeDelta)) + ")";
         if (r.style.bold) out += "<b>";
         if (r.style.italic) out += "<i>";
         if (r.style.underline) out += "<u>";
@@ -74,15 +74,18 @@ TEST(RichText, ParsesMarkup) {
         {"loadingBanners", "Loading... <br></br>Wait a moment.", "Loading... |BR|Wait a moment."},
         {"every spelling of br", "a<br>b<br/>c<br />d<BR></BR>e", "a|BR|b|BR|c|BR|d|BR|e"},
         {"nested colours restore the outer one",
-         R"(<font color="#FF0000">r<font color="#00FF00">g</font>r</font>n)", "[#FF0000]r|[#00FF00]g|[#FF0000]r|n"},
-        {"nested face and sizes", R"(<font size="20">a<font size="+2" face="Serif">b</font></font><font size="-3">c</font>)",
+         R"(<font color="#FF0000">r<font color="#00FF00">g</font>r</font>n)",
+         "[#FF0000]r|[#00FF00]g|[#FF0000]r|n"},
+        {"nested face and sizes",
+         R"(<font size="20">a<font size="+2" face="Serif">b</font></font><font size="-3">c</font>)",
          "(20)a|{Serif}(22)b|(-3)c"},
-        {"unquoted and single-quoted attributes", "<font color=#00FF00>g</font><font color='#0000FF'>b</font>",
-         "[#00FF00]g|[#0000FF]b"},
-        {"an unfilled colour keeps the outer one", R"(<font color="#FF0000"><font color="$color">p</font></font>)",
-         "[#FF0000]p"},
+        {"unquoted and single-quoted attributes",
+         "<font color=#00FF00>g</font><font color='#0000FF'>b</font>", "[#00FF00]g|[#0000FF]b"},
+        {"an unfilled colour keeps the outer one",
+         R"(<font color="#FF0000"><font color="$color">p</font></font>)", "[#FF0000]p"},
         {"bold italic underline", "<b>B<i>I</i></b><u>U</u>", "<b>B|<b><i>I|<u>U"},
-        {"unknown tags go, their text stays", R"(<q>quoted</q> <img src="x"/>end<span>s</span>)", "quoted ends"},
+        {"unknown tags go, their text stays", R"(<q>quoted</q> <img src="x"/>end<span>s</span>)",
+         "quoted ends"},
         {"paragraphs", "x<p>one</p><p>two</p>z", "x|BR|one|BR|two|BR|z"},
         {"a last paragraph adds no empty line", "<p>one</p>", "one"},
         {"entities", "&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&nbsp;.", "&<>\"'AB\xC2\xA0."},
@@ -90,7 +93,10 @@ TEST(RichText, ParsesMarkup) {
         {"an entity newline is a break", "a&#10;b", "a|BR|b"},
         {"literal newlines", "a\nb\r\nc\rd", "a|BR|b|BR|c|BR|d"},
         {"comments", "<!-- note -->x<!DOCTYPE html>y", "xy"},
-        {"control characters go, tabs are spaces", "a\x01" "b\tc", "ab c"},
+        {"control characters go, tabs are spaces",
+         "a\x01"
+         "b\tc",
+         "ab c"},
         // Malformed markup: nothing is lost, nothing breaks.
         {"stray less-than", "a < b <3 <", "a < b <3 <"},
         {"tag never closed", R"(x<font color="#FF0000" broken)", R"(x<font color="#FF0000" broken)"},
@@ -98,7 +104,7 @@ TEST(RichText, ParsesMarkup) {
         {"element never closed", R"(x<font color="#FF0000">red)", "x|[#FF0000]red"},
         {"closing what is not open", "</font></b>text</p>", "text"},
         {"mis-nested: the outer close ends both", R"(<b>b<font color="#FF0000">r</b>after)",
-         "<b>b|<b>[#FF0000]r|after"},
+         "<b>b|[#FF0000]<b>r|after"},
         {"comment never closed", "<!-- open", "<!-- open"},
         {"brackets only", "<<>>", "<<>>"},
         {"empty", "", ""},
@@ -108,7 +114,8 @@ TEST(RichText, ParsesMarkup) {
 
 TEST(RichText, PlainTextKeepsMarkupAsTextAndBreaksAtNewlines) {
     EXPECT_EQ(describe(parsePlainText("<b>&amp;</b>\r\nx\ny")), "<b>&amp;</b>|BR|x|BR|y");
-    EXPECT_EQ(plainTextOf(parseRichText(kTapOnRock)), "Welcome!\n\nTap on the rocks to mine \nand find diamonds.");
+    EXPECT_EQ(plainTextOf(parseRichText(kTapOnRock)),
+              "Welcome!\n\nTap on the rocks to mine \nand find diamonds.");
     // Plain text written as markup reads back as the same text.
     std::string plain = "a<b>&c\nd > e";
     EXPECT_EQ(plainTextOf(parseRichText(escapeMarkup(plain))), plain);
@@ -124,10 +131,35 @@ TEST(RichText, HexColours) {
 TEST(RichText, RandomMarkupNeverBreaksTheRules) {
     // Fragments of markup thrown together: whatever comes out, runs hold no line breaks, breaks hold no
     // text, and the plain text has one newline per break.
-    const std::vector<std::string> bits = {"<font color=\"#FF0000\">", "</font>", "<br>", "</br>", "<br/>", "<b>",
-                                           "</b>", "<p>", "</p>", "&amp;", "&#", ";", "<", ">", "\"", "'", "=",
-                                           "\n", "\r", "word", " ", "<font size=\"+2\"", "<!--", "-->", "\xC3",
-                                           "\xA9", "<i", "</", "&lt"};
+    const std::vector<std::string> bits = {"<font color=\"#FF0000\">",
+                                           "</font>",
+                                           "<br>",
+                                           "</br>",
+                                           "<br/>",
+                                           "<b>",
+                                           "</b>",
+                                           "<p>",
+                                           "</p>",
+                                           "&amp;",
+                                           "&#",
+                                           ";",
+                                           "<",
+                                           ">",
+                                           "\"",
+                                           "'",
+                                           "=",
+                                           "\n",
+                                           "\r",
+                                           "word",
+                                           " ",
+                                           "<font size=\"+2\"",
+                                           "<!--",
+                                           "-->",
+                                           "\xC3",
+                                           "\xA9",
+                                           "<i",
+                                           "</",
+                                           "&lt"};
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string markup;
@@ -153,9 +185,11 @@ namespace {
 
 // Every character is half the size wide; ascent 0.8 and descent 0.2 of the size: sums we can do by hand.
 class FixedMeasurer : public TextMeasurer {
-public:
+  public:
     Metrics metrics(const ResolvedStyle& s) override { return {s.size * 0.8, s.size * 0.2}; }
-    double width(std::string_view t, const ResolvedStyle& s) override { return double(utf8Length(t)) * s.size / 2; }
+    double width(std::string_view t, const ResolvedStyle& s) override {
+        return double(utf8Length(t)) * s.size / 2;
+    }
 };
 
 TextFormat size10() {
@@ -200,9 +234,12 @@ TEST(TextLayout, WrapsAtTheBoxWidthLessTheGutters) {
         {"ab", 0, {"a", "b"}},  // no room at all: one character a line, never none
         {"aaa bbb<br>ccc", 200, {"aaa bbb", "ccc"}},
         {"a<br><br>b", 200, {"a", "", "b"}},
-        {"diam<font color=\"#58FFD2\">ond</font>. x", 34, {"diamond.", "x"}},  // no break inside a word
+        {"xx diam<font color=\"#58FFD2\">ond</font>.",
+         44,
+         {"xx", "diamond."}},  // a span inside a word is no break
     };
-    for (auto& c : cases) EXPECT_EQ(lineTexts(layOut(c.text, c.boxWidth, true)), c.expected) << c.text << " @" << c.boxWidth;
+    for (auto& c : cases)
+        EXPECT_EQ(lineTexts(layOut(c.text, c.boxWidth, true)), c.expected) << c.text << " @" << c.boxWidth;
     // Without word wrap only the explicit breaks count.
     EXPECT_EQ(lineTexts(layOut("aaa bbb ccc<br>ddd", 20, false)), (Lines{"aaa bbb ccc", "ddd"}));
 }
@@ -229,7 +266,8 @@ TEST(TextLayout, AlignsEachLineInTheBox) {
         TextAlign align;
         double first, second;  // x of "abcd" (20 wide) and "ab" (10 wide) in 100 units of room
     };
-    for (auto c : {Case{TextAlign::Left, 2, 2}, Case{TextAlign::Center, 42, 47}, Case{TextAlign::Right, 82, 92}}) {
+    for (auto c :
+         {Case{TextAlign::Left, 2, 2}, Case{TextAlign::Center, 42, 47}, Case{TextAlign::Right, 82, 92}}) {
         TextFormat f = size10();
         f.align = c.align;
         auto layout = layOut("abcd<br>ab   ", 104, false, f);  // trailing spaces take no room
@@ -274,7 +312,7 @@ TEST(TextLayout, AHugeWordIsCutIntoLinesWithoutLoss) {
 
 // Text fields with the real fonts of the machine.
 class Text : public ::testing::Test {
-protected:
+  protected:
     Runtime rt{Runtime::Options{}};
 
     void SetUp() override { console::setEcho(false); }
@@ -297,10 +335,18 @@ protected:
 };
 
 namespace {
-int R(std::uint32_t p) { return (p >> 24) & 0xFF; }
-int G(std::uint32_t p) { return (p >> 16) & 0xFF; }
-int B(std::uint32_t p) { return (p >> 8) & 0xFF; }
-int A(std::uint32_t p) { return p & 0xFF; }
+int R(std::uint32_t p) {
+    return (p >> 24) & 0xFF;
+}
+int G(std::uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+int B(std::uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
+int A(std::uint32_t p) {
+    return p & 0xFF;
+}
 
 struct Ink {
     int count = 0;
@@ -313,8 +359,8 @@ Ink inkOf(Image& img, std::uint32_t rgb, int minAlpha = 200) {
         for (int x = 0; x < img.width(); ++x) {
             std::uint32_t p = img.pixel(x, y);
             if (A(p) < minAlpha) continue;
-            if (std::abs(R(p) - int((rgb >> 16) & 0xFF)) > 60 || std::abs(G(p) - int((rgb >> 8) & 0xFF)) > 60 ||
-                std::abs(B(p) - int(rgb & 0xFF)) > 60)
+            if (std::abs(R(p) - int((rgb >> 16) & 0xFF)) > 60 ||
+                std::abs(G(p) - int((rgb >> 8) & 0xFF)) > 60 || std::abs(B(p) - int(rgb & 0xFF)) > 60)
                 continue;
             ++ink.count;
             ink.minX = std::min(ink.minX, x);
@@ -394,7 +440,8 @@ TEST_F(Text, MultilineDecidesOverTheBreaksOfMarkup) {
     t->setWidth(1000);
     EXPECT_EQ(t->numLines(), 1);
     t->setMultiline(true);
-    EXPECT_EQ(t->numLines(), 4);  // "Welcome!", an empty line, "Tap on the rocks to mine ", "and find diamonds."
+    EXPECT_EQ(t->numLines(),
+              4);  // "Welcome!", an empty line, "Tap on the rocks to mine ", "and find diamonds."
 }
 
 TEST_F(Text, WordWrapFollowsTheBoxWidth) {
@@ -430,9 +477,8 @@ TEST_F(Text, AutoSizeFitsTheBoxAndKeepsItsAnchor) {
         double right = t->x() + t->width(), centre = t->x() + t->width() / 2, left = t->x();
         t->setText("Hello, world");
         EXPECT_GT(t->width(), w);
-        if (c.mode == AutoSize::Left) EXPECT_DOUBLE_EQ(t->x(), left);
-        if (c.mode == AutoSize::Center) EXPECT_DOUBLE_EQ(t->x() + t->width() / 2, centre);
-        if (c.mode == AutoSize::Right) EXPECT_DOUBLE_EQ(t->x() + t->width(), right);
+        double kept = c.mode == AutoSize::Left ? left : c.mode == AutoSize::Center ? centre : right;
+        EXPECT_DOUBLE_EQ(t->x() + t->width() * c.anchor, kept) << int(c.mode);
     }
     // With word wrap the width stays and the height follows the lines.
     auto t = field(kDiamondsAlert, 12);
@@ -503,7 +549,8 @@ TEST_F(Text, AlignmentPlacesTheInkInTheBox) {
         TextAlign align;
         double lo, hi;  // where the middle of the ink may lie
     };
-    for (auto c : {Case{TextAlign::Left, 0, 100}, Case{TextAlign::Center, 147, 153}, Case{TextAlign::Right, 200, 300}}) {
+    for (auto c : {Case{TextAlign::Left, 0, 100}, Case{TextAlign::Center, 147, 153},
+                   Case{TextAlign::Right, 200, 300}}) {
         auto t = field("MMM");
         TextFormat f = t->defaultTextFormat();
         f.align = c.align;
@@ -514,8 +561,11 @@ TEST_F(Text, AlignmentPlacesTheInkInTheBox) {
         double middle = (ink.minX + ink.maxX) / 2.0;
         EXPECT_GE(middle, c.lo) << int(c.align);
         EXPECT_LE(middle, c.hi) << int(c.align);
-        if (c.align == TextAlign::Left) EXPECT_LE(ink.minX, 6);
-        if (c.align == TextAlign::Right) EXPECT_GE(ink.maxX, 290);
+        if (c.align == TextAlign::Left) {
+            EXPECT_LE(ink.minX, 6);
+        } else if (c.align == TextAlign::Right) {
+            EXPECT_GE(ink.maxX, 290);
+        }
     }
 }
 

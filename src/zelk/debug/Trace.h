@@ -52,6 +52,9 @@ private:
             } else {
                 put(line, std::to_string(v));
             }
+        } else if constexpr (std::is_same_v<std::remove_cvref_t<T>, const char*> ||
+                             std::is_same_v<std::remove_cvref_t<T>, char*>) {
+            put(line, v ? std::string_view(v) : std::string_view());
         } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
             put(line, std::string_view(v));
         } else if constexpr (requires(const U& o) { o.has_value(); *o; }) {

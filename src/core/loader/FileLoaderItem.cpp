@@ -1,0 +1,117 @@
+#include "core/loader/FileLoaderItem.h"
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "events/LoaderEvent.h"
+#include "runtime/Console.h"
+#include "screens/utils/ScreenData.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace core::loader {
+
+namespace {
+std::vector<FileLoaderItem::Ptr>& items() {
+    static std::vector<FileLoaderItem::Ptr> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<FileLoaderItem::Ptr>& FileLoaderItem::DATA() {
+    return items();
+}
+
+std::vector<FileLoaderItem::Ptr> FileLoaderItem::loadList(const std::vector<std::string>& paths,
+                                                          const std::string& group) {
+    itemsToLoad = static_cast<std::int32_t>(paths.size());
+    itemsLoaded = 0;
+    std::vector<Ptr> made;
+    made.reserve(paths.size());
+    for (const auto& path : paths) made.push_back(load(path, group));
+    return made;
+}
+
+FileLoaderItem::Ptr FileLoaderItem::load(const std::string& path, const std::string& group) {
+    Ptr item(new FileLoaderItem(path, group));
+    items().push_back(item);
+    item->start(basepath + path);
+    return item;
+}
+
+FileLoaderItem::Ptr FileLoaderItem::getDataByURL(std::string_view path) {
+    for (const auto& item : items()) {
+        if (item->url == path) return item;
+    }
+    return nullptr;
+}
+
+FileLoaderItem::Ptr FileLoaderItem::getDataByURL(std::string_view path, std::string_view group) {
+    for (const auto& item : items()) {
+        if (item->group == group && item->url == path) return item;
+    }
+    return nullptr;
+}
+
+std::vector<FileLoaderItem::Ptr> FileLoaderItem::getDataByGroup(std::string_view group) {
+    std::vector<Ptr> found;
+    for (const auto& item : items()) {
+        if (item->group == group) found.push_back(item);
+    }
+    return found;
+}
+
+utils::info::FileContent FileLoaderItem::parse(const std::string& text, std::string_view nameForErrors) {
+    // Without exceptions: a file that is no JSON is the usual case, not an error.
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_discarded()) return json;
+
+    auto doc = std::make_shared<pugi::xml_document>();
+    if (doc->load_buffer(text.data(), text.size())) {
+        try {
+            return zelk::XMLObject::parser(doc);
+        } catch (const std::exception& e) {
+            // Well-formed but refused by the tree (nested too deeply): keep the text and say why.
+            runtime::console::write(std::string(nameForErrors) + ": not added to the data tree: " + e.what());
+        }
+    }
+    return text;
+}
+
+std::string FileLoaderItem::accept(const std::string& bytes) {
+    content = bytes;
+    return {};
+}
+
+void FileLoaderItem::arrive() {
+    utils::info::FileContent parsed = parse(content, url);
+    // Screens that share this file get a copy of the same result rather than a second parse: parsing
+    // again would add the document to the data tree once more.
+    for (const auto& screen : screens::utils::ScreenData::getScreensByFile(url)) screen->data = parsed;
+    if (auto record = utils::info::FileData::getDataByFile(url)) record->data = std::move(parsed);
+
+    runtime::Event complete(runtime::EventType::COMPLETE);
+    DISPATCHER.dispatchEvent(complete);
+    if (countArrival(itemsToLoad, itemsLoaded)) {
+        events::LoaderEvent done(events::LoaderEvent::LOAD_LIST_COMPLETE, 0);
+        DISPATCHER.dispatchEvent(done);
+    }
+}
+
+void FileLoaderItem::progressed() {
+    events::LoaderEvent progress(events::LoaderEvent::LOAD_LIST_PROGRESS, meanPercent(items()));
+    DISPATCHER.dispatchEvent(progress);
+}
+
+void FileLoaderItem::gaveUpWith(const std::string& text) {
+    events::LoaderEvent error = events::LoaderEvent::error(url, text);
+    DISPATCHER.dispatchEvent(error);
+}
+
+void FileLoaderItem::reset() {
+    items().clear();
+    basepath.clear();
+    itemsToLoad = 0;
+    itemsLoaded = 0;
+}
+
+}  // namespace core::loader

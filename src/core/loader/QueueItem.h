@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/Event.h"
+#include "runtime/FileRequest.h"
+
+namespace core::loader {
+
+// What both loader queues share: one path, its requests with a bounded number of retries, and the
+// fields every item carries. The queues decide what arrived bytes become and whom to tell.
+class QueueItem : public std::enable_shared_from_this<QueueItem> {
+  public:
+    // Attempts per item; after the last failure the item is given up and never requested again.
+    static constexpr std::uint32_t COUNT_LIMIT = 5;
+    // A retry waits this long times the number of attempts made, so a busy disk gets a breather.
+    static constexpr double RETRY_DELAY_MS = 200;
+
+    QueueItem(const QueueItem&) = delete;
+    QueueItem& operator=(const QueueItem&) = delete;
+    virtual ~QueueItem() = default;
+
+    // The path as passed in, without any base path: the key for lookups.
+    std::string url;
+    // The list it was loaded in; empty when loaded alone.
+    std::string group;
+    // How much of it has arrived, 0 to 100.
+    std::int32_t percent = 0;
+    // Requests made for it so far.
+    std::uint32_t loadCount = 0;
+
+    bool arrived() const { return state_ == State::Arrived; }
+    // True once COUNT_LIMIT attempts have failed.
+    bool gaveUp() const { return state_ == State::GaveUp; }
+    // What was actually requested (base path and file name included).
+    const std::string& requestPath() const { return requestPath_; }
+
+  protected:
+    QueueItem(std::string url, std::string group) : url(std::move(url)), group(std::move(group)) {}
+
+    // Makes the first request; the item must already be owned by a shared pointer.
+    void start(std::string requestPath);
+
+    // The bytes of one attempt are in. Returns "" when they are usable, otherwise why not; that counts
+    // as a failed attempt like an unreadable file.
+    virtual std::string accept(const std::string& bytes) = 0;
+    // After accept() took the bytes, percent is 100 and the request is dropped.
+    virtual void arrive() = 0;
+    // After every progress report, percent already updated.
+    virtual void progressed() = 0;
+    // After the give-up line has been written.
+    virtual void gaveUpWith(const std::string& text) = 0;
+
+    // The mean percent of every item of one queue, as the progress notification reports it.
+    template <class Item>
+    static double meanPercent(const std::vector<std::shared_ptr<Item>>& items) {
+        if (items.empty()) return 0;
+        double sum = 0;
+        for (const auto& item : items) sum += item->percent;
+        return sum / static_cast<double>(items.size());
+    }
+    // Counts one arrival toward the running list; true when that was the list's last item.
+    static bool countArrival(std::int32_t& itemsToLoad, std::int32_t& itemsLoaded);
+
+  private:
+    enum class State { Requesting, Arrived, GaveUp };
+
+    void request(double delayMs);
+    void onProgress(std::uint64_t loaded, std::uint64_t total);
+    void onComplete();
+    void onFailure(const std::string& text);
+
+    State state_ = State::Requesting;
+    std::string requestPath_;
+    runtime::FileRequestPtr request_;
+    runtime::Subscriptions listening_;
+};
+
+// The percent of bytesLoaded out of bytesTotal, truncated to a whole number, 0 when nothing is expected.
+std::int32_t percentOf(std::uint64_t loaded, std::uint64_t total);
+
+}  // namespace core::loader

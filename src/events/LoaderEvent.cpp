@@ -1,0 +1,14 @@
+#include "events/LoaderEvent.h"
+
+namespace events {
+
+LoaderEvent::LoaderEvent(std::string type, double percent) : runtime::Event(std::move(type)), percent(percent) {}
+
+LoaderEvent LoaderEvent::error(std::string url, std::string text) {
+    LoaderEvent event(LOAD_LIST_ERROR);
+    event.url = std::move(url);
+    event.text = std::move(text);
+    return event;
+}
+
+}  // namespace events
