@@ -9,18 +9,13 @@
 #include <pugixml.hpp>
 #include <string_view>
 
-// The fuzz preset instruments only this target, not the game library, so the parsers are compiled in here
-// for libFuzzer to see their branches; the library's copies are then never linked.
-#include "../src/screens/utils/ScreenData.cpp"
-#include "../src/utils/info/AppData.cpp"
-#include "../src/utils/info/ConfigAttributes.cpp"
-#include "../src/utils/info/FileData.cpp"
-#include "../src/utils/info/PopupData.cpp"
-#include "../src/zelk/utils/getBasepath.cpp"
-#include "../src/zelk/utils/getType.cpp"
-#include "../src/zelk/xml/XMLObject.cpp"
-#include "../src/zelk/xml/XMLRecord.cpp"
-#include "../src/zelk/xml/XMLValue.cpp"
+#include "screens/utils/ScreenData.h"
+#include "utils/info/AppData.h"
+#include "utils/info/FileData.h"
+#include "utils/info/PopupData.h"
+#include "zelk/utils/Error.h"
+#include "zelk/utils/getType.h"
+#include "zelk/xml/XMLObject.h"
 
 namespace {
 

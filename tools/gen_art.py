@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the rock and pickaxe art of Delvora's main asset package.
 
-Usage: python3 tools/gen_art.py [--root DIR]   (DIR: the repository, default: this script's parent)
+Usage: python3 tools/gen_art.py [--root DIR] [--list]   (DIR: the repository; default: the one
+       this script is in)
 
 Reads data/rocks.xml and data/upgrades.xml and writes:
 
@@ -10,14 +11,19 @@ Reads data/rocks.xml and data/upgrades.xml and writes:
   assets/main/rocks/crack-heavy.svg   crack overlay of the nearly destroyed frame
   assets/main/pick/<picture id>.svg   one pickaxe per picture id, 64 x 64
   assets/main/pick/element-<name>.svg the element overlays of a perfect forge, 64 x 64
-  assets/main/library.xml             the rock classes and the pickaxe class, between the
-                                      "generated" markers; anything outside them is kept
+  assets/main/library.xml             the rock classes, the pickaxe class and its element
+                                      overlay class, between the "generated" markers;
+                                      anything outside them (the screens) is kept
 
 Every picture is drawn from the rock's name: the words pick a shape family (boulder, ore,
 metal chunk, ingots, crystal cluster, geode, cut gem, cabochon, orb, goo, egg, ...), a palette
 and a few decorations, and a random source seeded by the name varies the details, so a
 re-run writes the same files. The SVG stays within what the game's rasteriser draws: paths,
-polygons, circles, ellipses, rects, linear and radial gradients, fill, stroke and opacity.
+polygons, circles, ellipses, rects, linear and radial gradients, fill, stroke and opacity;
+gradient coordinates are written as percentages and stop offsets as fractions, the only
+spelling of each that it reads right.
+
+Options: --list prints each rock's family, colour and decorations instead of writing files.
 """
 import argparse
 import colorsys
@@ -82,11 +88,6 @@ def dark(c, t):
 
 def outline_of(c):
     return mix(dark(c, 0.62), "#1b1020", 0.25)
-
-
-def hue_shift(c, dh, ds=0.0, dl=0.0):
-    h, l, s = colorsys.rgb_to_hls(*rgb(c))
-    return hexc(colorsys.hls_to_rgb((h + dh) % 1.0, max(0, min(1, l + dl)), max(0, min(1, s + ds))))
 
 
 def seeded(text):
@@ -195,27 +196,29 @@ class Svg:
 
     @staticmethod
     def _stops(stops):
+        # offsets as fractions: the game's rasteriser reads "45%" as 45 (while gradient
+        # coordinates need percentages, as it reads a bare 0.5 as half a pixel)
         out = ""
         for s in stops:
             off, col = s[0], s[1]
             op = s[2] if len(s) > 2 else 1
             out += '<stop offset="%s" stop-color="%s"%s/>' % (
-                f(off * 100) + "%", col, (' stop-opacity="%s"' % f2(op)) if op != 1 else "")
+                f2(off), col, (' stop-opacity="%s"' % f2(op)) if op != 1 else "")
         return out
 
     def lin(self, stops, x1=0, y1=0, x2=0, y2=1):
         i = self._id()
         self.defs.append('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>' % (
-            i, f2(x1), f2(y1), f2(x2), f2(y2), self._stops(stops)))
+            i, pc(x1), pc(y1), pc(x2), pc(y2), self._stops(stops)))
         return "url(#%s)" % i
 
     def rad(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
         i = self._id()
         foc = ""
         if fx is not None:
-            foc = ' fx="%s" fy="%s"' % (f2(fx), f2(fy))
+            foc = ' fx="%s" fy="%s"' % (pc(fx), pc(fy))
         self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s"%s>%s</radialGradient>' % (
-            i, f2(cx), f2(cy), f2(r), foc, self._stops(stops)))
+            i, pc(cx), pc(cy), pc(r), foc, self._stops(stops)))
         return "url(#%s)" % i
 
     def add(self, s):
@@ -225,7 +228,13 @@ class Svg:
         head = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (
             self.size, self.size, self.size, self.size)
         defs = "<defs>" + "".join(self.defs) + "</defs>" if self.defs else ""
-        return head + defs + "".join(self.parts) + "</svg>\n"
+        return (head + defs + '<g stroke-linejoin="round" stroke-linecap="round">' + "".join(self.parts) +
+                "</g></svg>\n")
+
+
+def pc(v):
+    """A gradient coordinate, as a percentage of the shape's box."""
+    return f(v * 100) + "%"
 
 
 def f2(v):
@@ -238,10 +247,9 @@ def paint(fill=None, stroke=None, sw=None, op=None, fop=None, join=True, cap=Fal
     a = ' fill="%s"' % (fill or "none")
     if stroke:
         a += ' stroke="%s" stroke-width="%s"' % (stroke, f(sw or 2))
-        if join:
-            a += ' stroke-linejoin="round"'
-        if cap:
-            a += ' stroke-linecap="round"'
+        # round joins and caps are the default of the group around every picture
+        if not join:
+            a += ' stroke-linejoin="miter"'
     if op is not None and op < 1:
         a += ' opacity="%s"' % f2(op)
     if fop is not None and fop < 1:
@@ -300,14 +308,19 @@ def look_for(name):
     """Picks family, palette and decorations from the words of the rock's name."""
     low = name.lower().replace("'", "")
     lk = Look()
-    # colour: first a known material, then colour words win over it
-    for key, col in MATERIALS:
-        if re.search(r"\b" + key + r"\b", low):
-            if isinstance(col, tuple):
-                lk.base, lk.accent = col[0], col[1]
-            else:
-                lk.base = col
-            break
+    # colour: the known material named first in the name (a generic word only when there is no
+    # other), then colour words win over it
+    found = []
+    for order, (key, col) in enumerate(MATERIALS):
+        m = re.search(r"\b" + key + r"\b", low)
+        if m:
+            found.append((key in GENERIC, m.start(), -len(key), order, col))
+    if found:
+        col = min(found)[4]
+        if isinstance(col, tuple):
+            lk.base, lk.accent = col[0], col[1]
+        else:
+            lk.base = col
     else:
         rng = seeded("hue:" + name)
         lk.base = hexc(colorsys.hls_to_rgb(rng.random(), 0.5, 0.45))
@@ -479,9 +492,11 @@ MATERIALS = [
     ("haunted", ("#a89ab8", "#7affc8")),
 ]
 
+GENERIC = {"stone", "rock", "crystal", "glass", "orb", "quartz", "goo"}
+
 # Colour words that win over the material.
 TINTS = [
-    ("poisoned", "#7fd65a"), ("black diamond", "#2a2a36"), ("yellow", "#ffd83a"),
+("black diamond", "#2a2a36"), ("yellow", "#ffd83a"),
     ("pink", "#ff8ac4"), ("blue diamond", "#4f9aff"), ("blue steel", "#5a7fc0"),
     ("black steel", "#3c4149"), ("green", "#3ad36a"), ("red diamond", "#ee2444"),
     ("frozen", "#aee0f5"), ("fire orb", "#ff6a1f"), ("water", "#3aa2f0"),
@@ -507,11 +522,12 @@ FAMILIES = [
     (r"\borb\b|goo\b|oracle|kraken|basilisk|dark matter|quasar|solar core|lunar core|world core|"
      r"plutonium core|eclipse|moon orb", "orb", {}),
     (r"jelly|bubble|rubber|candy|molten|quicksilver|gallium", "goo", {}),
+    (r"vein|nugget|motherlode", "ore", {}),
     (r"cluster|crystal|quartz|amethyst|sulfur|fluorite|azurite|tourmaline|chrysoberyl|raw diamond|"
      r"salt rock|mana stone|silicon|citrine|peridot|frost|spirit", "cluster", {}),
-    (r"diamond|ruby|sapphire|emerald|topaz|aquamarine|tanzanite|alexandrite|spinel|zircon|heliodor|"
+    (r"\b(diamond|ruby|sapphire|emerald|topaz|aquamarine|tanzanite|alexandrite|spinel|zircon|heliodor|"
      r"morganite|kunzite|iolite|beryl|benitoite|grandidierite|musgravite|taaffeite|jeremejevite|"
-     r"painite|garnet|philosophers|soulstone", "gem", {}),
+     r"painite|garnet|philosophers|soulstone)\b", "gem", {}),
     (r"opal|onyx|turquoise|jade|jasper|agate|carnelian|chalcedony|lapis|sodalite|rhodonite|"
      r"labradorite|larimar|tigers eye|bloodstone|cats eye|moonstone|sunstone|malachite|amber", "cabochon", {}),
     (r"scale|shell|troll hide", "scales", {}),
@@ -523,7 +539,7 @@ FAMILIES = [
     (r"glass|obsidian|shard|fragment|dimension", "shard", {}),
     (r"coal|\bjet\b", "lump", {}),
     (r"ember|magma|lava|phoenix|plasma|star forge|supernova", "magma", {}),
-    (r"ore\b|vein|motherlode|nugget|bauxite|cinnabar|hematite|atomic|uranium|radium|thorium|quantum",
+    (r"\bore\b|bauxite|cinnabar|hematite|atomic|uranium|radium|thorium|quantum",
      "ore", {}),
     (r"^(copper|lead|iron|tin|zinc|nickel|silver|gold|cobalt|chromium|manganese|titanium|aluminium|"
      r"magnesium|lithium|beryllium|antimony|indium|tungsten|molybdenum|vanadium|zirconium|niobium|"
@@ -539,15 +555,15 @@ DECORATIONS = [
     (r"marble|atlantean|damascus", ["veins"]), (r"mossy|troll|temple|earth|leaf", ["moss"]),
     (r"frozen|frost|glacier|comet|mountain soul", ["snow"]),
     (r"windstone|wind crystal|griffin", ["swirls"]),
-    (r"poisoned|witch|lich", ["drips"]),
+    (r"poisoned|witch", ["drips"]),
     (r"bright|angel|first light|celestial|white dwarf|fairy|stardust|enchanted|blessed|neutron",
      ["sparkles"]),
     (r"ember|magma|lava|phoenix|plasma|star forge|supernova|demon|meteorite|big bang|primordial",
      ["lava"]),
     (r"runestone|dwarven|atlantean|elven|mana|arcane|primordial|origin|obelisk|sacred", ["runes"]),
-    (r"atomic|uranium|radium|thorium|plutonium|glowing|quantum|gravity", ["ring"]),
+    (r"atomic|uranium|radium|thorium|plutonium|glowing|quantum|gravity|black hole", ["ring"]),
     (r"storm|thunder|ion crystal|pulsar", ["bolts"]),
-    (r"moon rock|mars|asteroid|meteorite|cheese moon|lunar", ["craters"]),
+    (r"moon rock|mars|asteroid|meteorite|cheese moon", ["craters"]),
     (r"cheese", ["holes"]), (r"bubble|jelly|quicksilver", ["bubbles"]), (r"candy", ["sprinkles"]),
     (r"living|singing", ["eyes"]), (r"nightmare", ["red_eyes"]),
     (r"golem|glacier core|titan heart|mountain soul|magnet core", ["core"]),
@@ -575,9 +591,7 @@ TWEAKS = [
     (r"^(copper|iron|lead|tin|zinc|nickel|silver|gold|cobalt|lithium|neodymium|tellurium|germanium|"
      r"ruthenium|yttrium|vanadium)$", {"family": "ore"}),
     (r"^basalt$", {"family": "columns"}),
-    (r"^(flint|obsidian|volcanic glass)$", {"variant": "dark"}),
     (r"^(glass|ghost glass|mirror realm glass)$", {"variant": "clear"}),
-    (r"^(salt rock)$", {"variant": "salt"}),
     (r"^(tourmaline|alexandrite|fluorite)$", {"variant": "two"}),
     (r"^(star ruby|star sapphire)$", {"variant": "star"}),
     (r"rainbow|bismuth|opal", {"variant": "rainbow"}),
@@ -585,7 +599,10 @@ TWEAKS = [
     (r"^(onyx|agate|malachite|jasper|sodalite|rhodonite|labradorite|larimar|carnelian|chalcedony)$",
      {"variant": "bands"}),
     (r"diamond", {"variant": "brilliant"}),
-    (r"^(raw diamond)$", {"variant": "octa"}),
+    (r"sphinx", {"decos": []}),
+    (r"^thorium$", {"family": "metal", "glow": None}),
+    (r"^radium$", {"family": "cluster", "base": "#7ad8b0", "accent": "#b8ffe0", "glow": "#7affd0"}),
+    (r"^glowing uranium$", {"family": "magma", "base": "#3a4a2a", "accent": "#9aff3a", "decos": ["lava"]}),
 ]
 
 
@@ -634,7 +651,11 @@ def faceted(c, outline, col, depth=0.58, lift=(-3, -5), contrast=1.0, top=None, 
     inner = shrink(outline, cen, depth, lift[0], lift[1])
     ol = outline_of(col)
     add = c.body.append
-    add(poly(outline, fill=dark(col, 0.15)))
+    # the outline is drawn behind at double width: the facets cover its inner half
+    if stroke:
+        add(poly(outline, fill=dark(col, 0.15), stroke=ol, sw=5.2))
+    else:
+        add(poly(outline, fill=dark(col, 0.15)))
     n = len(outline)
     for i in range(n):
         j = (i + 1) % n
@@ -647,8 +668,6 @@ def faceted(c, outline, col, depth=0.58, lift=(-3, -5), contrast=1.0, top=None, 
     ix0, iy0, ix1, iy1 = bbox(inner)
     hx, hy = ix0 + (ix1 - ix0) * 0.28, iy0 + (iy1 - iy0) * 0.3
     add(poly([(hx - 7, hy + 1), (hx - 2, hy - 5), (hx + 6, hy - 6), (hx, hy + 1)], fill="#ffffff", op=0.35))
-    if stroke:
-        add(poly(outline, stroke=ol, sw=2.6))
     return inner
 
 
@@ -731,53 +750,99 @@ def metal_gradient(c, col):
 
 
 def fam_metal(c):
+    """Native metal: a faceted chunk, a polished nugget or metal crystals on a stone."""
     lk, rng = c.lk, c.rng
+    col = lk.base
+    style = rng.choice(["chunk", "nugget", "crystals"])
+    if lk.name_low in ("mythril", "poisoned mythril", "adamantite", "orichalcum", "starmetal"):
+        style = "chunk"
+    acc = lk.accent
+    sheen = acc and colorsys.rgb_to_hls(*rgb(acc))[2] > 0.25 and acc.lower() not in ("#ffffff",)
+    if style == "nugget":
+        out = body_outline(rng, 36, 29, 8, 0.12)
+        c.outer = out
+        g = c.svg.lin([(0, light(col, 0.7)), (0.3, light(col, 0.15)), (0.48, dark(col, 0.25)), (0.6, light(col, 0.3)),
+                       (1, dark(col, 0.3))], 0.1, 0, 0.5, 1)
+        c.body.append(path(smooth_d(out), fill=g, stroke=outline_of(col), sw=2.6))
+        x0, y0, x1, y1 = bbox(out)
+        c.body.append(path(smooth_d(shrink(out, centroid(out), 0.55, -6, -8)), fill="#ffffff", op=0.22))
+        if sheen:
+            c.body.append(path(smooth_d(shrink(out, centroid(out), 0.5, 8, 8)), fill=acc, op=0.3))
+        c.face = shrink(out, centroid(out), 0.65)
+        c.front.append(sparkle(x0 + (x1 - x0) * 0.3, y0 + 9, 6))
+        c.front.append(sparkle(x1 - 10, y1 - 14, 3.5))
+        return
+    if style == "crystals":
+        host = rng.choice(["#6e6660", "#7a7470"])
+        mound = blob(rng, CX, 70, 38, 15, 9, 0.1)
+        c.body.append(path(smooth_d(mound), fill=rock_gradient(c, host), stroke=outline_of(host), sw=2.4))
+        for k, (dx, ang, L, w) in enumerate([(-20, -34, 32, 20), (20, 30, 34, 20), (-6, -10, 48, 24), (10, 12, 44, 22)]):
+            metal_block(c, CX + dx, 74, ang, L, w, col, acc if sheen else None)
+        lip = blob(rng, CX, 78, 32, 8, 9, 0.12)
+        c.body.append(path(smooth_d(lip), fill=rock_gradient(c, host), stroke=outline_of(host), sw=2.4))
+        c.face = [(32, 34), (64, 34), (64, 64), (32, 64)]
+        c.outer = [(14, 80), (26, 28), (70, 28), (82, 80)]
+        c.front.append(sparkle(58, 30, 5.5))
+        return
     out = body_outline(rng, 36, 30, rng.randint(7, 9), 0.16)
     c.outer = out
-    c.face = faceted(c, out, lk.base, depth=0.62, contrast=1.35, top=metal_gradient(c, lk.base))
-    # a long bright streak across the top face
+    c.face = faceted(c, out, col, depth=0.62, contrast=1.35, top=metal_gradient(c, col))
+    if sheen:
+        cen = centroid(out)
+        inner = shrink(out, cen, 0.62, -3, -5)
+        n = len(out)
+        for i in range(n):
+            j = (i + 1) % n
+            if facing(out[i], out[j], cen) < -0.2:
+                c.front.append(poly([out[i], out[j], inner[j], inner[i]], fill=acc, op=0.35))
     x0, y0, x1, y1 = bbox(c.face)
     c.front.append(poly([(x0 + 6, y0 + 14), (x0 + 14, y0 + 5), (x0 + 22, y0 + 5), (x0 + 10, y0 + 16)],
                         fill="#ffffff", op=0.55))
     c.front.append(sparkle(x1 - 6, y0 + 6, 5))
 
 
-def ingot(c, x, y, length, h, col, g_front, g_top):
-    """One bar: front face with the sloped top, top face, right end. (x, y): bottom front left."""
-    t, dx, dy = h * 0.45, 7, -6
+def ingot(c, x, y, length, h, col, g_front, g_top, stamp=False):
+    """One bar: front face under the sloped top, top face, right end. (x, y): bottom front left."""
+    t, dx, dy = h * 0.4, 8, -7
     A, B = (x, y), (x + length, y)
     C, D = (x + length - t, y - h), (x + t, y - h)
     top = [D, C, (C[0] + dx, C[1] + dy), (D[0] + dx, D[1] + dy)]
     side = [B, (B[0] + dx, B[1] + dy), (C[0] + dx, C[1] + dy), C]
     ol = outline_of(col)
-    c.body.append(poly([A, B, side[1], side[2], top[3], D], fill=dark(col, 0.2), stroke=ol, sw=2.4))
-    c.body.append(poly(side, fill=dark(col, 0.28)))
+    whole = [A, B, side[1], side[2], top[3], D]
+    c.body.append(poly(whole, fill=dark(col, 0.2)))
+    c.body.append(poly(side, fill=dark(col, 0.3)))
     c.body.append(poly(top, fill=g_top))
     c.body.append(poly([A, B, C, D], fill=g_front))
-    c.body.append(poly([(D[0] + 3, D[1] + 3), (D[0] + 9, D[1] + 3), (A[0] + 8, A[1] - 3), (A[0] + 4, A[1] - 3)],
+    c.body.append(poly([(D[0] + 2, D[1] + 3), (D[0] + 10, D[1] + 3), (A[0] + 7, A[1] - 3), (A[0] + 3, A[1] - 3)],
                        fill="#ffffff", op=0.3))
-    c.body.append(poly([A, B, side[1], side[2], top[3], D], stroke=ol, sw=2.4))
+    if stamp:
+        c.body.append(rect(x + length * 0.3, y - h * 0.72, length * 0.4, h * 0.45, 2.5, fill=dark(col, 0.12),
+                           stroke=light(col, 0.35), sw=1.2))
+    c.body.append(poly(whole, stroke=ol, sw=2.4))
+    c.body.append(pline([D, C, B], stroke=ol, sw=1.2, op=0.5))
 
 
 def fam_ingot(c):
     lk, rng = c.lk, c.rng
     col = lk.base
-    gf = c.svg.lin([(0, light(col, 0.35)), (0.45, col), (0.55, dark(col, 0.12)), (1, light(col, 0.1))])
-    gt = c.svg.lin([(0, light(col, 0.7)), (1, light(col, 0.3))], 0, 0, 1, 0)
+    gf = c.svg.lin([(0, light(col, 0.4)), (0.45, col), (0.6, dark(col, 0.12)), (1, light(col, 0.12))])
+    gt = c.svg.lin([(0, light(col, 0.75)), (1, light(col, 0.3))], 0, 0, 1, 0)
     layout = rng.choice(["stack3", "stack3", "stack2", "big"])
     if layout == "stack3":
-        ingot(c, 8, 82, 40, 18, col, gf, gt)
-        ingot(c, 45, 82, 40, 18, col, gf, gt)
-        ingot(c, 26, 64, 40, 18, col, gf, gt)
-        c.face = [(32, 50), (64, 50), (64, 76), (32, 76)]
+        ingot(c, 5, 84, 41, 22, col, gf, gt)
+        ingot(c, 46, 84, 41, 22, col, gf, gt)
+        ingot(c, 25, 62, 41, 22, col, gf, gt, stamp=True)
+        c.face = [(32, 44), (62, 44), (64, 78), (30, 78)]
     elif layout == "stack2":
-        ingot(c, 10, 82, 66, 20, col, gf, gt)
-        ingot(c, 18, 62, 56, 20, col, gf, gt)
-        c.face = [(24, 46), (68, 46), (70, 76), (20, 76)]
+        ingot(c, 6, 84, 76, 24, col, gf, gt)
+        ingot(c, 14, 60, 62, 24, col, gf, gt, stamp=True)
+        c.face = [(22, 40), (70, 40), (72, 78), (18, 78)]
     else:
-        ingot(c, 9, 78, 72, 34, col, gf, gt)
-        c.face = [(24, 48), (66, 48), (72, 74), (16, 74)]
-    c.front.append(sparkle(rng.uniform(55, 70), rng.uniform(36, 46), 5.5))
+        ingot(c, 6, 80, 78, 40, col, gf, gt, stamp=True)
+        c.face = [(22, 44), (68, 44), (74, 76), (14, 76)]
+    c.outer = c.face
+    c.front.append(sparkle(rng.uniform(58, 70), rng.uniform(30, 40), 6))
 
 
 def prism(c, bx, by, ang, length, width, col, back=False):
@@ -786,61 +851,56 @@ def prism(c, bx, by, ang, length, width, col, back=False):
     ux, uy = math.sin(a), -math.cos(a)      # along the crystal
     px, py = math.cos(a), math.sin(a)       # across it
     w = width / 2
-    tip_l = length
-    shoulder = length - width * 0.8
+    shoulder = length - width * 0.75
     P = lambda s, t: (bx + ux * s + px * t, by + uy * s + py * t)
     bl, br = P(0, -w), P(0, w)
     sl, sr = P(shoulder, -w), P(shoulder, w)
-    tip = P(tip_l, w * 0.1)
+    tip = P(length, w * 0.1)
     mid_b, mid_s = P(0, w * 0.1), P(shoulder, w * 0.1)
-    cc = dark(col, 0.15) if back else col
+    cc = dark(col, 0.12) if back else col
     ol = outline_of(col)
-    c.body.append(poly([bl, sl, tip, sr, br], fill=dark(cc, 0.18)))
-    c.body.append(poly([bl, sl, mid_s, mid_b], fill=light(cc, 0.3)))
-    c.body.append(poly([mid_b, mid_s, sr, br], fill=dark(cc, 0.05)))
-    c.body.append(poly([sl, tip, mid_s], fill=light(cc, 0.6)))
-    c.body.append(poly([mid_s, tip, sr], fill=light(cc, 0.15)))
-    c.body.append(poly([P(width * 0.2, -w * 0.55), P(shoulder - 2, -w * 0.55), P(shoulder - 4, -w * 0.2),
-                        P(width * 0.2, -w * 0.2)], fill="#ffffff", op=0.45))
-    c.body.append(poly([bl, sl, tip, sr, br], stroke=ol, sw=2))
+    c.body.append(poly([bl, sl, tip, sr, br], fill=dark(cc, 0.05), stroke=ol, sw=4))
+    c.body.append(poly([bl, sl, tip, mid_s, mid_b], fill=light(cc, 0.32)))
+    c.body.append(poly([mid_s, tip, sr], fill=light(cc, 0.18)))
+    c.body.append(poly([P(width * 0.3, -w * 0.62), P(shoulder - 2, -w * 0.62), P(shoulder - 4, -w * 0.25),
+                        P(width * 0.3, -w * 0.25)], fill="#ffffff", op=0.5))
 
 
 def fam_cluster(c):
     lk, rng = c.lk, c.rng
     col = lk.base
     col2 = lk.accent if lk.variant == "two" else col
-    host = lk.host or ("#6e6660" if rng.random() < 0.5 else "#7a7470")
-    if lk.variant == "octa":
-        host = "#6e6a66"
-    # back crystals, then the big ones, then the stone lip in front
-    back_rock = blob(rng, CX, 68, 38, 16, 9, 0.1)
-    c.body.append(path(smooth_d(back_rock), fill=rock_gradient(c, dark(host, 0.1)), stroke=outline_of(host), sw=2.4))
+    host = lk.host or rng.choice(["#6e6660", "#7a7470", "#786c64"])
+    mound = blob(rng, CX, 68, 38, 16, 9, 0.1)
+    c.body.append(path(smooth_d(mound), fill=rock_gradient(c, dark(host, 0.05)), stroke=outline_of(host), sw=2.4))
+    n = rng.choice([4, 5, 5])
     specs = []
-    n = rng.randint(4, 6)
     for i in range(n):
         t = (i + 0.5) / n - 0.5
-        ang = t * 95 + rng.uniform(-8, 8)
-        bx = CX + t * 44 + rng.uniform(-3, 3)
-        length = 62 - abs(t) * 58 + rng.uniform(-5, 5)
-        width = 19 - abs(t) * 10 + rng.uniform(-1, 2)
+        ang = t * 80 + rng.uniform(-6, 6)
+        bx = CX + t * 42 + rng.uniform(-2, 2)
+        length = 62 - abs(t) * 52 + rng.uniform(-4, 4)
+        width = 24 - abs(t) * 12 + rng.uniform(-1, 1.5)
         specs.append((abs(t), bx, 74, ang, length, width, col if i % 2 == 0 else col2))
     specs.sort(key=lambda s: -s[0])
     for k, (_, bx, by, ang, length, width, cc) in enumerate(specs):
         prism(c, bx, by, ang, length, width, cc, back=k < len(specs) - 2)
-    lip = blob(rng, CX, 76, 33, 9, 9, 0.12)
+    lip = blob(rng, CX, 77, 34, 9, 9, 0.12)
     c.body.append(path(smooth_d(lip), fill=rock_gradient(c, host), stroke=outline_of(host), sw=2.4))
-    c.face = [(34, 30), (62, 30), (64, 64), (32, 64)]
-    c.outer = [(16, 78), (30, 24), (66, 24), (80, 78)]
-    c.front.append(sparkle(rng.uniform(38, 58), rng.uniform(18, 30), 5.5))
+    for x, y, r in [(CX - 24, 74, 3), (CX + 20, 79, 2.4)]:
+        c.body.append(circle(x + rng.uniform(-3, 3), y, r, fill=light(host, 0.3)))
+    c.face = [(36, 28), (60, 28), (62, 64), (34, 64)]
+    c.outer = [(16, 78), (30, 22), (66, 22), (80, 78)]
+    c.front.append(sparkle(rng.uniform(40, 56), rng.uniform(16, 26), 5.5))
     if rng.random() < 0.6:
-        c.front.append(sparkle(rng.uniform(20, 34), rng.uniform(44, 56), 3.5))
+        c.front.append(sparkle(rng.uniform(20, 32), rng.uniform(44, 54), 3.5))
 
 
 def fam_columns(c):
     """Basalt: hexagonal columns standing together."""
     lk, rng = c.lk, c.rng
     col = lk.base
-    cols = [(-24, 60, 14), (24, 58, 14), (-12, 52, 15), (12, 50, 15), (0, 44, 16)]
+    cols = [(-25, 54, 14), (25, 52, 14), (-13, 42, 15), (13, 40, 15), (0, 32, 16)]
     for dx, top, w in cols:
         x = CX + dx
         h = 84 - top
@@ -971,9 +1031,13 @@ def fam_cabochon(c):
     v = lk.variant
     if v == "bands":
         band = lk.accent or light(col, 0.5)
-        for k, s in enumerate([0.78, 0.56, 0.34]):
-            c.body.append(path(smooth_d(blob(rng, CX + 2, CY + 2, rx * s, ry * s, 9, 0.08)),
-                               stroke=band, sw=2.4 - k * 0.4, op=0.75))
+        cx, cy = CX, CY
+        for k, sc in enumerate([0.82, 0.64, 0.46, 0.28]):
+            cx += rng.uniform(-2, 2)
+            cy += rng.uniform(-1, 2.5)
+            pp = blob(rng, cx, cy, rx * sc, ry * sc, 10, 0.1)
+            c.body.append(path(smooth_d(pp), fill=band if k % 2 == 0 else mix(col, band, 0.15),
+                               op=0.55 if k % 2 == 0 else 0.9))
     elif v == "eye":
         g = c.svg.lin([(0, col, 0), (0.5, lk.accent, 0.95), (1, col, 0)], 0, 0, 1, 0)
         c.body.append(ellipse(CX, CY, 8, ry * 0.92, fill=g))
@@ -1307,30 +1371,42 @@ def fam_treasure(c):
 def fam_pixel(c):
     lk, rng = c.lk, c.rng
     col = lk.base
-    s = 8
-    rows = ["...####...", "..#######.", ".#########", "##########", "##########", "##########",
-            ".########.", "..######.."]
-    ox, oy = CX - 5 * s, 22
-    for r, line in enumerate(rows):
-        for k, ch in enumerate(line):
-            if ch != "#":
-                continue
-            # light from the top-left: blocks near the edge facing up are light, bottom ones dark
-            t = (k - r) / 12.0 + rng.uniform(-0.08, 0.08)
-            shade = light(col, 0.25 + t) if t > -0.25 else dark(col, -t - 0.1)
-            up = r == 0 or rows[r - 1][k] != "#"
-            down = r == len(rows) - 1 or rows[r + 1][k] != "#"
-            if up:
-                shade = light(col, 0.45)
-            elif down:
-                shade = dark(col, 0.35)
-            c.body.append(rect(ox + k * s, oy + r * s, s, s, fill=shade))
-    # a few ore pixels
+    s = 9
+    rows = ["..####..", ".######.", "########", "########", "########", ".######.", "..####.."]
+    ox, oy = CX - 4 * s, CY - 3.5 * s
+    filled = {(k, r) for r, line in enumerate(rows) for k, ch in enumerate(line) if ch == "#"}
     acc = lk.accent or light(col, 0.5)
-    for k, r in [(3, 3), (6, 4), (5, 6), (2, 5)]:
-        c.body.append(rect(ox + k * s, oy + r * s, s, s, fill=acc))
-        c.body.append(rect(ox + k * s, oy + r * s, s / 2, s / 2, fill="#ffffff", op=0.5))
-    c.face = [(32, 36), (64, 36), (64, 66), (32, 66)]
+    ore = {(2, 2), (5, 3), (3, 4), (6, 5), (1, 4)}
+    for (k, r) in sorted(filled):
+        up, left = (k, r - 1) not in filled, (k - 1, r) not in filled
+        down, right = (k, r + 1) not in filled, (k + 1, r) not in filled
+        base = acc if (k, r) in ore else col
+        if up or left:
+            shade = light(base, 0.3)
+        elif down or right:
+            shade = dark(base, 0.3)
+        else:
+            shade = base if (k + r) % 2 else light(base, 0.08)
+        c.body.append(rect(ox + k * s, oy + r * s, s, s, fill=shade))
+        if (k, r) in ore:
+            c.body.append(rect(ox + k * s + 1.5, oy + r * s + 1.5, 3, 3, fill="#ffffff", op=0.7))
+    # the outline of the whole shape, traced along the grid
+    edges = {}
+    for (k, r) in filled:
+        x, y = k, r
+        for (a, b, nb) in [((x, y), (x + 1, y), (k, r - 1)), ((x + 1, y), (x + 1, y + 1), (k + 1, r)),
+                           ((x + 1, y + 1), (x, y + 1), (k, r + 1)), ((x, y + 1), (x, y), (k - 1, r))]:
+            if nb not in filled:
+                edges[a] = b
+    start = next(iter(sorted(edges)))
+    loop = [start]
+    p = edges[start]
+    while p != start:
+        loop.append(p)
+        p = edges[p]
+    c.body.append(poly([(ox + x * s, oy + y * s) for x, y in loop], stroke=outline_of(col), sw=2.6, join=False))
+    c.face = [(ox + s, oy + s), (ox + 7 * s, oy + s), (ox + 7 * s, oy + 6 * s), (ox + s, oy + 6 * s)]
+    c.outer = c.face
 
 
 def iso_cube(c, x, y, s, col, top=None, front=None, side=None, stroke=True):
@@ -1581,25 +1657,19 @@ def fam_pile(c):
 
 
 def fam_shard(c):
-    """Sharp glassy fragments: a spiky outline with see-through facets."""
+    """Sharp glassy shards: one big pointed piece with smaller ones behind it."""
     lk, rng = c.lk, c.rng
     col = lk.base
-    n = rng.randint(7, 9)
-    out = []
-    spin = rng.uniform(0, 1)
-    for i in range(n):
-        a = spin + math.pi * 2 * i / n
-        r = (1.18 if i % 2 == 0 else 0.78) * (1 + rng.uniform(-0.1, 0.1))
-        x, y = CX + math.cos(a) * 36 * r, CY + math.sin(a) * 30 * r
-        y = min(y, 84)
-        out.append((max(5, min(91, x)), max(6, y)))
-    c.outer = out
-    glassy = lk.variant in ("clear",) or "ghost" in lk.name_low
-    c.face = faceted(c, out, col, depth=0.45, lift=(-2, -3), contrast=1.3, glassy=glassy)
-    x0, y0, x1, y1 = bbox(c.face)
-    c.front.append(pline([(x0 + 4, y1 - 4), (x1 - 6, y0 + 6)], stroke="#ffffff", sw=2.6, op=0.55))
-    c.front.append(pline([(x0 + 12, y1 - 2), (x1 - 2, y0 + 12)], stroke="#ffffff", sw=1.3, op=0.45))
-    c.front.append(sparkle(x1 - 4, y0 + 2, 5.5))
+    clear = lk.variant == "clear" or "ghost" in lk.name_low
+    lean = rng.uniform(-14, 14)
+    shard_piece(c, CX - 17, 80, lean * 0.5 - 28, 44, 24, col, clear, back=True)
+    shard_piece(c, CX + 17, 80, lean * 0.5 + 26, 48, 26, col, clear, back=True)
+    big = shard_piece(c, CX + rng.uniform(-3, 3), 86, lean * 0.5, 78, 40, col, clear)
+    for x, y, r in [(CX - 30, 82, 4), (CX + 28, 84, 3)]:
+        c.body.append(poly(blob(rng, x, y, r, r * 0.8, 4, 0.2), fill=dark(col, 0.1), stroke=outline_of(col), sw=1.4))
+    c.outer = [(14, 84), (26, 30), (48, 8), (70, 30), (82, 84)]
+    c.face = [(38, 34), (58, 34), (58, 66), (38, 66)]
+    c.front.append(sparkle(big[0][0] - 3, big[0][1] + 10, 5.5))
 
 
 def fam_lump(c):
@@ -1627,6 +1697,64 @@ def fam_magma(c):
     out = body_outline(rng, 37, 30, rng.randint(8, 10), 0.13)
     c.outer = out
     c.face = faceted(c, out, col, contrast=1.2)
+
+
+def metal_block(c, bx, by, ang, length, width, col, sheen):
+    """A blocky metal crystal (cubic habit) growing from (bx, by)."""
+    a = math.radians(ang)
+    ux, uy = math.sin(a), -math.cos(a)
+    px, py = math.cos(a), math.sin(a)
+    w = width / 2
+    P = lambda s, t: (bx + ux * s + px * t, by + uy * s + py * t)
+    bl, br, tl, tr = P(0, -w), P(0, w), P(length, -w), P(length, w)
+    cap = [tl, P(length + w * 0.5, -w * 0.4), P(length + w * 0.5, w * 1.3), tr]
+    c.body.append(poly([bl, tl, tr, br], fill=c.svg.lin([(0, light(col, 0.45)), (0.5, col), (1, dark(col, 0.3))], 0, 0, 1, 0)))
+    c.body.append(poly(cap, fill=light(col, 0.5)))
+    if sheen:
+        c.body.append(poly([P(length * 0.2, w * 0.2), P(length * 0.9, w * 0.2), P(length * 0.9, w), P(length * 0.2, w)],
+                           fill=sheen, op=0.35))
+    c.body.append(pline([P(length * 0.15, -w * 0.5), P(length * 0.85, -w * 0.5)], stroke="#ffffff", sw=1.6, op=0.6))
+    c.body.append(poly([bl, tl, cap[1], cap[2], tr, br], stroke=outline_of(col), sw=2))
+
+
+def shard_piece(c, bx, by, ang, length, width, col, clear, back=False):
+    """One long pointed shard standing on (bx, by), leaning `ang` degrees."""
+    a = math.radians(ang)
+    ux, uy = math.sin(a), -math.cos(a)
+    px, py = math.cos(a), math.sin(a)
+    w = width / 2
+    P = lambda s, t: (bx + ux * length * s + px * t, by + uy * length * s + py * t)
+    tip, bot = P(1, 0), P(0, w * 0.1)
+    rs, rl = P(0.68, w), P(0.2, w * 0.85)
+    ls, ll = P(0.72, -w), P(0.25, -w * 0.9)
+    ridge_top, ridge_bot = P(0.68, w * 0.05), P(0.22, -w * 0.05)
+    cc = dark(col, 0.15) if back else col
+    op = 0.82 if clear else None
+    out = [tip, rs, rl, bot, ll, ls]
+    c.body.append(poly(out, fill=dark(cc, 0.1), stroke=outline_of(col), sw=4.4, op=op))
+    c.body.append(poly([tip, ridge_top, ls], fill=light(cc, 0.55), op=op))
+    c.body.append(poly([ls, ridge_top, ridge_bot, ll], fill=light(cc, 0.25), op=op))
+    c.body.append(poly([ll, ridge_bot, bot], fill=cc, op=op))
+    c.body.append(poly([tip, rs, ridge_top], fill=light(cc, 0.15), op=op))
+    c.body.append(poly([rs, rl, ridge_bot, ridge_top], fill=dark(cc, 0.2), op=op))
+    c.body.append(pline([P(0.9, -w * 0.15), P(0.35, -w * 0.6)], stroke="#ffffff", sw=1.8, op=0.6))
+    return out
+
+
+def taper(line, w0, w1=0.4):
+    """A crack along `line` as a filled shape, wide at its start and thin at its end."""
+    n = len(line)
+    left, right = [], []
+    for i, (x, y) in enumerate(line):
+        a = line[max(0, i - 1)]
+        b = line[min(n - 1, i + 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        ln = math.hypot(dx, dy) or 1
+        nx, ny = -dy / ln, dx / ln
+        w = (w0 + (w1 - w0) * i / (n - 1)) / 2
+        left.append((x + nx * w, y + ny * w))
+        right.append((x - nx * w, y - ny * w))
+    return left + right[::-1]
 
 
 FAMILY_DRAW = {
@@ -1726,12 +1854,27 @@ def deco(c, kind):
         F(poly([(l, cut)] + up + [(r, cut)] + drip, fill="#f6fbff", stroke="#9cc8e0", sw=1.6))
         F(ellipse(l + (r - l) * 0.35, cut - 6, 7, 2.5, fill="#ffffff"))
     elif kind == "drips":
+        # poison coats the top and runs down in drops
+        if not c.outer:
+            return
         g = "#8aff4a"
-        for x, y in face_points(c, 3, 0.1, 12):
-            F(path("M%s,%sQ%s,%s %s,%sA4,4 0 1,1 %s,%sQ%s,%s %s,%sZ" % tuple(map(f, (
-                x - 4, y - 8, x - 4, y, x - 4, y + 5, x + 4, y + 5, x + 4, y, x + 4, y - 8))),
-                fill=g, stroke=dark(g, 0.5), sw=1.2, op=0.9))
-            F(circle(x - 1.5, y + 3, 1.3, fill="#ffffff", op=0.8))
+        x0, y0, x1, y1 = bbox(c.outer)
+        cut = y0 + (y1 - y0) * 0.3
+        cen = centroid(c.outer)
+        up = sorted([p for p in c.outer if p[1] < cut], key=lambda p: math.atan2(p[1] - cen[1], p[0] - cen[0]))
+        sp = span(c.outer, cut)
+        if len(up) < 2 or not sp:
+            return
+        l, r = sp[0] + 1, sp[1] - 1
+        bottom = []
+        n = 7
+        for k in range(n + 1):
+            x = r - (r - l) * k / n
+            deep = 14 if k in (2, 5) else (7 if k == 4 else 0)
+            bottom.append((x, cut + 2 + deep + rng.uniform(-1, 1)))
+        shape = [(l, cut)] + up + [(r, cut)] + bottom
+        F(path(smooth_d(shrink(shape, centroid(shape), 1.0)), fill=g, stroke=dark(g, 0.5), sw=1.4, op=0.95))
+        F(ellipse(l + (r - l) * 0.35, cut - 4, 6, 2, fill="#ffffff", op=0.6))
     elif kind == "sparkles":
         for x, y, r in [(18, 24, 5), (80, 30, 4), (76, 74, 3.5), (14, 62, 3)]:
             F(sparkle(x + rng.uniform(-3, 3), y + rng.uniform(-3, 3), r, col="#ffffff"))
@@ -1754,16 +1897,21 @@ def deco(c, kind):
                 F(pline(line, stroke=glowc, sw=5, op=0.35))
                 F(pline(line, stroke=light(glowc, 0.5), sw=2))
     elif kind == "runes":
+        glyphs = [
+            [[(0, -6), (0, 6)], [(-4, -6), (0, -1), (4, -6)]],
+            [[(0, -6), (0, 6)], [(-4, -2), (0, -6), (4, -2)]],
+            [[(0, -6), (0, 6)], [(0, -6), (4, -3)], [(0, -2), (4, 1)]],
+            [[(0, -6), (0, 6)], [(0, -3), (3.5, 0), (0, 3)]],
+            [[(-3, 6), (-3, -6), (3, 0), (3, -6), (3, 6)]],
+            [[(-4, 6), (0, 1), (4, 6)], [(0, 1), (-3.5, -2.5), (0, -6), (3.5, -2.5), (0, 1)]],
+        ]
         pts_ = face_points(c, 3, 0.15, 14)
         for x, y in pts_:
-            shape = rng.choice([
-                [(x - 4, y + 5), (x, y - 5), (x + 4, y + 5)],
-                [(x - 3, y - 5), (x - 3, y + 5), (x + 3, y - 1)],
-                [(x, y - 5), (x, y + 5), (x - 4, y), (x + 4, y)],
-                [(x - 4, y - 4), (x + 4, y - 4), (x - 4, y + 4), (x + 4, y + 4)],
-            ])
-            F(pline(shape, stroke=acc, sw=4, op=0.3))
-            F(pline(shape, stroke=light(acc, 0.4), sw=1.8))
+            g = rng.choice(glyphs)
+            for stroke_ in g:
+                F(pline([(x + a, y + b) for a, b in stroke_], stroke=acc, sw=4.2, op=0.3))
+            for stroke_ in g:
+                F(pline([(x + a, y + b) for a, b in stroke_], stroke=light(acc, 0.45), sw=1.7))
     elif kind == "ring":
         rx, ry = 44, 12
         rot = -18
@@ -1899,14 +2047,14 @@ def rock_svg(name):
 
 # ---- cracks -------------------------------------------------------------------------------------
 
-def crack_branch(rng, x, y, a, length, steps):
+def crack_branch(rng, x, y, a, length, steps, zone):
     line = [(x, y)]
     for _ in range(steps):
-        a += rng.uniform(-0.55, 0.55)
+        a += rng.uniform(-0.5, 0.5)
         x += math.cos(a) * length / steps
         y += math.sin(a) * length / steps
         # stay well inside every rock's outline
-        dx, dy = (x - CX) / 25.0, (y - CY) / 19.0
+        dx, dy = (x - CX) / zone[0], (y - (CY - 2)) / zone[1]
         if dx * dx + dy * dy > 1:
             break
         line.append((x, y))
@@ -1916,29 +2064,39 @@ def crack_branch(rng, x, y, a, length, steps):
 def crack_svg(heavy):
     rng = seeded("crack-heavy" if heavy else "crack-light")
     s = Svg(ROCK_SIZE)
-    lines = []
-    ox, oy = CX + 2, CY - 1
-    n = 6 if heavy else 3
+    zone = (27, 21) if heavy else (24, 18)
+    ox, oy = CX + 3, CY - 4
+    cracks = []
+    n = 5 if heavy else 3
+    start = rng.uniform(0, 2 * math.pi)
     for k in range(n):
-        a = -math.pi / 2 + k * 2 * math.pi / n + rng.uniform(-0.3, 0.3)
-        main = crack_branch(rng, ox, oy, a, 24 if heavy else 17, 5 if heavy else 4)
-        lines.append((main, 2.6 if heavy else 2.2))
-        if heavy and len(main) > 3:
-            bx, by = main[2]
-            lines.append((crack_branch(rng, bx, by, a + rng.choice([-0.9, 0.9]), 10, 3), 1.6))
-    for line, w in lines:
-        s.add(pline([(x + 0.9, y + 0.9) for x, y in line], stroke="#ffffff", sw=w * 0.6, op=0.35))
-    for line, w in lines:
-        s.add(pline(line, stroke="#241a16", sw=w, op=0.9))
+        a = start + k * 2 * math.pi / n + rng.uniform(-0.35, 0.35)
+        main = crack_branch(rng, ox, oy, a, 30 if heavy else 19, 6 if heavy else 4, zone)
+        if len(main) < 2:
+            continue
+        cracks.append(taper(main, 4.2 if heavy else 3))
+        if len(main) > 3:
+            for at in ([2, 4] if heavy else [2]):
+                if at < len(main) - 1:
+                    bx, by = main[at]
+                    br = crack_branch(rng, bx, by, a + rng.choice([-1, 1]) * rng.uniform(0.7, 1.1),
+                                      12 if heavy else 8, 3, zone)
+                    if len(br) > 1:
+                        cracks.append(taper(br, 2.2 if heavy else 1.6))
+    ink = "#1e1512"
+    # the lit lip of each crack, then the crack itself
+    for shape in cracks:
+        s.add(poly([(x + 0.9, y + 1.1) for x, y in shape], fill="#ffffff", op=0.32))
+    for shape in cracks:
+        s.add(poly(shape, fill=ink, op=0.92))
     if heavy:
-        # the middle has caved in a little, and chips have come off
-        s.add(poly(blob(rng, ox, oy, 6, 5, 6, 0.25), fill="#241a16", op=0.85))
-        for _ in range(3):
-            a = rng.uniform(0, 2 * math.pi)
-            x, y = ox + math.cos(a) * 14, oy + math.sin(a) * 10
-            s.add(poly(blob(rng, x, y, 2.6, 2.2, 4, 0.3), fill="#241a16", op=0.8))
-    else:
-        s.add(poly(blob(rng, ox, oy, 2.6, 2.2, 5, 0.2), fill="#241a16", op=0.8))
+        # chunks knocked out of the surface
+        for a, r in [(start + 0.6, 13), (start + 2.9, 15), (start + 4.6, 11)]:
+            x, y = ox + math.cos(a) * r, oy + math.sin(a) * r * 0.8
+            chip = blob(rng, x, y, 6, 4.6, 7, 0.3)
+            s.add(poly([(px + 1, py + 1.2) for px, py in chip], fill="#ffffff", op=0.3))
+            s.add(poly(chip, fill=ink, op=0.85))
+            s.add(poly(shrink(chip, (x, y), 0.5, -0.8, -0.8), fill="#000000", op=0.35))
     return s.text()
 
 
@@ -2035,7 +2193,13 @@ def pick_svg(kind, index):
                        stroke=dark(wood, 0.5), sw=0.9))
     else:
         # grip wraps
-        grip = "#3a2a22" if kind == "good" else (gem if gem != "#ffffff" else "#c8d8ff")
+        grip = (["#3a2a22", "#7a1f1f", "#1f3a7a", "#2a5a2a"][index % 4] if kind == "good"
+                else (gem if gem != "#ffffff" else "#c8d8ff"))
+        if kind == "good" and index % 3 == 1:
+            # iron bands up the shaft
+            for y in (-6, 6):
+                p.add(path(p.d([("M", (-hw - 0.6, y)), ("L", (hw + 0.6, y))]), stroke="#5a5e66", sw=3))
+                p.add(path(p.d([("M", (-hw - 0.6, y - 0.8)), ("L", (hw + 0.6, y - 0.8))]), stroke="#c8ccd3", sw=0.8))
         for k in range(5):
             y = 18 + k * 3.2
             p.add(path(p.d([("M", (-hw - 0.3, y + 1.2)), ("L", (hw + 0.3, y - 1.2))]), stroke=grip, sw=2, cap=True))
@@ -2084,7 +2248,15 @@ def pick_svg(kind, index):
             cmds = [("M", (-span_, y0 + droop)), ("Q", (-span_ * 0.45, top - 4), (0, top)),
                     ("Q", (span_ * 0.45, top - 4), (span_, y0 + droop)), ("Q", (span_ * 0.35, bot - 2), (0, bot)),
                     ("Q", (-span_ * 0.35, bot - 2), (-span_, y0 + droop)), ("Z",)]
-        p.add(path(p.d(cmds), fill=hg, stroke=hol, sw=1.9))
+        p.add(path(p.d(cmds), fill=hg))
+        if style in ("double", "winged"):
+            # the underside in shade gives the head its thickness
+            p.add(path(p.d([("M", (-span_, y0 + droop)), ("Q", (-span_ * 0.35, bot - 2), (0, bot)),
+                            ("Q", (span_ * 0.35, bot - 2), (span_, y0 + droop)),
+                            ("Q", (span_ * 0.35, bot - 6.5), (0, bot - 4)),
+                            ("Q", (-span_ * 0.35, bot - 6.5), (-span_, y0 + droop)), ("Z",)]),
+                       fill=dark(head, 0.35), op=0.55))
+        p.add(path(p.d(cmds), stroke=hol, sw=1.9))
         # the upper bevel catches the light
         p.add(path(p.d([("M", (-span_ * 0.8, y0 + droop * 0.55)), ("Q", (-span_ * 0.4, top - 1), (0, top + 1.6)),
                         ("Q", (span_ * 0.4, top - 1), (span_ * 0.8, y0 + droop * 0.55))]),
@@ -2117,6 +2289,9 @@ def pick_svg(kind, index):
         for q in ((0, -23), (0, -17)) if kind == "good" else ((0, -20),):
             qq = p.T(q)
             p.add(circle(qq[0], qq[1], 1.1, fill=dark(col_c, 0.4)))
+    if kind == "good" and index >= 12:
+        # a spike on top of the socket
+        p.add(poly(p.P([(-3, -26), (0, -32), (3, -26)]), fill=hg, stroke=hol, sw=1.4))
     if gem:
         qq = p.T((0, -20))
         gc = gem if gem != "#ffffff" else "#8ad8ff"
@@ -2132,12 +2307,12 @@ def element_svg(key):
     s = Svg(PICK_SIZE)
     hx, hy = 44.7, 19.3  # where the pick's head sits on its canvas
     if key == "fire":
-        for x, y, w, h in [(18, 20, 6, 16), (30, 10, 6, 14), (56, 40, 6, 15), (50, 24, 7, 20), (62, 30, 4, 10),
-                           (38, 8, 4, 10)]:
+        for x, y, w, h in [(26, 14, 5, 11), (42, 13, 6, 12), (55, 26, 6, 15), (60, 42, 5, 13), (49, 40, 4, 9),
+                           (16, 46, 4, 9)]:
             s.add(path(flame_d(x, y, w, h), fill=s.lin([(0, "#fff27a"), (0.5, "#ffa21f"), (1, "#e83a10")]),
                        stroke="#b0280a", sw=1, op=0.9))
             s.add(path(flame_d(x, y - 1, w * 0.45, h * 0.55), fill="#fff8c0", op=0.9))
-        for x, y in [(26, 4), (60, 14), (14, 34), (46, 4)]:
+        for x, y in [(34, 4), (62, 16), (12, 36), (50, 3), (22, 30)]:
             s.add(circle(x, y, 1.3, fill="#ffb02a"))
     elif key == "wind":
         for (x, y, r, rot, w) in [(hx, hy, 20, 2.6, 2.6), (hx, hy, 14, 0.4, 2), (20, 44, 9, 4.2, 2), (50, 48, 7, 1.2, 1.8)]:
@@ -2227,8 +2402,8 @@ def library_section(rocks, elements):
     total = sum(n for _, n in PICK_KINDS)
     L.append("")
     L.append("  <!-- The pickaxe: one frame per picture id (bad_0 to bad_10, good_0 to good_18, perfect_0 to")
-    L.append("       perfect_7), 64 x 64 art centred on the origin; the element overlay of a perfect forge")
-    L.append("       has one frame per element, labelled with the element's name. -->")
+    L.append("       perfect_7), 64 x 64 art centred on the origin. Its child \"element\" is the overlay of a")
+    L.append("       perfect forge: one frame per element, labelled with the element's name. -->")
     L.append('  <class linkage="assets.rocks.Pick" frames="%d">' % total)
     frame = 0
     for kind, count in PICK_KINDS:
@@ -2237,13 +2412,16 @@ def library_section(rocks, elements):
             pid = "%s_%d" % (kind, i)
             L.append('    <label name="%s" frame="%d"/><bitmap name="art" src="pick/%s.svg" frames="%d" x="-32" y="-32"/>'
                      % (pid, frame, pid, frame))
-    L.append('    <clip name="element" frames="%d">' % len(elements))
+    # The overlay is a class of its own placed by an instance: on a nested <clip>, "frames" would
+    # also say on which frames of the pickaxe it is shown.
+    L.append('    <instance name="element" linkage="assets.rocks.PickElement"/>')
+    L.append("  </class>")
+    L.append('  <class linkage="assets.rocks.PickElement" frames="%d">' % len(elements))
     for k, (key, ename) in enumerate(elements, 1):
+        # labelled with the element's name, the text a pickaxe keeps ("flaming" for fire)
         labels = '<label name=%s frame="%d"/>' % (quoteattr(ename), k)
-        if key != ename:
-            labels += '<label name=%s frame="%d"/>' % (quoteattr(key), k)
-        L.append('      %s<bitmap src="pick/element-%s.svg" frames="%d" x="-32" y="-32"/>' % (labels, file_id(ename), k))
-    L.append("    </clip>")
+        L.append('    %s<bitmap name="art" src="pick/element-%s.svg" frames="%d" x="-32" y="-32"/>'
+                 % (labels, file_id(ename), k))
     L.append("  </class>")
     L.append("  " + END)
     return "\n".join(L)

@@ -252,7 +252,8 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         build(pkg, node, *s, depth + 1);
         obj = s;
     } else if (kind == "clip") {
-        auto mc = std::make_shared<MovieClip>(std::clamp(node.attribute("frames").as_int(1), 1, 100000));
+        // "frames" on a child says where it is shown; a nested clip's own length is "totalFrames".
+        auto mc = std::make_shared<MovieClip>(std::clamp(node.attribute("totalFrames").as_int(1), 1, 100000));
         build(pkg, node, *mc, depth + 1);
         if (!node.attribute("playing").as_bool(false)) mc->stop();
         obj = mc;

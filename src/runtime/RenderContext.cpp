@@ -47,6 +47,17 @@ SDL_Color color(std::uint32_t rgb, double alpha) {
 void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& m, std::uint32_t rgb, double alpha) {
     if (convex.size() < 3) return;
     SDL_Color col = color(rgb, alpha);
+    if (convex.size() == 4 && m.b == 0 && m.c == 0 && convex[0].y == convex[1].y && convex[1].x == convex[2].x &&
+        convex[2].y == convex[3].y && convex[3].x == convex[0].x) {
+        // An unrotated rectangle: one fill.
+        Point a = m.apply(convex[0]), b = m.apply(convex[2]);
+        SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::fabs(b.x - a.x)),
+                    float(std::fabs(b.y - a.y))};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
     std::vector<SDL_Vertex> v;
     v.reserve(convex.size());
     for (auto& p : convex) {
@@ -92,6 +103,15 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
     if (pixelSnapping && axisAligned) {
         mm.tx = std::round(m.tx + dest.x * m.a) - dest.x * m.a;
         mm.ty = std::round(m.ty + dest.y * m.d) - dest.y * m.d;
+    }
+    if (axisAligned && mm.a > 0 && mm.d > 0) {
+        // Unrotated and unflipped: a plain copy, far cheaper than triangles in the software renderer.
+        Point tl = mm.apply({dest.x, dest.y});
+        SDL_FRect r{float(tl.x), float(tl.y), float(dest.width * mm.a), float(dest.height * mm.d)};
+        SDL_SetTextureAlphaMod(tex, Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
+        SDL_RenderCopyF(renderer_, tex, nullptr, &r);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return;
     }
     SDL_Color col = color(0xFFFFFF, alpha);
     Point p0 = mm.apply({dest.x, dest.y}), p1 = mm.apply({dest.x + dest.width, dest.y});

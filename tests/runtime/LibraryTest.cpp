@@ -44,6 +44,7 @@ const char* kLibrary = R"(<library>
     <instance name="ok" linkage="ui.Button_" x="20" y="30"/>
     <instance name="ghost" linkage="no.Such.Class"/>
     <sprite name="group" x="5"><shape name="bar"><rect width="10" height="2" color="#FF0000"/></shape></sprite>
+    <clip name="lamp" totalFrames="2" frames="1-3"><label name="on" frame="2"/></clip>
   </class>
 </library>)";
 }  // namespace
@@ -89,6 +90,11 @@ TEST_F(Library, InstancesActionsAndCodeClasses) {
     EXPECT_DOUBLE_EQ(ok->x(), 20);
     EXPECT_TRUE(ok->getChildByName("title"));
     EXPECT_TRUE(panel->getChildByName("ghost"));  // unknown names leave an empty placeholder
+    // A nested clip: its own two frames, shown on frames 1 to 3 of the panel.
+    auto lamp = panel->getChild<MovieClip>("lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->totalFrames(), 2);
+    EXPECT_TRUE(lamp->hasLabel("on"));
     // The panel plays from frame 1 and its timeline stops itself at frame 4.
     rt.stage().addChild(panel);
     EXPECT_TRUE(panel->isPlaying());
