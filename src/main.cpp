@@ -1,15 +1,39 @@
-// The program: flags, the backend, and the run.
+// The program: flags, the backend, the root object, and the run.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
+#include "MainLoader.h"
 #include "runtime/CommandLine.h"
 #include "runtime/Console.h"
-#include "runtime/DemoScene.h"
 #include "runtime/Driver.h"
+#include "runtime/Fonts.h"
+#include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
+#include "zelk/xml/XMLJson.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace {
+// Virtual time a headless run without a script gives the start-up before it counts as stuck.
+constexpr double kHeadlessStartupLimitMs = 120000;
+
+// The program's own package (every screen and picture) is part of the program: it is in the class space
+// before the root object starts.
+void loadMainPackage() {
+    std::string folder = runtime::platform::applicationDirectory() + "assets/main";
+    std::error_code ec;
+    if (!std::filesystem::exists(folder + "/library.xml", ec)) {
+        runtime::console::write("delvora: no main asset package at " + folder);
+        return;
+    }
+    std::string error;
+    if (auto pkg = runtime::AssetPackage::load(folder, &error)) runtime::ClassSpace::main().addPackage(pkg);
+    else runtime::console::write("delvora: " + error);
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace runtime;
@@ -28,6 +52,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl->seed) seedRandom(*cl->seed);
+    if (!cl->font.empty()) fonts::setOverride(cl->font);
 
     try {
         platform::configure(cl->platformOptions());
@@ -38,19 +63,32 @@ int main(int argc, char** argv) {
             options.height = cl->screenHeight;
         }
         Runtime rt(options);
-        buildDemoScene(rt.stage());
+        loadMainPackage();
+        auto loader = std::make_shared<MainLoader>();
+        rt.stage().addChild(loader);
 
         if (cl->headless) {
             if (cl->script.empty()) {
-                // Nothing to play: draw one frame so a broken scene still shows up as an error.
-                rt.advance(1000.0 / 60);
-                return 0;
+                // No script: run the start-up on virtual time and report how it ended.
+                while (!rt.quitRequested() && !loader->finished() && rt.wallTime() < kHeadlessStartupLimitMs)
+                    rt.advance(100);
+                if (!loader->finished() && !loader->failed()) {
+                    console::write("delvora: the start-up did not finish in time (phase " +
+                                   MainLoader::phaseName(loader->phase()) + ")");
+                    return 1;
+                }
+                return loader->exitCode();
             }
             ScriptDriver driver(rt);
-            return driver.runFile(cl->script);
+            driver.addDumpSection("data", [] {
+                return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data()));
+            });
+            driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
+            int code = driver.runFile(cl->script);
+            return loader->failed() ? loader->exitCode() : code;
         }
         rt.run();
-        return 0;
+        return loader->exitCode();
     } catch (const std::exception& e) {
         console::write(std::string("delvora: ") + e.what());
         return 1;

@@ -2,7 +2,8 @@
 
 namespace events {
 
-LoaderEvent::LoaderEvent(std::string type, double percent) : runtime::Event(std::move(type)), percent(percent) {}
+LoaderEvent::LoaderEvent(std::string type, double percent)
+    : runtime::Event(std::move(type)), percent(percent) {}
 
 LoaderEvent LoaderEvent::error(std::string url, std::string text) {
     LoaderEvent event(LOAD_LIST_ERROR);

@@ -2,6 +2,7 @@
 
 namespace events {
 
-MainEvent::MainEvent(std::string type, std::any data) : runtime::Event(std::move(type)), data(std::move(data)) {}
+MainEvent::MainEvent(std::string type, std::any data)
+    : runtime::Event(std::move(type)), data(std::move(data)) {}
 
 }  // namespace events

@@ -1,0 +1,285 @@
+#include "MainLoader.h"
+
+#include <exception>
+
+#include "core/loader/FileLoaderItem.h"
+#include "core/loader/LoaderItem.h"
+#include "events/LoaderEvent.h"
+#include "events/MainEvent.h"
+#include "runtime/Console.h"
+#include "runtime/Library.h"
+#include "runtime/MovieClip.h"
+#include "runtime/Platform.h"
+#include "runtime/Runtime.h"
+#include "runtime/TextField.h"
+#include "screens/utils/ScreenData.h"
+#include "utils/info/AppData.h"
+#include "utils/info/FileData.h"
+#include "utils/info/PopupData.h"
+#include "utils/info/getScale.h"
+#include "zelk/debug/Trace.h"
+#include "zelk/platform/files/FileManager.h"
+#include "zelk/platform/setLandscapeOrientation.h"
+#include "zelk/spmanager/SpriteSheetManager.h"
+#include "zelk/utils/getBasepath.h"
+#include "zelk/xml/XMLObject.h"
+
+using runtime::Event;
+using runtime::Runtime;
+
+namespace {
+// The text of a failure as the debug trace shows it: what failed, then where.
+std::string traceOf(const char* where, const std::exception& e) { return std::string(e.what()) + "\n    at " + where; }
+
+// A data file of the list that should be XML but did not parse: the reason, with its line.
+std::string xmlFault(const std::string& text) {
+    pugi::xml_document doc;
+    auto res = doc.load_buffer(text.data(), text.size());
+    if (res) return {};
+    std::size_t line = 1;
+    for (std::ptrdiff_t i = 0; i < res.offset && i < std::ptrdiff_t(text.size()); ++i)
+        if (text[i] == '\n') ++line;
+    return std::string("not well-formed XML (") + res.description() + ", line " + std::to_string(line) + ")";
+}
+}  // namespace
+
+MainLoader::MainLoader() {
+    setName("MainLoader");
+    mainContent = runtime::make<runtime::Sprite>("mainContent");
+    addChild(mainContent);
+    startSubs_ += addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](Event&) { onAddedToStage(); });
+}
+
+MainLoader::~MainLoader() = default;
+
+std::string MainLoader::phaseName(Phase p) {
+    switch (p) {
+        case Phase::Created: return "created";
+        case Phase::Started: return "started";
+        case Phase::ConfigLoaded: return "configLoaded";
+        case Phase::FilesLoaded: return "filesLoaded";
+        case Phase::SpritesLoaded: return "spritesLoaded";
+        case Phase::AssetsLoaded: return "assetsLoaded";
+        case Phase::Failed: return "failed";
+    }
+    return "unknown";
+}
+
+template <class F>
+void MainLoader::guarded(const char* where, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        zelk::Trace::debug(traceOf(where, e));
+    }
+}
+
+template <class F>
+void MainLoader::chainStep(const char* where, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        // The load chain has no way round a step that failed: stop with the reason.
+        zelk::Trace::debug(traceOf(where, e));
+        fail(std::string(where) + ": " + e.what());
+    }
+}
+
+void MainLoader::onAddedToStage() {
+    startSubs_.clear();
+    // One guard around the three steps: a failing step stops the ones after it.
+    guarded("MainLoader.onAddedToStage", [this] {
+        setParams();
+        loadGame();
+        setEvents();
+    });
+}
+
+void MainLoader::setParams() {
+    auto& rt = Runtime::instance();
+    auto& stage = rt.stage();
+    phase_ = Phase::Started;
+    zelk::Trace::debug(zelk::FileManager::CACHE_DIR().string());
+    screens::utils::ScreenData::loaderInfo = runtime::platform::programLocation();
+    utils::info::PopupData::loaderInfo = runtime::platform::programLocation();
+    zelk::FileManager::androidFolder = "delvora";
+    stage.setAlign("TL");
+    stage.setScaleMode("noScale");
+    mainContent->setVisible(false);
+
+    std::string basepath = zelk::getBasepath(runtime::platform::programLocation());
+    configRequest_ = runtime::FileRequest::create();
+    configRequest_->load(basepath + XML_PATH);
+    core::loader::FileLoaderItem::basepath = basepath;
+
+    runtime::platform::setKeepAwake(true);
+    collectTimer_ = rt.clock().setInterval(COLLECTION_PERIOD, [] { runtime::platform::reclaimMemory(); });
+    stage.setInputMode("touchPoint");
+    zelk::setLandscapeOrientation(stage);
+}
+
+void MainLoader::loadGame() { zelk::Trace::debug("LOAD GAME"); }
+
+void MainLoader::setEvents() {
+    auto& rt = Runtime::instance();
+    stageSubs_ += rt.stage().addEventListener(events::MainEvent::KILL_LOADER, [this](Event&) {
+        stageSubs_.clear();
+        events::MainEvent init(events::MainEvent::INIT);
+        Runtime::instance().stage().dispatchEvent(init);
+    });
+    startSubs_ += configRequest_->addEventListener(runtime::FileRequestEvent::COMPLETE, [this](Event&) {
+        chainStep("MainLoader.onXMLLoaded", [this] { onXMLLoaded(); });
+    });
+    startSubs_ += configRequest_->addEventListener(runtime::FileRequestEvent::IO_ERROR, [this](Event& e) {
+        fail(e.as<runtime::IOErrorEvent>()->text);
+    });
+    using core::loader::FileLoaderItem;
+    using core::loader::LoaderItem;
+    using events::LoaderEvent;
+    assetQueueSubs_ += LoaderItem::addEventListener(LoaderEvent::LOAD_LIST_COMPLETE, [this](Event&) {
+        chainStep("MainLoader.onAssetLoaded", [this] { onAssetLoaded(); });
+    });
+    assetQueueSubs_ += LoaderItem::addEventListener(LoaderEvent::LOAD_LIST_PROGRESS, [](Event&) {});
+    assetQueueSubs_ += LoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) {
+        auto* le = e.as<LoaderEvent>();
+        fail(le->text.find(le->url) != std::string::npos ? le->text : le->url + ": " + le->text);
+    });
+    fileQueueSubs_ += FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_COMPLETE, [this](Event&) {
+        chainStep("MainLoader.onFilesLoaded", [this] { onFilesLoaded(); });
+    });
+    fileQueueSubs_ += FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_PROGRESS, [](Event&) {});
+    fileQueueSubs_ += FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) {
+        auto* le = e.as<LoaderEvent>();
+        fail(le->text.find(le->url) != std::string::npos ? le->text : le->url + ": " + le->text);
+    });
+    appSubs_ += rt.application().addEventListener(runtime::EventType::ACTIVATE, [this](Event&) {
+        guarded("MainLoader.onApplicationActivate", [this] { onApplicationActivate(); });
+    });
+    appSubs_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE, [this](Event&) {
+        guarded("MainLoader.onApplicationDeactivate", [this] { onApplicationDeactivate(); });
+    });
+}
+
+void MainLoader::onXMLLoaded() {
+    const std::string& text = configRequest_->data();
+    auto doc = std::make_shared<pugi::xml_document>();
+    auto res = doc->load_buffer(text.data(), text.size());
+    if (!res) return fail(std::string(XML_PATH) + ": " + xmlFault(text));
+    if (!doc->document_element()) return fail(std::string(XML_PATH) + ": no root element");
+    xml = doc;
+    utils::info::AppData::setData(*doc);
+    zelk::XMLObject::parser(doc);
+    phase_ = Phase::ConfigLoaded;
+    auto files = utils::info::FileData::getFiles();
+    if (files.empty()) return onFilesLoaded();
+    core::loader::FileLoaderItem::loadList(files, "files");
+}
+
+void MainLoader::onFilesLoaded() {
+    if (failed()) return;
+    fileQueueSubs_.clear();
+    // A data file that is not well-formed XML never reaches the tree: say which one and why.
+    for (auto& record : utils::info::FileData::list()) {
+        if (!std::holds_alternative<std::string>(record->data)) continue;
+        const std::string& text = std::get<std::string>(record->data);
+        std::string fault = xmlFault(text);
+        if (!fault.empty()) return fail(record->file + ": " + fault);
+    }
+    zelk::XMLObject::setDeviceId(runtime::platform::deviceId());
+    auto rocks = zelk::XMLObject::getXMLByName("rocks");
+    if (!rocks) return fail(std::string(XML_PATH) + ": the data files hold no rock catalogue (root element \"rocks\")");
+    rocksLength_ = 0;
+    for (auto item : rocks->document_element().children("item")) {
+        (void)item;
+        ++rocksLength_;
+    }
+    phase_ = Phase::FilesLoaded;
+
+    runtime::Point s = utils::info::getScale();
+    resolution = utils::info::getResolution();
+    fitContent(*mainContent, s, resolution);
+    mainContent->setVisible(true);
+
+    spriteList.clear();
+    for (auto data : xml->document_element().child("sprites").children("data"))
+        spriteList.push_back({data.attribute("file").as_string()});
+    if (spriteList.empty()) return onLoadSprites();
+    std::vector<std::string> paths;
+    for (auto& entry : spriteList) paths.push_back(entry.file);
+    zelk::SpriteSheetManager::loadList(paths, [this](const auto&) {
+        chainStep("MainLoader.onLoadSprites", [this] { onLoadSprites(); });
+    });
+}
+
+void MainLoader::fitContent(runtime::DisplayObject& content, runtime::Point scale, runtime::Point res) {
+    content.setScaleX(scale.x);
+    content.setScaleY(scale.x);
+    content.setX((res.x - 960) / 2 * scale.x);
+    content.setY((res.y - 600) / 2 * scale.x);
+}
+
+void MainLoader::onLoadSprites() {
+    if (failed()) return;
+    phase_ = Phase::SpritesLoaded;
+    loadAssets();
+}
+
+void MainLoader::loadAssets() {
+    std::vector<std::string> packages = screens::utils::ScreenData::getPackages();
+    for (auto& p : utils::info::PopupData::getPackages()) packages.push_back(p);
+    if (packages.empty()) return onAssetLoaded();
+    core::loader::LoaderItem::loadList(packages, runtime::ClassSpace::main(), "main");
+}
+
+void MainLoader::onAssetLoaded() {
+    if (failed()) return;
+    assetQueueSubs_.clear();
+    phase_ = Phase::AssetsLoaded;
+    const auto& account = zelk::XMLObject::get("config.info.googleAnalytics.account");
+    if (account.text() && !account.text()->empty()) {
+        if (auto asset = runtime::ClassSpace::main().create("assets.analytics.AnalyticsAsset"))
+            Runtime::instance().stage().addChild(asset);
+        else
+            zelk::Trace::debug("MainLoader: the analytics package has no assets.analytics.AnalyticsAsset");
+    }
+}
+
+void MainLoader::onApplicationActivate() { Runtime::instance().resume(); }
+
+void MainLoader::onApplicationDeactivate() { Runtime::instance().pause(); }
+
+void MainLoader::fail(const std::string& message) {
+    if (failed()) return;
+    phase_ = Phase::Failed;
+    errorText_ = message;
+    runtime::console::write("Delvora could not start: " + message);
+    auto& rt = Runtime::instance();
+    // The player sees what went wrong instead of an empty window.
+    errorField_ = runtime::make<runtime::TextField>("startupError");
+    runtime::TextFormat f = errorField_->defaultTextFormat();
+    f.size = 16;
+    f.color = 0xFFFFFF;
+    errorField_->setDefaultTextFormat(f);
+    errorField_->setMultiline(true);
+    errorField_->setWordWrap(true);
+    errorField_->setWidth(rt.stage().stageWidth() - 80);
+    errorField_->setHeight(rt.stage().stageHeight() - 80);
+    errorField_->setPosition(40, 40);
+    errorField_->setText("Delvora could not start.\n\n" + message);
+    rt.stage().addChild(errorField_);
+    if (rt.headless()) rt.requestQuit();
+}
+
+nlohmann::json MainLoader::dumpState() const {
+    nlohmann::json j;
+    j["phase"] = phaseName(phase_);
+    j["rocksLength"] = rocksLength_;
+    j["resolution"] = {{"x", resolution.x}, {"y", resolution.y}};
+    j["mainContent"] = {{"x", mainContent->x()},
+                        {"y", mainContent->y()},
+                        {"scaleX", mainContent->scaleX()},
+                        {"scaleY", mainContent->scaleY()},
+                        {"visible", mainContent->visible()}};
+    if (failed()) j["error"] = errorText_;
+    return j;
+}
