@@ -7,6 +7,7 @@
 #include "MainLoader.h"
 #include "runtime/CommandLine.h"
 #include "runtime/Console.h"
+#include "runtime/DemoScene.h"
 #include "runtime/Driver.h"
 #include "runtime/Fonts.h"
 #include "runtime/Library.h"
@@ -63,6 +64,13 @@ int main(int argc, char** argv) {
             options.height = cl->screenHeight;
         }
         Runtime rt(options);
+        if (cl->demo) {
+            // The scene the rendering tests draw: shapes, transforms, alpha, SVG art, text, a clip.
+            buildDemoScene(rt.stage());
+            if (!cl->headless) rt.run();
+            else if (!cl->script.empty()) return ScriptDriver(rt).runFile(cl->script);
+            return 0;
+        }
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);

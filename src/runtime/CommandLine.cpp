@@ -80,6 +80,11 @@ const std::vector<Flag>& flags() {
          }},
         {"--font", "FILE", "font file for all text (default: the build setting, else the system's)",
          [](CommandLine& c, const std::string& v) { return setString(c.font, v); }},
+        {"--demo", nullptr, "show the runtime's demo scene instead of the game",
+         [](CommandLine& c, const std::string&) {
+             c.demo = true;
+             return std::optional<std::string>();
+         }},
         {"--help", nullptr, "print this text and exit",
          [](CommandLine& c, const std::string&) {
              c.help = true;

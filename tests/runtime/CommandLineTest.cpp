@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 namespace {
 auto fields(const CommandLine& c) {
     return std::make_tuple(c.headless, c.script, c.seed, c.help, c.version, c.appDir, c.dataDir, c.deviceId,
-                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font);
+                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font, c.demo);
 }
 }  // namespace
 
@@ -62,6 +62,7 @@ TEST(CommandLine, ParsesGoodArgumentLists) {
          }},
         {{"--font", "fonts/Mine.ttf"}, [](CommandLine& c) { c.font = "fonts/Mine.ttf"; }},
         {{"--help"}, [](CommandLine& c) { c.help = true; }},
+        {{"--demo"}, [](CommandLine& c) { c.demo = true; }},
         {{"--version", "--seed", "3"},
          [](CommandLine& c) {
              c.version = true;
@@ -141,7 +142,7 @@ TEST(CommandLine, ArgvSkipsTheProgramName) {
 TEST(CommandLine, UsageListsEveryFlagAndVersionNamesTheBuild) {
     std::string text = CommandLine::usage();
     for (const char* flag :
-         {"--headless", "--script FILE", "--seed N", "--help", "--version", "--app-dir DIR", "--data-dir DIR",
+         {"--headless", "--script FILE", "--seed N", "--help", "--version", "--demo", "--app-dir DIR", "--data-dir DIR",
           "--device-id ID", "--device desktop|android|ios", "--screen WxH", "--font FILE"})
         EXPECT_THAT(text, HasSubstr(flag));
     EXPECT_EQ(CommandLine::versionText(), std::string("delvora ") + delvora::settings::VERSION);
