@@ -206,9 +206,17 @@ void MainLoader::onFilesLoaded() {
     if (spriteList.empty()) return onLoadSprites();
     std::vector<std::string> paths;
     for (auto& entry : spriteList) paths.push_back(entry.file);
-    zelk::SpriteSheetManager::loadList(paths, [this](const auto&) {
+    auto loaders = zelk::SpriteSheetManager::loadList(paths, [this](const auto&) {
+        sheetSubs_.clear();
         chainStep("MainLoader.onLoadSprites", [this] { onLoadSprites(); });
     });
+    // A sheet that cannot be had after its retries would hold the start-up forever: stop with its name.
+    for (auto& loader : loaders) {
+        sheetSubs_ += loader->addEventListener(runtime::FileRequestEvent::IO_ERROR, [this](Event& e) {
+            auto* io = e.as<runtime::IOErrorEvent>();
+            fail(io ? io->text : std::string("a sprite sheet cannot be loaded"));
+        });
+    }
 }
 
 void MainLoader::fitContent(runtime::DisplayObject& content, runtime::Point scale, runtime::Point res) {

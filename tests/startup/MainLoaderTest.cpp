@@ -14,6 +14,8 @@
 #include "runtime/TextField.h"
 #include "utils/info/getScale.h"
 #include "zelk/platform/os/isMobile.h"
+#include "zelk/spmanager/SpriteSheetManager.h"
+#include "runtime/Image.h"
 #include "zelk/xml/XMLObject.h"
 
 using runtime::platform::Device;
@@ -185,6 +187,50 @@ TEST(Startup, NoPackagesGoesStraightToTheEnd) {
     StartupRun run(Device::Desktop, 960, 600, app);
     run.rt->advance(1000);
     EXPECT_TRUE(run.loader->finished()) << run.loader->errorText();
+}
+
+namespace {
+// Puts one sprite sheet (a description and its image) into the application folder and names it in the
+// configuration.
+void addSpriteSheet(const fs::path& app, bool withImage) {
+    fs::create_directories(app / "sheets");
+    write(app / "sheets" / "hero.json",
+          R"({"frames":[{"filename":"walk0001","frame":{"x":0,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":0,"y":0}},)"
+          R"({"filename":"walk0002","frame":{"x":8,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":1,"y":1}}],)"
+          R"("meta":{"image":"hero.png","size":{"w":16,"h":8},"scale":"1"}})");
+    if (withImage) runtime::Image::create(16, 8)->savePng((app / "sheets" / "hero.png").string());
+    auto config = app / "data" / "config.xml";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = text.find("<sprites></sprites>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 19, "<sprites><data file=\"sheets/hero.json\"/></sprites>");
+    write(config, text);
+}
+}  // namespace
+
+TEST(Startup, SpriteSheetsLoadBetweenDataFilesAndPackages) {
+    auto app = copyOfAppDir();
+    addSpriteSheet(app, true);
+    StartupRun run(Device::Desktop, 960, 600, app);
+    run.rt->advance(1000);
+    ASSERT_TRUE(run.loader->finished()) << run.loader->errorText();
+    ASSERT_EQ(run.loader->spriteList.size(), 1u);
+    auto walk = zelk::SpriteSheetManager::getSprite("walk");
+    ASSERT_TRUE(walk);
+    EXPECT_TRUE(walk->bitmap);
+    EXPECT_EQ(walk->frames.size(), 2u);
+    fs::remove_all(app);
+}
+
+TEST(Startup, ASpriteSheetThatNeverArrivesStopsTheStartUp) {
+    auto app = copyOfAppDir();
+    addSpriteSheet(app, false);
+    StartupRun run(Device::Desktop, 960, 600, app);
+    run.rt->advance(10000);
+    ASSERT_TRUE(run.loader->failed());
+    EXPECT_NE(run.loader->errorText().find("hero"), std::string::npos) << run.loader->errorText();
+    fs::remove_all(app);
 }
 
 struct BadInput {
