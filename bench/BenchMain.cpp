@@ -11,10 +11,11 @@
 
 namespace {
 class CollectingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
     for (auto& r : bench::ratios()) {
         auto a = reporter.times.find(r.measured), b = reporter.times.find(r.floor);
         if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
-        std::printf("  %-58s %10.2f x  (%s / %s)\n", r.label.c_str(), a->second / b->second, r.measured.c_str(),
-                    r.floor.c_str());
+        std::printf("  %-58s %10.2f x  (%s / %s)\n", r.label.c_str(), a->second / b->second,
+                    r.measured.c_str(), r.floor.c_str());
     }
     benchmark::Shutdown();
     return 0;

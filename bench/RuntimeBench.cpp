@@ -1,6 +1,5 @@
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
@@ -71,7 +70,8 @@ void BM_Frame500Bitmaps(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame500Bitmaps)->Unit(benchmark::kMicrosecond);
 
-bench::DeclareRatio r1("frame of 500 bitmaps vs one full-screen copy", "BM_Frame500Bitmaps", "BM_FullScreenCopy");
+bench::DeclareRatio r1("frame of 500 bitmaps vs one full-screen copy", "BM_Frame500Bitmaps",
+                       "BM_FullScreenCopy");
 
 // Floor: a frame with nothing to do.
 void BM_EmptyFrame(benchmark::State& state) {

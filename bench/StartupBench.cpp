@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "BenchRatios.h"
 #include "MainLoader.h"
@@ -21,7 +20,8 @@
 #include "zelk/xml/XMLObject.h"
 
 namespace {
-const char* kFiles[] = {"data/config.xml", "data/app.xml", "data/language.xml", "data/rocks.xml", "data/upgrades.xml"};
+const char* kFiles[] = {"data/config.xml", "data/app.xml", "data/language.xml", "data/rocks.xml",
+                        "data/upgrades.xml"};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,8 +8,10 @@
 namespace {
 // Fixed-width glyphs: layout is exercised without opening a font.
 class FixedMeasurer : public runtime::TextMeasurer {
-public:
-    Metrics metrics(const runtime::ResolvedStyle& style) override { return {style.size * 0.8, style.size * 0.2}; }
+  public:
+    Metrics metrics(const runtime::ResolvedStyle& style) override {
+        return {style.size * 0.8, style.size * 0.2};
+    }
     double width(std::string_view utf8, const runtime::ResolvedStyle& style) override {
         return double(runtime::utf8Length(utf8)) * style.size * 0.5;
     }

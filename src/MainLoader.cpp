@@ -29,7 +29,9 @@ using runtime::Runtime;
 
 namespace {
 // The text of a failure as the debug trace shows it: what failed, then where.
-std::string traceOf(const char* where, const std::exception& e) { return std::string(e.what()) + "\n    at " + where; }
+std::string traceOf(const char* where, const std::exception& e) {
+    return std::string(e.what()) + "\n    at " + where;
+}
 
 // A data file of the list that should be XML but did not parse: the reason, with its line.
 std::string xmlFault(const std::string& text) {
@@ -54,13 +56,20 @@ MainLoader::~MainLoader() = default;
 
 std::string MainLoader::phaseName(Phase p) {
     switch (p) {
-        case Phase::Created: return "created";
-        case Phase::Started: return "started";
-        case Phase::ConfigLoaded: return "configLoaded";
-        case Phase::FilesLoaded: return "filesLoaded";
-        case Phase::SpritesLoaded: return "spritesLoaded";
-        case Phase::AssetsLoaded: return "assetsLoaded";
-        case Phase::Failed: return "failed";
+        case Phase::Created:
+            return "created";
+        case Phase::Started:
+            return "started";
+        case Phase::ConfigLoaded:
+            return "configLoaded";
+        case Phase::FilesLoaded:
+            return "filesLoaded";
+        case Phase::SpritesLoaded:
+            return "spritesLoaded";
+        case Phase::AssetsLoaded:
+            return "assetsLoaded";
+        case Phase::Failed:
+            return "failed";
     }
     return "unknown";
 }
@@ -118,7 +127,9 @@ void MainLoader::setParams() {
     zelk::setLandscapeOrientation(stage);
 }
 
-void MainLoader::loadGame() { zelk::Trace::debug("LOAD GAME"); }
+void MainLoader::loadGame() {
+    zelk::Trace::debug("LOAD GAME");
+}
 
 void MainLoader::setEvents() {
     auto& rt = Runtime::instance();
@@ -130,9 +141,8 @@ void MainLoader::setEvents() {
     startSubs_ += configRequest_->addEventListener(runtime::FileRequestEvent::COMPLETE, [this](Event&) {
         chainStep("MainLoader.onXMLLoaded", [this] { onXMLLoaded(); });
     });
-    startSubs_ += configRequest_->addEventListener(runtime::FileRequestEvent::IO_ERROR, [this](Event& e) {
-        fail(e.as<runtime::IOErrorEvent>()->text);
-    });
+    startSubs_ += configRequest_->addEventListener(
+        runtime::FileRequestEvent::IO_ERROR, [this](Event& e) { fail(e.as<runtime::IOErrorEvent>()->text); });
     using core::loader::FileLoaderItem;
     using core::loader::LoaderItem;
     using events::LoaderEvent;
@@ -140,24 +150,27 @@ void MainLoader::setEvents() {
         chainStep("MainLoader.onAssetLoaded", [this] { onAssetLoaded(); });
     });
     assetQueueSubs_ += LoaderItem::addEventListener(LoaderEvent::LOAD_LIST_PROGRESS, [](Event&) {});
-    assetQueueSubs_ += LoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) {
-        auto* le = e.as<LoaderEvent>();
-        fail(le->text.find(le->url) != std::string::npos ? le->text : le->url + ": " + le->text);
-    });
+    assetQueueSubs_ +=
+        LoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) { onQueueError(e); });
     fileQueueSubs_ += FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_COMPLETE, [this](Event&) {
         chainStep("MainLoader.onFilesLoaded", [this] { onFilesLoaded(); });
     });
     fileQueueSubs_ += FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_PROGRESS, [](Event&) {});
-    fileQueueSubs_ += FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) {
-        auto* le = e.as<LoaderEvent>();
-        fail(le->text.find(le->url) != std::string::npos ? le->text : le->url + ": " + le->text);
-    });
+    fileQueueSubs_ +=
+        FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) { onQueueError(e); });
     appSubs_ += rt.application().addEventListener(runtime::EventType::ACTIVATE, [this](Event&) {
         guarded("MainLoader.onApplicationActivate", [this] { onApplicationActivate(); });
     });
     appSubs_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE, [this](Event&) {
         guarded("MainLoader.onApplicationDeactivate", [this] { onApplicationDeactivate(); });
     });
+}
+
+void MainLoader::onQueueError(Event& e) {
+    auto* le = e.as<events::LoaderEvent>();
+    if (!le) return fail("a file could not be loaded");
+    // The queue's text usually names the file already.
+    fail(le->text.find(le->url) != std::string::npos ? le->text : le->url + ": " + le->text);
 }
 
 void MainLoader::onXMLLoaded() {
@@ -187,7 +200,9 @@ void MainLoader::onFilesLoaded() {
     }
     zelk::XMLObject::setDeviceId(runtime::platform::deviceId());
     auto rocks = zelk::XMLObject::getXMLByName("rocks");
-    if (!rocks) return fail(std::string(XML_PATH) + ": the data files hold no rock catalogue (root element \"rocks\")");
+    if (!rocks)
+        return fail(std::string(XML_PATH) +
+                    ": the data files hold no rock catalogue (root element \"rocks\")");
     rocksLength_ = 0;
     for (auto item : rocks->document_element().children("item")) {
         (void)item;
@@ -252,9 +267,13 @@ void MainLoader::onAssetLoaded() {
     }
 }
 
-void MainLoader::onApplicationActivate() { Runtime::instance().resume(); }
+void MainLoader::onApplicationActivate() {
+    Runtime::instance().resume();
+}
 
-void MainLoader::onApplicationDeactivate() { Runtime::instance().pause(); }
+void MainLoader::onApplicationDeactivate() {
+    Runtime::instance().pause();
+}
 
 void MainLoader::fail(const std::string& message) {
     if (failed()) return;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 #include "runtime/Clock.h"
 #include "runtime/FileRequest.h"
@@ -21,7 +20,7 @@ class TextField;
 // 960 x 600 content to the screen and then hands over to the main screen. For the rest of the run it
 // follows the application in and out of the foreground.
 class MainLoader : public runtime::Sprite {
-public:
+  public:
     static constexpr const char* XML_PATH = "data/config.xml";
     static constexpr double COLLECTION_PERIOD = 30000;
     static constexpr double SAVE_PERIOD = 45000;
@@ -62,12 +61,14 @@ public:
     // Fitting the content to a stage size: the scale and position of mainContent.
     static void fitContent(runtime::DisplayObject& content, runtime::Point scale, runtime::Point resolution);
 
-private:
+  private:
     void onAddedToStage();
     void setParams();
     void loadGame();
     void setEvents();
 
+    // A queue gave up on a file after its retries.
+    void onQueueError(runtime::Event& e);
     void onXMLLoaded();
     void onFilesLoaded();
     void onLoadSprites();

@@ -31,8 +31,10 @@ void loadMainPackage() {
         return;
     }
     std::string error;
-    if (auto pkg = runtime::AssetPackage::load(folder, &error)) runtime::ClassSpace::main().addPackage(pkg);
-    else runtime::console::write("delvora: " + error);
+    if (auto pkg = runtime::AssetPackage::load(folder, &error))
+        runtime::ClassSpace::main().addPackage(pkg);
+    else
+        runtime::console::write("delvora: " + error);
 }
 }  // namespace
 
@@ -67,8 +69,10 @@ int main(int argc, char** argv) {
         if (cl->demo) {
             // The scene the rendering tests draw: shapes, transforms, alpha, SVG art, text, a clip.
             buildDemoScene(rt.stage());
-            if (!cl->headless) rt.run();
-            else if (!cl->script.empty()) return ScriptDriver(rt).runFile(cl->script);
+            if (!cl->headless)
+                rt.run();
+            else if (!cl->script.empty())
+                return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
         loadMainPackage();
@@ -88,9 +92,8 @@ int main(int argc, char** argv) {
                 return loader->exitCode();
             }
             ScriptDriver driver(rt);
-            driver.addDumpSection("data", [] {
-                return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data()));
-            });
+            driver.addDumpSection("data",
+                                  [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
             driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;

@@ -7,7 +7,7 @@ namespace runtime {
 
 // Shows an image at its natural size (scale the bitmap to resize it).
 class Bitmap : public DisplayObject {
-public:
+  public:
     explicit Bitmap(ImagePtr image = nullptr) : image_(std::move(image)) {}
     std::string kind() const override { return "Bitmap"; }
 
@@ -34,7 +34,7 @@ public:
     }
     void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override;
 
-private:
+  private:
     ImagePtr image_;
     bool smoothing_ = true;
     bool pixelSnapping_ = true;

@@ -30,7 +30,9 @@ TimerHandle Clock::setInterval(double ms, Callback fn) {
     return TimerHandle(schedule(period, period, std::move(fn)));
 }
 
-TimerHandle Clock::setTimeout(double ms, Callback fn) { return TimerHandle(schedule(ms, 0, std::move(fn))); }
+TimerHandle Clock::setTimeout(double ms, Callback fn) {
+    return TimerHandle(schedule(ms, 0, std::move(fn)));
+}
 
 void Clock::callLater(double ms, std::weak_ptr<const void> owner, Callback fn) {
     schedule(ms, 0, [owner = std::move(owner), fn = std::move(fn)] {

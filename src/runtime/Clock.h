@@ -20,7 +20,7 @@ struct TimerRecord {
 
 // Cancels its timer when it goes; the owner of the callback keeps it. Moving transfers the timer.
 class TimerHandle {
-public:
+  public:
     TimerHandle() = default;
     explicit TimerHandle(std::weak_ptr<detail::TimerRecord> rec) : rec_(std::move(rec)) {}
     TimerHandle(const TimerHandle&) = delete;
@@ -40,14 +40,14 @@ public:
     // True while the timer is still going to fire (an interval until cancelled, a delay until it ran).
     bool pending() const;
 
-private:
+  private:
     std::weak_ptr<detail::TimerRecord> rec_;
 };
 
 // The program clock: milliseconds of running time (paused time does not count) and the timers on it.
 // Time only moves when the runtime advances it, so the same code runs on real and virtual time.
 class Clock {
-public:
+  public:
     using Callback = std::function<void()>;
 
     double now() const { return now_; }
@@ -66,7 +66,7 @@ public:
     // Timers in the queue, cancelled ones that have not reached the front yet included.
     std::size_t pendingCount() const { return queue_.size(); }
 
-private:
+  private:
     struct Later {
         bool operator()(const std::shared_ptr<detail::TimerRecord>& a,
                         const std::shared_ptr<detail::TimerRecord>& b) const {
@@ -78,8 +78,8 @@ private:
 
     double now_ = 0;
     std::uint64_t seq_ = 0;
-    std::priority_queue<std::shared_ptr<detail::TimerRecord>, std::vector<std::shared_ptr<detail::TimerRecord>>,
-                        Later>
+    std::priority_queue<std::shared_ptr<detail::TimerRecord>,
+                        std::vector<std::shared_ptr<detail::TimerRecord>>, Later>
         queue_;
 };
 

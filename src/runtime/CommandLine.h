@@ -22,7 +22,7 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;  // unset: the random source seeds itself from the system
     bool help = false;
     bool version = false;
-    bool demo = false;  // the runtime's demo scene instead of the game
+    bool demo = false;     // the runtime's demo scene instead of the game
     std::string appDir;    // empty: find it
     std::string dataDir;   // empty: the per-user preference folder
     std::string deviceId;  // empty: derive it

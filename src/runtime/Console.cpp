@@ -30,8 +30,14 @@ void write(std::string_view text) {
     if (s.lines.size() > kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 10);
 }
 
-const std::vector<std::string>& lines() { return state().lines; }
-void clear() { state().lines.clear(); }
-void setEcho(bool on) { state().echo = on; }
+const std::vector<std::string>& lines() {
+    return state().lines;
+}
+void clear() {
+    state().lines.clear();
+}
+void setEcho(bool on) {
+    state().echo = on;
+}
 
 }  // namespace runtime::console

@@ -66,7 +66,9 @@ void buildDemoScene(Stage& stage) {
     title->setWidth(stage.stageWidth());
     title->setHeight(120);
     title->setPosition(0, 400);
-    title->setHtmlText("<font color=\"#66CC33\">Welcome!</font><br></br>Tap on the <font color=\"#FFCC00\">rocks</font> to mine");
+    title->setHtmlText(
+        "<font color=\"#66CC33\">Welcome!</font><br></br>Tap on the <font color=\"#FFCC00\">rocks</font> to "
+        "mine");
     title->setMouseEnabled(false);
     stage.addChild(title);
 }

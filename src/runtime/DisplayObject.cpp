@@ -70,7 +70,9 @@ void DisplayObject::setVisible(bool v) {
     }
 }
 
-Matrix DisplayObject::localMatrix() const { return Matrix::fromParts(x_, y_, scaleX_, scaleY_, rotation_); }
+Matrix DisplayObject::localMatrix() const {
+    return Matrix::fromParts(x_, y_, scaleX_, scaleY_, rotation_);
+}
 
 Matrix DisplayObject::concatenatedMatrix() const {
     Matrix m = localMatrix();
@@ -78,8 +80,12 @@ Matrix DisplayObject::concatenatedMatrix() const {
     return m;
 }
 
-Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix().apply(p); }
-Point DisplayObject::globalToLocal(Point p) const { return concatenatedMatrix().inverted().apply(p); }
+Point DisplayObject::localToGlobal(Point p) const {
+    return concatenatedMatrix().apply(p);
+}
+Point DisplayObject::globalToLocal(Point p) const {
+    return concatenatedMatrix().inverted().apply(p);
+}
 
 Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
     Rectangle local = contentBounds();
@@ -115,7 +121,9 @@ void DisplayObject::setHeight(double h) {
     setScaleY(scaleY_ * h / current);
 }
 
-bool DisplayObject::hitTestLocal(double lx, double ly) const { return contentBounds().contains(lx, ly); }
+bool DisplayObject::hitTestLocal(double lx, double ly) const {
+    return contentBounds().contains(lx, ly);
+}
 
 bool DisplayObject::hitTestPoint(double stageX, double stageY, bool shape) const {
     if (shape) {
@@ -138,15 +146,24 @@ std::optional<double> DisplayObject::getNumber(std::string_view p) const {
 }
 
 bool DisplayObject::setNumber(std::string_view p, double v) {
-    if (p == "x") setX(v);
-    else if (p == "y") setY(v);
-    else if (p == "scaleX") setScaleX(v);
-    else if (p == "scaleY") setScaleY(v);
-    else if (p == "rotation") setRotation(v);
-    else if (p == "alpha") setAlpha(v);
-    else if (p == "width") setWidth(v);
-    else if (p == "height") setHeight(v);
-    else return false;
+    if (p == "x")
+        setX(v);
+    else if (p == "y")
+        setY(v);
+    else if (p == "scaleX")
+        setScaleX(v);
+    else if (p == "scaleY")
+        setScaleY(v);
+    else if (p == "rotation")
+        setRotation(v);
+    else if (p == "alpha")
+        setAlpha(v);
+    else if (p == "width")
+        setWidth(v);
+    else if (p == "height")
+        setHeight(v);
+    else
+        return false;
     return true;
 }
 

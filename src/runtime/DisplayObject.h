@@ -20,7 +20,7 @@ class RenderContext;
 class DisplayObject : public EventDispatcher,
                       public NumericProperties,
                       public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     DisplayObject();
     ~DisplayObject() override;
 
@@ -99,13 +99,13 @@ public:
     // Tells the stage that the next frame must be drawn.
     void invalidate() const;
 
-protected:
+  protected:
     friend class DisplayObjectContainer;
     friend class Stage;
     // Called by containers when this object joins or leaves a tree that hangs from a stage.
     virtual void setStage(Stage* s);
 
-private:
+  private:
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     bool visible_ = true;

@@ -10,7 +10,7 @@ namespace runtime {
 
 // Ordered children, first drawn first (the last child is on top).
 class DisplayObjectContainer : public DisplayObject {
-public:
+  public:
     ~DisplayObjectContainer() override;
     std::string kind() const override { return "DisplayObjectContainer"; }
 
@@ -44,10 +44,10 @@ public:
     Rectangle contentBounds() const override;
     bool hitTestLocal(double lx, double ly) const override;
 
-protected:
+  protected:
     void setStage(Stage* s) override;
 
-private:
+  private:
     void detach(const DisplayObjectPtr& child);
     std::vector<DisplayObjectPtr> children_;
     bool mouseChildren_ = true;

@@ -29,7 +29,7 @@ inline constexpr const char* ORIENTATION_CHANGE = "orientationChange";
 }  // namespace EventType
 
 class Event {
-public:
+  public:
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}
     virtual ~Event() = default;
@@ -59,7 +59,7 @@ public:
         return dynamic_cast<T*>(this);
     }
 
-private:
+  private:
     friend class EventDispatcher;
     friend class DisplayObject;
     std::string type_;
@@ -91,7 +91,7 @@ struct ListenerTable {
 
 // Removes its listener when it goes; the owner of the listener keeps it. Moving transfers the listener.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     Subscription(std::weak_ptr<detail::ListenerTable> table, std::string type, std::uint64_t id)
         : table_(std::move(table)), type_(std::move(type)), id_(id) {}
@@ -104,7 +104,7 @@ public:
     void reset();
     bool active() const;
 
-private:
+  private:
     std::weak_ptr<detail::ListenerTable> table_;
     std::string type_;
     std::uint64_t id_ = 0;
@@ -112,7 +112,7 @@ private:
 
 // A bag of subscriptions that all go together, e.g. everything a screen listens to while shown.
 class Subscriptions {
-public:
+  public:
     void add(Subscription s) { list_.push_back(std::move(s)); }
     Subscriptions& operator+=(Subscription s) {
         add(std::move(s));
@@ -121,12 +121,12 @@ public:
     void clear() { list_.clear(); }
     std::size_t size() const { return list_.size(); }
 
-private:
+  private:
     std::vector<Subscription> list_;
 };
 
 class EventDispatcher {
-public:
+  public:
     EventDispatcher() : table_(std::make_shared<detail::ListenerTable>()) {}
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -142,11 +142,11 @@ public:
     // Returns false when a listener prevented the default action.
     virtual bool dispatchEvent(Event& event);
 
-protected:
+  protected:
     // Runs the listeners of this dispatcher for one phase of an event, on a snapshot of the list.
     void invokeListeners(Event& event, bool capturePhase);
 
-private:
+  private:
     std::shared_ptr<detail::ListenerTable> table_;
 };
 

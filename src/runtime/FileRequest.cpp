@@ -33,7 +33,9 @@ void setFileSource(std::shared_ptr<FileSource> source) {
     currentSource() = source ? std::move(source) : std::make_shared<DiskFileSource>();
 }
 
-FileSource& fileSource() { return *currentSource(); }
+FileSource& fileSource() {
+    return *currentSource();
+}
 
 void FileRequest::load(const std::string& path, double delayMs) {
     path_ = path;

@@ -19,14 +19,14 @@ struct FileResult {
 // Where requests read from. The program reads the application folder on disk; tests put in sources
 // that fail on purpose.
 class FileSource {
-public:
+  public:
     virtual ~FileSource() = default;
     virtual FileResult read(const std::string& path) = 0;
 };
 
 // Reads files from disk; relative paths are taken from the application folder.
 class DiskFileSource : public FileSource {
-public:
+  public:
     FileResult read(const std::string& path) override;
 };
 
@@ -40,8 +40,15 @@ inline constexpr const char* COMPLETE = "complete";
 inline constexpr const char* IO_ERROR = "ioError";
 }  // namespace FileRequestEvent
 
+// Whole percent of `total` that `loaded` is, truncated (29 of 100 bytes is 29); 0 when nothing is expected.
+inline std::int32_t percentOf(std::uint64_t loaded, std::uint64_t total) {
+    if (total == 0) return 0;
+    if (loaded >= total) return 100;
+    return static_cast<std::int32_t>(static_cast<unsigned __int128>(loaded) * 100 / total);
+}
+
 class ProgressEvent : public Event {
-public:
+  public:
     ProgressEvent(std::uint64_t loaded, std::uint64_t total)
         : Event(FileRequestEvent::PROGRESS), bytesLoaded(loaded), bytesTotal(total) {}
     std::uint64_t bytesLoaded;
@@ -49,7 +56,7 @@ public:
 };
 
 class IOErrorEvent : public Event {
-public:
+  public:
     explicit IOErrorEvent(std::string t) : Event(FileRequestEvent::IO_ERROR), text(std::move(t)) {}
     std::string text;
 };
@@ -57,7 +64,7 @@ public:
 // One request for a file's bytes. It answers on the main loop, never inside load(): first "progress"
 // (with the byte counts), then "complete" with data() filled, or "ioError" with the reason.
 class FileRequest : public EventDispatcher, public std::enable_shared_from_this<FileRequest> {
-public:
+  public:
     static std::shared_ptr<FileRequest> create() { return std::shared_ptr<FileRequest>(new FileRequest()); }
 
     // Starts (or starts again) reading `path`; an earlier answer still on its way is dropped.
@@ -71,7 +78,7 @@ public:
     std::uint64_t bytesTotal() const { return bytesTotal_; }
     bool loading() const { return loading_; }
 
-private:
+  private:
     FileRequest() = default;
     void deliver(std::uint64_t generation);
 

@@ -13,7 +13,9 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
     filling_ = true;
 }
 
-void Graphics::endFill() { filling_ = false; }
+void Graphics::endFill() {
+    filling_ = false;
+}
 
 void Graphics::push(Kind k, double x, double y, double w, double h, double radius) {
     if (!filling_ || w <= 0 || h <= 0) return;
@@ -21,11 +23,15 @@ void Graphics::push(Kind k, double x, double y, double w, double h, double radiu
     if (onChange_) onChange_();
 }
 
-void Graphics::drawRect(double x, double y, double w, double h) { push(Kind::Rect, x, y, w, h, 0); }
+void Graphics::drawRect(double x, double y, double w, double h) {
+    push(Kind::Rect, x, y, w, h, 0);
+}
 void Graphics::drawRoundRect(double x, double y, double w, double h, double radius) {
     push(Kind::RoundRect, x, y, w, h, std::min({radius, w / 2, h / 2}));
 }
-void Graphics::drawEllipse(double x, double y, double w, double h) { push(Kind::Ellipse, x, y, w, h, 0); }
+void Graphics::drawEllipse(double x, double y, double w, double h) {
+    push(Kind::Ellipse, x, y, w, h, 0);
+}
 
 void Graphics::clear() {
     if (shapes_.empty()) return;
@@ -83,7 +89,9 @@ void Graphics::render(RenderContext& ctx, const Matrix& m, double alpha) const {
         double a = s.alpha * alpha;
         if (a <= 0) continue;
         if (s.kind == Kind::Rect) {
-            Point q[4] = {{s.r.x, s.r.y}, {s.r.x + s.r.width, s.r.y}, {s.r.x + s.r.width, s.r.y + s.r.height},
+            Point q[4] = {{s.r.x, s.r.y},
+                          {s.r.x + s.r.width, s.r.y},
+                          {s.r.x + s.r.width, s.r.y + s.r.height},
                           {s.r.x, s.r.y + s.r.height}};
             ctx.fillPolygon(std::vector<Point>(q, q + 4), m, s.color, a);
         } else {

@@ -12,7 +12,7 @@ class RenderContext;
 
 // Filled vector shapes drawn under a sprite's children: rectangles, rounded rectangles and ellipses.
 class Graphics {
-public:
+  public:
     explicit Graphics(std::function<void()> onChange = {}) : onChange_(std::move(onChange)) {}
 
     // colour 0xRRGGBB, alpha 0..1; shapes drawn until the next beginFill use it.
@@ -29,7 +29,7 @@ public:
     bool hitTest(double lx, double ly) const;
     void render(RenderContext& ctx, const Matrix& m, double alpha) const;
 
-private:
+  private:
     enum class Kind { Rect, RoundRect, Ellipse };
     struct Shape {
         Kind kind;

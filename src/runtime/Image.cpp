@@ -111,7 +111,9 @@ SDL_Surface* Image::surfaceFor(int pixelWidth, int pixelHeight) {
     return raster_;
 }
 
-void Image::markChanged() { rasterId_ = nextRasterId(); }
+void Image::markChanged() {
+    rasterId_ = nextRasterId();
+}
 
 std::uint32_t Image::pixel(int x, int y) {
     SDL_Surface* s = raster_;

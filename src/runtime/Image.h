@@ -11,7 +11,7 @@ namespace runtime {
 // Pixels for bitmaps and text: either a raster (PNG, rendered text, a drawn buffer) or SVG art that is
 // rasterised again at the pixel size it is shown at, so it stays crisp under any scale.
 class Image : public std::enable_shared_from_this<Image> {
-public:
+  public:
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -47,7 +47,7 @@ public:
     std::uint32_t pixel(int x, int y);
     bool savePng(const std::string& path, std::string* error = nullptr);
 
-private:
+  private:
     Image() = default;
     SDL_Surface* raster_ = nullptr;
     std::string svg_;

@@ -43,7 +43,9 @@ PickResult pickNode(DisplayObject& node, Point stagePt, const Matrix& parentM) {
 }
 }  // namespace
 
-DisplayObject* InputManager::targetAt(double x, double y) const { return pick(x, y).get(); }
+DisplayObject* InputManager::targetAt(double x, double y) const {
+    return pick(x, y).get();
+}
 
 std::shared_ptr<DisplayObject> InputManager::pick(double x, double y) const {
     PickResult r = pickNode(stage_, {x, y}, Matrix{});

@@ -20,7 +20,7 @@ inline constexpr const char* CLICK = "click";
 
 // Mouse and touch alike: stage coordinates, and the coordinates in the current listener's space.
 class PointerEvent : public Event {
-public:
+  public:
     PointerEvent(std::string type, double sx, double sy, bool bubbles = true)
         : Event(std::move(type), bubbles), stageX(sx), stageY(sy) {}
     double stageX;
@@ -32,7 +32,7 @@ public:
 
 // Turns pointer input at stage coordinates into events on the top-most object that takes input.
 class InputManager {
-public:
+  public:
     explicit InputManager(Stage& stage) : stage_(stage) {}
 
     void pointerDown(double x, double y);
@@ -45,7 +45,7 @@ public:
     bool wantsHandCursor() const { return handCursor_; }
     DisplayObject* hovered() const { return hover_.lock().get(); }
 
-private:
+  private:
     std::shared_ptr<DisplayObject> pick(double x, double y) const;
     void send(const std::shared_ptr<DisplayObject>& target, const char* type, double x, double y);
     void updateHover(const std::shared_ptr<DisplayObject>& target, double x, double y);

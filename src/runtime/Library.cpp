@@ -43,8 +43,10 @@ std::vector<int> parseFrames(const char* text, int total) {
 std::uint32_t parseColor(const char* text, std::uint32_t fallback) {
     std::string s(text);
     if (s.empty()) return fallback;
-    if (s[0] == '#') s = s.substr(1);
-    else if (s.rfind("0x", 0) == 0) s = s.substr(2);
+    if (s[0] == '#')
+        s = s.substr(1);
+    else if (s.rfind("0x", 0) == 0)
+        s = s.substr(2);
     std::uint32_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
     return ec == std::errc() && p == s.data() + s.size() ? v : fallback;
@@ -71,12 +73,15 @@ void drawShapes(Graphics& g, pugi::xml_node node) {
         double w = s.attribute("width").as_double(), h = s.attribute("height").as_double();
         if (kind == "rect") {
             double r = s.attribute("radius").as_double(0);
-            if (r > 0) g.drawRoundRect(x, y, w, h, r);
-            else g.drawRect(x, y, w, h);
+            if (r > 0)
+                g.drawRoundRect(x, y, w, h, r);
+            else
+                g.drawRect(x, y, w, h);
         } else if (kind == "ellipse") {
             g.drawEllipse(x, y, w, h);
         } else if (kind == "circle") {
-            g.drawCircle(s.attribute("cx").as_double(), s.attribute("cy").as_double(), s.attribute("r").as_double());
+            g.drawCircle(s.attribute("cx").as_double(), s.attribute("cy").as_double(),
+                         s.attribute("r").as_double());
         }
         g.endFill();
     }
@@ -129,14 +134,16 @@ bool AssetPackage::readArt(pugi::xml_node node, std::string* error) {
     return true;
 }
 
-std::shared_ptr<AssetPackage> AssetPackage::fromText(const std::string& libraryText, const std::string& folder,
-                                                     std::string* error) {
+std::shared_ptr<AssetPackage> AssetPackage::fromText(const std::string& libraryText,
+                                                     const std::string& folder, std::string* error) {
     std::shared_ptr<AssetPackage> pkg(new AssetPackage());
     pkg->folder_ = folder;
     if (!pkg->folder_.empty() && pkg->folder_.back() != '/') pkg->folder_ += '/';
     auto res = pkg->doc_.load_buffer(libraryText.data(), libraryText.size());
     if (!res) {
-        if (error) *error = pkg->folder_ + "library.xml: " + res.description() + " at offset " + std::to_string(res.offset);
+        if (error)
+            *error = pkg->folder_ + "library.xml: " + res.description() + " at offset " +
+                     std::to_string(res.offset);
         return nullptr;
     }
     auto root = pkg->doc_.child("library");
@@ -214,7 +221,9 @@ bool ClassSpace::has(const std::string& linkage) const {
     return false;
 }
 
-std::shared_ptr<MovieClip> ClassSpace::create(const std::string& linkage) const { return createAt(linkage, 0); }
+std::shared_ptr<MovieClip> ClassSpace::create(const std::string& linkage) const {
+    return createAt(linkage, 0);
+}
 
 std::shared_ptr<MovieClip> ClassSpace::createAt(const std::string& linkage, int depth) const {
     // The newest package wins when two declare the same name.
@@ -278,7 +287,9 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         f.color = parseColor(node.attribute("color").as_string(), f.color);
         f.bold = node.attribute("bold").as_bool(f.bold);
         std::string align = node.attribute("align").as_string("left");
-        f.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
+        f.align = align == "center"  ? TextAlign::Center
+                  : align == "right" ? TextAlign::Right
+                                     : TextAlign::Left;
         t->setDefaultTextFormat(f);
         t->setMultiline(node.attribute("multiline").as_bool(false));
         t->setWordWrap(node.attribute("wordWrap").as_bool(false));
@@ -290,8 +301,10 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
                        : autoSize == "right"  ? AutoSize::Right
                                               : AutoSize::None);
         t->setMouseEnabled(node.attribute("mouseEnabled").as_bool(false));
-        if (node.attribute("html").as_bool(false)) t->setHtmlText(node.child_value());
-        else t->setText(node.child_value());
+        if (node.attribute("html").as_bool(false))
+            t->setHtmlText(node.child_value());
+        else
+            t->setText(node.child_value());
         obj = t;
     } else if (kind == "instance") {
         std::string linkage = node.attribute("linkage").as_string();
@@ -302,7 +315,8 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
     return obj;
 }
 
-void ClassSpace::build(const AssetPackage& pkg, pugi::xml_node node, DisplayObjectContainer& into, int depth) const {
+void ClassSpace::build(const AssetPackage& pkg, pugi::xml_node node, DisplayObjectContainer& into,
+                       int depth) const {
     if (depth > kMaxDepth) return;
     auto* clip = dynamic_cast<MovieClip*>(&into);
     if (auto* s = dynamic_cast<Sprite*>(&into)) drawShapes(s->graphics(), node.child("graphics"));
@@ -321,8 +335,10 @@ void ClassSpace::build(const AssetPackage& pkg, pugi::xml_node node, DisplayObje
             auto run = [weakClip, what] {
                 auto c = std::static_pointer_cast<MovieClip>(weakClip.lock());
                 if (!c) return;
-                if (what == "stop") c->stop();
-                else if (what == "play") c->play();
+                if (what == "stop")
+                    c->stop();
+                else if (what == "play")
+                    c->play();
             };
             clip->addFrameScript(f, run);
         } else if (isChildElement(kind)) {

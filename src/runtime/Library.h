@@ -3,10 +3,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/Image.h"
@@ -18,7 +17,7 @@ class MovieClip;
 // One asset package: a folder under assets/ whose library.xml declares visual classes by linkage name.
 // docs/assets.md describes the format.
 class AssetPackage {
-public:
+  public:
     // Reads `folder`/library.xml and the art it names. Null, with the reason in `error`, when the
     // library is missing or malformed or names art that cannot be read.
     static std::shared_ptr<AssetPackage> load(const std::string& folder, std::string* error);
@@ -32,7 +31,7 @@ public:
     // The code class a linkage asks for ("" when it names none).
     std::string codeClass(const std::string& linkage) const;
 
-private:
+  private:
     friend class ClassSpace;
     struct ClassDef {
         pugi::xml_node node;
@@ -56,7 +55,7 @@ using AssetPackagePtr = std::shared_ptr<AssetPackage>;
 // code classes that give a linkage its behaviour. Creating a name runs the code class's creator (or
 // makes a plain clip) and then builds the children, frames and labels the package declares for it.
 class ClassSpace {
-public:
+  public:
     using Creator = std::function<std::shared_ptr<MovieClip>()>;
 
     // The program's own class space.
@@ -81,7 +80,7 @@ public:
     // Forgets everything (tests start from an empty space).
     void clear();
 
-private:
+  private:
     std::shared_ptr<MovieClip> createAt(const std::string& linkage, int depth) const;
     void build(const AssetPackage& pkg, pugi::xml_node node, DisplayObjectContainer& into, int depth) const;
     DisplayObjectPtr buildNode(const AssetPackage& pkg, pugi::xml_node node, int depth) const;

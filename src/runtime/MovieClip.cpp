@@ -33,7 +33,8 @@ std::string MovieClip::currentFrameLabel() const {
 }
 
 void MovieClip::addLabel(std::string name, int frame) {
-    if (frame < 1 || frame > totalFrames()) throw std::out_of_range("addLabel: frame " + std::to_string(frame));
+    if (frame < 1 || frame > totalFrames())
+        throw std::out_of_range("addLabel: frame " + std::to_string(frame));
     labels_.push_back({std::move(name), frame});
 }
 
@@ -48,7 +49,8 @@ int MovieClip::frameOfLabel(const std::string& name) const {
 }
 
 void MovieClip::setFrameContent(int frame, std::vector<DisplayObjectPtr> content) {
-    if (frame < 1 || frame > totalFrames()) throw std::out_of_range("setFrameContent: frame " + std::to_string(frame));
+    if (frame < 1 || frame > totalFrames())
+        throw std::out_of_range("setFrameContent: frame " + std::to_string(frame));
     auto& slot = frames_[frame - 1].content;
     if (frame == current_) {
         for (auto& c : slot)
@@ -61,7 +63,8 @@ void MovieClip::setFrameContent(int frame, std::vector<DisplayObjectPtr> content
 }
 
 void MovieClip::addFrameScript(int frame, std::function<void()> fn) {
-    if (frame < 1 || frame > totalFrames()) throw std::out_of_range("addFrameScript: frame " + std::to_string(frame));
+    if (frame < 1 || frame > totalFrames())
+        throw std::out_of_range("addFrameScript: frame " + std::to_string(frame));
     frames_[frame - 1].script = std::move(fn);
 }
 
@@ -102,7 +105,9 @@ void MovieClip::gotoAndStop(int frame) {
     enterFrameNumber(frame);
 }
 
-void MovieClip::gotoAndStop(const std::string& label) { gotoAndStop(frameOfLabel(label)); }
+void MovieClip::gotoAndStop(const std::string& label) {
+    gotoAndStop(frameOfLabel(label));
+}
 
 void MovieClip::gotoAndPlay(int frame) {
     playing_ = true;
@@ -110,10 +115,16 @@ void MovieClip::gotoAndPlay(int frame) {
     enterFrameNumber(frame);
 }
 
-void MovieClip::gotoAndPlay(const std::string& label) { gotoAndPlay(frameOfLabel(label)); }
+void MovieClip::gotoAndPlay(const std::string& label) {
+    gotoAndPlay(frameOfLabel(label));
+}
 
-void MovieClip::nextFrame() { gotoAndStop(std::min(current_ + 1, totalFrames())); }
-void MovieClip::prevFrame() { gotoAndStop(std::max(current_ - 1, 1)); }
+void MovieClip::nextFrame() {
+    gotoAndStop(std::min(current_ + 1, totalFrames()));
+}
+void MovieClip::prevFrame() {
+    gotoAndStop(std::max(current_ - 1, 1));
+}
 
 void MovieClip::advanceFrame() {
     if (!playing_ || totalFrames() < 2) return;
@@ -124,8 +135,10 @@ void MovieClip::updateRegistration() {
     bool want = playing_ && totalFrames() > 1 && stage() != nullptr;
     if (want == registered_) return;
     Stage* s = stage();
-    if (want) s->registerPlaying(this);
-    else if (s) s->unregisterPlaying(this);
+    if (want)
+        s->registerPlaying(this);
+    else if (s)
+        s->unregisterPlaying(this);
     registered_ = want;
 }
 

@@ -17,7 +17,7 @@ struct FrameLabel {
 
 // Raised by gotoAndStop/gotoAndPlay for a label the timeline does not have.
 class MissingLabelError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -25,7 +25,7 @@ public:
 // shown only while that frame is current, placed beneath the children added by code), a label and code
 // that runs when the playhead reaches it. While playing it moves one frame per display frame, looping.
 class MovieClip : public Sprite {
-public:
+  public:
     explicit MovieClip(int totalFrames = 1);
     ~MovieClip() override;
     std::string kind() const override { return "MovieClip"; }
@@ -60,10 +60,10 @@ public:
     // One display frame while playing: moves to the next frame (after the last comes the first).
     void advanceFrame();
 
-protected:
+  protected:
     void setStage(Stage* s) override;
 
-private:
+  private:
     struct Frame {
         std::vector<DisplayObjectPtr> content;
         std::function<void()> script;

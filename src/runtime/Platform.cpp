@@ -86,7 +86,8 @@ std::string findApplicationDirectory(const std::string& executableDir) {
         // share/delvora beside bin/.
         for (int up = 0; up < 4 && !p.empty(); ++up) {
             if (looksLikeAppDir(p)) return withSlash(p.string());
-            if (looksLikeAppDir(p / "share" / "delvora")) return withSlash((p / "share" / "delvora").string());
+            if (looksLikeAppDir(p / "share" / "delvora"))
+                return withSlash((p / "share" / "delvora").string());
             if (p == p.parent_path()) break;
             p = p.parent_path();
         }
@@ -118,13 +119,18 @@ void configure(const Options& options) {
     s.deviceId = options.deviceId.empty() ? deriveDeviceId(s.dataDir) : options.deviceId;
 }
 
-Device device() { return state().options.device; }
+Device device() {
+    return state().options.device;
+}
 
 std::string manufacturer() {
     switch (device()) {
-        case Device::Android: return MANUFACTURER_ANDROID;
-        case Device::IOS: return MANUFACTURER_IOS;
-        default: return MANUFACTURER_DESKTOP;
+        case Device::Android:
+            return MANUFACTURER_ANDROID;
+        case Device::IOS:
+            return MANUFACTURER_IOS;
+        default:
+            return MANUFACTURER_DESKTOP;
     }
 }
 
@@ -133,14 +139,18 @@ std::string applicationDirectory() {
     return state().appDir;
 }
 
-std::string programLocation() { return "app:/delvora"; }
+std::string programLocation() {
+    return "app:/delvora";
+}
 
 std::string documentsDirectory() {
     if (state().dataDir.empty()) configure(state().options);
     return state().dataDir;
 }
 
-std::string cacheDirectory() { return documentsDirectory(); }
+std::string cacheDirectory() {
+    return documentsDirectory();
+}
 
 std::string deviceId() {
     if (state().deviceId.empty()) configure(state().options);
@@ -149,19 +159,31 @@ std::string deviceId() {
 
 void setKeepAwake(bool on) {
     state().keepAwake = on;
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
-bool keepAwake() { return state().keepAwake; }
+bool keepAwake() {
+    return state().keepAwake;
+}
 
-void reclaimMemory() { ++state().reclaims; }
-int reclaimCount() { return state().reclaims; }
+void reclaimMemory() {
+    ++state().reclaims;
+}
+int reclaimCount() {
+    return state().reclaims;
+}
 
 bool parseDevice(const std::string& text, Device& out) {
-    if (text == "desktop") out = Device::Desktop;
-    else if (text == "android") out = Device::Android;
-    else if (text == "ios") out = Device::IOS;
-    else return false;
+    if (text == "desktop")
+        out = Device::Desktop;
+    else if (text == "android")
+        out = Device::Android;
+    else if (text == "ios")
+        out = Device::IOS;
+    else
+        return false;
     return true;
 }
 

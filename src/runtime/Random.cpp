@@ -16,6 +16,8 @@ double random() {
     return static_cast<double>(engine()() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-void seedRandom(std::uint64_t seed) { engine().seed(seed); }
+void seedRandom(std::uint64_t seed) {
+    engine().seed(seed);
+}
 
 }  // namespace runtime

@@ -17,7 +17,8 @@ RenderContext::~RenderContext() {
 }
 
 void RenderContext::renderFrame(DisplayObject& stage, const Matrix& root, std::uint32_t clearColor) {
-    SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF, 255);
+    SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF,
+                           255);
     SDL_RenderClear(renderer_);
     renderNode(stage, root * stage.localMatrix(), stage.alpha());
     if (++framesSinceCollect_ >= 120) {
@@ -44,11 +45,12 @@ SDL_Color color(std::uint32_t rgb, double alpha) {
 }
 }  // namespace
 
-void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& m, std::uint32_t rgb, double alpha) {
+void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& m, std::uint32_t rgb,
+                                double alpha) {
     if (convex.size() < 3) return;
     SDL_Color col = color(rgb, alpha);
-    if (convex.size() == 4 && m.b == 0 && m.c == 0 && convex[0].y == convex[1].y && convex[1].x == convex[2].x &&
-        convex[2].y == convex[3].y && convex[3].x == convex[0].x) {
+    if (convex.size() == 4 && m.b == 0 && m.c == 0 && convex[0].y == convex[1].y &&
+        convex[1].x == convex[2].x && convex[2].y == convex[3].y && convex[3].x == convex[0].x) {
         // An unrotated rectangle: one fill.
         Point a = m.apply(convex[0]), b = m.apply(convex[2]);
         SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::fabs(b.x - a.x)),
@@ -90,8 +92,8 @@ SDL_Texture* RenderContext::textureFor(Image& image, int pixelW, int pixelH) {
     return e.texture;
 }
 
-void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha, bool smoothing,
-                              bool pixelSnapping) {
+void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha,
+                              bool smoothing, bool pixelSnapping) {
     if (dest.empty() || alpha <= 0) return;
     int pw = std::max(1, int(std::lround(dest.width * m.scaleXLength())));
     int ph = std::max(1, int(std::lround(dest.height * m.scaleYLength())));
@@ -115,7 +117,8 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
     }
     SDL_Color col = color(0xFFFFFF, alpha);
     Point p0 = mm.apply({dest.x, dest.y}), p1 = mm.apply({dest.x + dest.width, dest.y});
-    Point p2 = mm.apply({dest.x + dest.width, dest.y + dest.height}), p3 = mm.apply({dest.x, dest.y + dest.height});
+    Point p2 = mm.apply({dest.x + dest.width, dest.y + dest.height}),
+          p3 = mm.apply({dest.x, dest.y + dest.height});
     SDL_Vertex v[4] = {{{float(p0.x), float(p0.y)}, col, {0, 0}},
                        {{float(p1.x), float(p1.y)}, col, {1, 0}},
                        {{float(p2.x), float(p2.y)}, col, {1, 1}},

@@ -18,7 +18,7 @@ class Image;
 // Draws a display tree through an SDL renderer (a window's or a software one on a surface) with full
 // affine transforms: every quad and shape becomes triangles. Keeps the GPU copies of images it drew.
 class RenderContext {
-public:
+  public:
     explicit RenderContext(SDL_Renderer* renderer);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
@@ -40,7 +40,7 @@ public:
     void collectTextures();
     std::size_t textureCount() const { return textures_.size(); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Image> owner;
         std::uint64_t rasterId = 0;

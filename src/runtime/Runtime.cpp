@@ -30,7 +30,8 @@ Runtime::Runtime(const Options& options) : options_(options) {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
-    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        throw std::runtime_error(std::string("TTF_Init: ") + TTF_GetError());
     stage_ = std::make_shared<Stage>(options.width, options.height);
     input_ = std::make_unique<InputManager>(*stage_);
     backend_ = options.headless ? Backend::createHeadless(options.width, options.height)
@@ -51,13 +52,17 @@ Runtime& Runtime::instance() {
     return *current;
 }
 
-bool Runtime::exists() { return current != nullptr; }
+bool Runtime::exists() {
+    return current != nullptr;
+}
 
 void Runtime::tween(const std::shared_ptr<NumericProperties>& target, double seconds, TweenVars vars) {
     tweens_.to(target, seconds, std::move(vars), clock_.now());
 }
 
-void Runtime::pause() { paused_ = true; }
+void Runtime::pause() {
+    paused_ = true;
+}
 
 void Runtime::resume() {
     if (!paused_) return;
@@ -91,7 +96,9 @@ bool Runtime::needsFrames() const {
     return stage_->dirty() || tweens_.active() || stage_->hasPlayingClips() || anyEnterFrameListener(*stage_);
 }
 
-ImagePtr Runtime::snapshot() { return backend_->snapshot(*stage_); }
+ImagePtr Runtime::snapshot() {
+    return backend_->snapshot(*stage_);
+}
 
 void Runtime::advance(double ms) {
     // Wall time is program time plus the time spent paused, so both stay exact on the millisecond grid.
@@ -137,8 +144,8 @@ void Runtime::run() {
                 nextFrameAt_ = std::max(nextFrameAt_ + period, clock_.now());
                 if (needsFrames()) runFrame();
             }
-        }
-        else pausedTime_ += elapsed;
+        } else
+            pausedTime_ += elapsed;
         // Sleep until the next timer or frame; an idle game waits for input or the next timer only.
         double wait = 1000.0;
         if (!paused_) {

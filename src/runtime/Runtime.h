@@ -21,10 +21,10 @@ class NativeApplication : public EventDispatcher {};
 // Everything the game runs on, in one place: the stage, the program clock, tweens, input, the backend.
 // One instance exists at a time; game code reaches it through Runtime::instance().
 class Runtime {
-public:
+  public:
     struct Options {
         bool headless = true;
-        int width = 960;   // stage size in points
+        int width = 960;  // stage size in points
         int height = 600;
         bool vsync = true;
     };
@@ -78,7 +78,7 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     Options options_;
     StagePtr stage_;
     Clock clock_;
@@ -88,8 +88,8 @@ private:
     std::unique_ptr<Backend> backend_;
     bool paused_ = false;
     bool quit_ = false;
-    double pausedTime_ = 0;  // wall time spent paused
-    double nextFrameAt_ = 0;  // program time of the next frame
+    double pausedTime_ = 0;         // wall time spent paused
+    double nextFrameAt_ = 0;        // program time of the next frame
     std::uint64_t frameIndex_ = 0;  // frames run on program time so far
     std::uint64_t frames_ = 0;
     std::uint64_t drawn_ = 0;

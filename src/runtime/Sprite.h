@@ -7,34 +7,40 @@ namespace runtime {
 
 // A container that can also draw filled shapes beneath its children.
 class Sprite : public DisplayObjectContainer {
-public:
+  public:
     Sprite() : graphics_([this] { invalidate(); }) {}
     std::string kind() const override { return "Sprite"; }
 
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
 
-    Rectangle contentBounds() const override { return graphics_.bounds().united(DisplayObjectContainer::contentBounds()); }
+    Rectangle contentBounds() const override {
+        return graphics_.bounds().united(DisplayObjectContainer::contentBounds());
+    }
     bool hitTestLocal(double lx, double ly) const override {
         return graphics_.hitTest(lx, ly) || DisplayObjectContainer::hitTestLocal(lx, ly);
     }
-    void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override { graphics_.render(ctx, m, alpha); }
+    void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override {
+        graphics_.render(ctx, m, alpha);
+    }
 
-private:
+  private:
     Graphics graphics_;
 };
 
 // A leaf that only draws shapes.
 class Shape : public DisplayObject {
-public:
+  public:
     Shape() : graphics_([this] { invalidate(); }) {}
     std::string kind() const override { return "Shape"; }
     Graphics& graphics() { return graphics_; }
     Rectangle contentBounds() const override { return graphics_.bounds(); }
     bool hitTestLocal(double lx, double ly) const override { return graphics_.hitTest(lx, ly); }
-    void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override { graphics_.render(ctx, m, alpha); }
+    void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override {
+        graphics_.render(ctx, m, alpha);
+    }
 
-private:
+  private:
     Graphics graphics_;
 };
 

@@ -19,16 +19,18 @@ inline constexpr const char* UNKNOWN = "unknown";
 
 // Sent (cancelable) before the display turns, and again (not cancelable) once it has turned.
 class StageOrientationEvent : public Event {
-public:
+  public:
     StageOrientationEvent(std::string type, std::string before, std::string after, bool cancelable)
-        : Event(std::move(type), false, cancelable), beforeOrientation(std::move(before)), afterOrientation(std::move(after)) {}
+        : Event(std::move(type), false, cancelable),
+          beforeOrientation(std::move(before)),
+          afterOrientation(std::move(after)) {}
     std::string beforeOrientation;
     std::string afterOrientation;
 };
 
 // The root of the display tree: the screen's size, frame rate and presentation settings.
 class Stage : public Sprite {
-public:
+  public:
     Stage(int width, int height);
     ~Stage() override;
     std::string kind() const override { return "Stage"; }
@@ -67,7 +69,7 @@ public:
     // Sends "enterFrame" to every listener and advances the playing clips.
     void enterFrame();
 
-private:
+  private:
     int width_;
     int height_;
     double frameRate_ = 60;

@@ -6,18 +6,27 @@
 namespace runtime {
 
 namespace Easing {
-double linear(double t) { return t; }
-double expoIn(double t) { return t <= 0 ? 0 : std::pow(2.0, 10 * (t - 1)); }
-double expoOut(double t) { return t >= 1 ? 1 : 1 - std::pow(2.0, -10 * t); }
+double linear(double t) {
+    return t;
+}
+double expoIn(double t) {
+    return t <= 0 ? 0 : std::pow(2.0, 10 * (t - 1));
+}
+double expoOut(double t) {
+    return t >= 1 ? 1 : 1 - std::pow(2.0, -10 * t);
+}
 double expoInOut(double t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     return t < 0.5 ? 0.5 * std::pow(2.0, 20 * t - 10) : 1 - 0.5 * std::pow(2.0, -20 * t + 10);
 }
-double quadOut(double t) { return 1 - (1 - t) * (1 - t); }
+double quadOut(double t) {
+    return 1 - (1 - t) * (1 - t);
+}
 }  // namespace Easing
 
-void TweenManager::to(const std::shared_ptr<NumericProperties>& target, double seconds, TweenVars vars, double now) {
+void TweenManager::to(const std::shared_ptr<NumericProperties>& target, double seconds, TweenVars vars,
+                      double now) {
     if (!target) return;
     auto t = std::make_shared<Tween>();
     t->target = target;
@@ -39,7 +48,8 @@ void TweenManager::killTweensOf(const NumericProperties* target) {
 }
 
 bool TweenManager::isTweening(const NumericProperties* target) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](auto& t) { return t->key == target && !t->killed; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](auto& t) { return t->key == target && !t->killed; });
 }
 
 void TweenManager::update(double now) {
@@ -73,7 +83,8 @@ void TweenManager::update(double now) {
         }
     }
     updating_ = false;
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->killed; }), tweens_.end());
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->killed; }),
+                  tweens_.end());
     // Callbacks run after the list is settled, so they may start or kill tweens freely.
     for (auto& tw : finished)
         if (tw->onComplete && !tw->target.expired()) tw->onComplete();

@@ -12,7 +12,7 @@ namespace runtime {
 
 // Anything whose numeric properties can be read and written by name (display objects, sound channels).
 class NumericProperties {
-public:
+  public:
     virtual ~NumericProperties() = default;
     virtual std::optional<double> getNumber(std::string_view property) const = 0;
     virtual bool setNumber(std::string_view property, double value) = 0;
@@ -32,14 +32,14 @@ inline constexpr Ease DEFAULT = quadOut;
 
 struct TweenVars {
     std::vector<std::pair<std::string, double>> to;  // property name, target value
-    Ease ease = nullptr;                               // null: Easing::DEFAULT
-    double delay = 0;                                  // seconds before it starts
+    Ease ease = nullptr;                             // null: Easing::DEFAULT
+    double delay = 0;                                // seconds before it starts
     std::function<void()> onComplete = {};
 };
 
 // Runs every tween of the program; advanced once per display frame on the program clock.
 class TweenManager {
-public:
+  public:
     // Animates the target's properties over `seconds`. The start values are read when the delay is over.
     // Holds the target weakly: a target that goes away ends its tweens silently.
     void to(const std::shared_ptr<NumericProperties>& target, double seconds, TweenVars vars, double now);
@@ -52,7 +52,7 @@ public:
     // Moves every tween to the program time `now`; finished ones set their targets and call back.
     void update(double now);
 
-private:
+  private:
     struct Tween {
         std::weak_ptr<NumericProperties> target;
         const NumericProperties* key;

@@ -192,7 +192,7 @@ TEST(LoaderPercent, TruncatesToAWholeNumberAndIsZeroWhenNothingIsExpected) {
                                          {UINT64_MAX / 2 + 1, UINT64_MAX, 50},
                                          {UINT64_MAX / 3, UINT64_MAX / 2, 66}};
     for (const auto& c : cases) {
-        EXPECT_EQ(core::loader::percentOf(c.loaded, c.total), c.percent) << c.loaded << " of " << c.total;
+        EXPECT_EQ(runtime::percentOf(c.loaded, c.total), c.percent) << c.loaded << " of " << c.total;
     }
 }
 

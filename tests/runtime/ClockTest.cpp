@@ -34,7 +34,9 @@ TEST(Clock, CancelByHandleAndByLettingTheHandleGo) {
     Clock clock;
     int fired = 0;
     auto kept = clock.setInterval(100, [&] { ++fired; });
-    { auto dropped = clock.setInterval(100, [&] { fired += 100; }); }
+    {
+        auto dropped = clock.setInterval(100, [&] { fired += 100; });
+    }
     clock.advanceTo(250);
     EXPECT_EQ(fired, 2);
     kept.cancel();

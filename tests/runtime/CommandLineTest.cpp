@@ -142,8 +142,8 @@ TEST(CommandLine, ArgvSkipsTheProgramName) {
 TEST(CommandLine, UsageListsEveryFlagAndVersionNamesTheBuild) {
     std::string text = CommandLine::usage();
     for (const char* flag :
-         {"--headless", "--script FILE", "--seed N", "--help", "--version", "--demo", "--app-dir DIR", "--data-dir DIR",
-          "--device-id ID", "--device desktop|android|ios", "--screen WxH", "--font FILE"})
+         {"--headless", "--script FILE", "--seed N", "--help", "--version", "--demo", "--app-dir DIR",
+          "--data-dir DIR", "--device-id ID", "--device desktop|android|ios", "--screen WxH", "--font FILE"})
         EXPECT_THAT(text, HasSubstr(flag));
     EXPECT_EQ(CommandLine::versionText(), std::string("delvora ") + delvora::settings::VERSION);
     EXPECT_THAT(CommandLine::versionText(), ::testing::MatchesRegex("delvora [0-9]+\\.[0-9]+\\.[0-9]+"));

@@ -12,11 +12,16 @@ using namespace runtime;
 TEST(EventDispatcher, RunsByPriorityThenInOrderAdded) {
     EventDispatcher d;
     std::string order;
-    auto a = d.addEventListener("x", [&](Event&) { order += "a"; }, 0);
-    auto b = d.addEventListener("x", [&](Event&) { order += "b"; }, 5);
-    auto c = d.addEventListener("x", [&](Event&) { order += "c"; }, 0);
-    auto e = d.addEventListener("x", [&](Event&) { order += "e"; }, 5);
-    auto f = d.addEventListener("x", [&](Event&) { order += "f"; }, -1);
+    auto a = d.addEventListener(
+        "x", [&](Event&) { order += "a"; }, 0);
+    auto b = d.addEventListener(
+        "x", [&](Event&) { order += "b"; }, 5);
+    auto c = d.addEventListener(
+        "x", [&](Event&) { order += "c"; }, 0);
+    auto e = d.addEventListener(
+        "x", [&](Event&) { order += "e"; }, 5);
+    auto f = d.addEventListener(
+        "x", [&](Event&) { order += "f"; }, -1);
     Event ev("x");
     d.dispatchEvent(ev);
     EXPECT_EQ(order, "beacf");
@@ -97,7 +102,7 @@ TEST(EventDispatcher, StopImmediatePropagationSkipsTheRest) {
 }
 
 class TreeEvents : public ::testing::Test {
-protected:
+  protected:
     StagePtr stage = std::make_shared<Stage>(100, 100);
     SpritePtr parent = make<Sprite>("parent");
     SpritePtr child = make<Sprite>("child");

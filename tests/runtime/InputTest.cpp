@@ -18,7 +18,7 @@ SpritePtr box(const std::string& name, double x, double y, double w, double h) {
 }  // namespace
 
 class Input : public ::testing::Test {
-protected:
+  protected:
     Runtime rt{Runtime::Options{}};
     SpritePtr back = box("back", 0, 0, 200, 200);
     SpritePtr front = box("front", 50, 50, 50, 50);
@@ -30,8 +30,9 @@ protected:
         rt.stage().addChild(front);
     }
     void record(DisplayObject& on, const std::string& tag) {
-        for (const char* type : {PointerEventType::MOUSE_DOWN, PointerEventType::MOUSE_UP, PointerEventType::CLICK,
-                                 PointerEventType::MOUSE_OVER, PointerEventType::MOUSE_OUT})
+        for (const char* type :
+             {PointerEventType::MOUSE_DOWN, PointerEventType::MOUSE_UP, PointerEventType::CLICK,
+              PointerEventType::MOUSE_OVER, PointerEventType::MOUSE_OUT})
             subs += on.addEventListener(type, [this, tag, type](Event& e) {
                 if (e.currentTarget() == e.target()) log += tag + ":" + type + " ";
             });
@@ -99,7 +100,8 @@ TEST_F(Input, LocalCoordinatesAndHandCursor) {
 
 TEST_F(Input, RemovingTheTargetDuringDownCancelsTheClick) {
     record(*front, "F");
-    subs += front->addEventListener(PointerEventType::MOUSE_DOWN, [&](Event&) { rt.stage().removeChild(front.get()); });
+    subs += front->addEventListener(PointerEventType::MOUSE_DOWN,
+                                    [&](Event&) { rt.stage().removeChild(front.get()); });
     rt.input().pointerDown(60, 60);
     rt.input().pointerUp(60, 60);
     EXPECT_EQ(log.find("click"), std::string::npos);

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 class Library : public ::testing::Test {
-protected:
+  protected:
     Runtime rt{Runtime::Options{}};
     fs::path dir = fs::temp_directory_path() / ("delvora_lib_" + std::to_string(::getpid()));
 
@@ -119,7 +119,8 @@ TEST_F(Library, BadPackagesFailWithAReason) {
         {"<library><class linkage='a'>", "library.xml"},
         {"<other/>", "no <library>"},
         {"<library><class/></library>", "without linkage"},
-        {"<library><class linkage='a'><bitmap src='../../etc/passwd'/></class></library>", "outside the package"},
+        {"<library><class linkage='a'><bitmap src='../../etc/passwd'/></class></library>",
+         "outside the package"},
         {"<library><class linkage='a'><bitmap src='/etc/passwd'/></class></library>", "outside the package"},
         {"<library><class linkage='a'><bitmap src='art/missing.svg'/></class></library>", "missing"},
     };
@@ -134,7 +135,8 @@ TEST_F(Library, BadPackagesFailWithAReason) {
 }
 
 TEST_F(Library, InstanceLoopsStopInsteadOfRecursingForever) {
-    auto pkg = package(R"(<library><class linkage="loop"><instance name="me" linkage="loop"/></class></library>)");
+    auto pkg =
+        package(R"(<library><class linkage="loop"><instance name="me" linkage="loop"/></class></library>)");
     ASSERT_TRUE(pkg);
     ClassSpace::main().addPackage(pkg);
     auto obj = ClassSpace::main().create("loop");

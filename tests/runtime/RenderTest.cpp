@@ -12,9 +12,15 @@ using namespace runtime;
 
 namespace {
 // Colour channels of 0xRRGGBBAA.
-int R(std::uint32_t p) { return (p >> 24) & 0xFF; }
-int G(std::uint32_t p) { return (p >> 16) & 0xFF; }
-int B(std::uint32_t p) { return (p >> 8) & 0xFF; }
+int R(std::uint32_t p) {
+    return (p >> 24) & 0xFF;
+}
+int G(std::uint32_t p) {
+    return (p >> 16) & 0xFF;
+}
+int B(std::uint32_t p) {
+    return (p >> 8) & 0xFF;
+}
 
 void expectColor(Image& img, int x, int y, int r, int g, int b, int tolerance = 8) {
     std::uint32_t p = img.pixel(x, y);
@@ -32,9 +38,9 @@ TEST(Render, DemoSceneHeadlessHasItsKnownColours) {
     ASSERT_EQ(img->width(), 960);
     ASSERT_EQ(img->height(), 600);
     expectColor(*img, 5, 5, 0x10, 0x20, 0x40);    // background
-    expectColor(*img, 60, 60, 255, 0, 0);          // red, uncovered
-    expectColor(*img, 200, 90, 128, 0, 127, 10);   // half blue over red
-    expectColor(*img, 480, 300, 0, 255, 0);        // green centre
+    expectColor(*img, 60, 60, 255, 0, 0);         // red, uncovered
+    expectColor(*img, 200, 90, 128, 0, 127, 10);  // half blue over red
+    expectColor(*img, 480, 300, 0, 255, 0);       // green centre
     // Rotated 45 degrees: a corner of the unrotated square is outside, a point on the diagonal inside.
     expectColor(*img, 480 - 45, 300 - 45, 0x10, 0x20, 0x40);
     expectColor(*img, 480, 300 - 65, 0, 255, 0);
@@ -46,7 +52,8 @@ TEST(Render, DemoSceneHeadlessHasItsKnownColours) {
 TEST(Render, SnapshotWritesAPngThatReadsBack) {
     Runtime rt{Runtime::Options{}};
     buildDemoScene(rt.stage());
-    auto path = std::filesystem::temp_directory_path() / ("delvora_render_" + std::to_string(::getpid()) + ".png");
+    auto path =
+        std::filesystem::temp_directory_path() / ("delvora_render_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(rt.snapshot()->savePng(path.string()));
     auto back = Image::loadFile(path.string());
     std::filesystem::remove(path);
@@ -57,7 +64,8 @@ TEST(Render, SnapshotWritesAPngThatReadsBack) {
 
 TEST(Render, SvgIsRasterisedAtTheShownSize) {
     Runtime rt{Runtime::Options{}};
-    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect x="0" y="0" width="5" height="10" fill="#ff0000"/></svg>)";
+    const char* svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect x="0" y="0" width="5" height="10" fill="#ff0000"/></svg>)";
     auto art = Image::fromSvg(svg);
     ASSERT_TRUE(art);
     EXPECT_EQ(art->width(), 10);

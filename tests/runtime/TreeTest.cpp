@@ -72,8 +72,10 @@ TEST(DisplayTree, StageEventsReachTheWholeSubtreeInPriorityOrder) {
     std::string log;
     Subscriptions subs;
     subs += outer->addEventListener(EventType::ADDED_TO_STAGE, [&](Event&) { log += "outer+ "; });
-    subs += inner->addEventListener(EventType::ADDED_TO_STAGE, [&](Event&) { log += "inner+ "; }, 0);
-    subs += inner->addEventListener(EventType::ADDED_TO_STAGE, [&](Event&) { log += "inner+hi "; }, 10);
+    subs += inner->addEventListener(
+        EventType::ADDED_TO_STAGE, [&](Event&) { log += "inner+ "; }, 0);
+    subs += inner->addEventListener(
+        EventType::ADDED_TO_STAGE, [&](Event&) { log += "inner+hi "; }, 10);
     subs += inner->addEventListener(EventType::REMOVED_FROM_STAGE, [&](Event&) {
         // Still on the stage while it hears of the removal.
         log += inner->stage() ? "inner-(on) " : "inner-(off) ";
@@ -141,8 +143,8 @@ TEST(DisplayTree, HitTestPointUsesShapeOrBounds) {
     circle->graphics().beginFill(0x00FF00);
     circle->graphics().drawCircle(50, 50, 50);
     stage->addChild(circle);
-    EXPECT_TRUE(circle->hitTestPoint(5, 5, false));   // inside the box
-    EXPECT_FALSE(circle->hitTestPoint(5, 5, true));   // outside the round shape
+    EXPECT_TRUE(circle->hitTestPoint(5, 5, false));  // inside the box
+    EXPECT_FALSE(circle->hitTestPoint(5, 5, true));  // outside the round shape
     EXPECT_TRUE(circle->hitTestPoint(50, 50, true));
     EXPECT_FALSE(circle->hitTestPoint(150, 50, false));
 }

@@ -19,7 +19,7 @@ TEST(Easing, CurvesHitTheirEndsAndShape) {
 }
 
 class TweenRun : public ::testing::Test {
-protected:
+  protected:
     Runtime rt{Runtime::Options{}};
     SpritePtr obj = make<Sprite>("obj");
     void SetUp() override { rt.stage().addChild(obj); }
@@ -27,7 +27,8 @@ protected:
 
 TEST_F(TweenRun, ReachesTargetsAfterDurationAndCallsBackOnce) {
     int done = 0;
-    rt.tween(obj, 0.5, {.to = {{"x", 100}, {"alpha", 0}}, .ease = Easing::linear, .onComplete = [&] { ++done; }});
+    rt.tween(obj, 0.5,
+             {.to = {{"x", 100}, {"alpha", 0}}, .ease = Easing::linear, .onComplete = [&] { ++done; }});
     rt.advance(250);
     EXPECT_NEAR(obj->x(), 50, 2.0);  // frames land on 1/60 s steps
     EXPECT_EQ(done, 0);

@@ -1,12 +1,12 @@
 // The program itself, run headless the way tools and CI run it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -19,7 +19,8 @@ struct Result {
 Result runProgram(const std::string& args) {
     fs::path docs = fs::temp_directory_path() / ("delvora_scn_" + std::to_string(::getpid()));
     fs::create_directories(docs);
-    std::string cmd = std::string(DELVORA_BINARY) + " --headless --data-dir " + docs.string() + " " + args + " 2>/dev/null";
+    std::string cmd =
+        std::string(DELVORA_BINARY) + " --headless --data-dir " + docs.string() + " " + args + " 2>/dev/null";
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -32,7 +33,9 @@ Result runProgram(const std::string& args) {
     return r;
 }
 
-std::string script() { return std::string(DELVORA_SOURCE_DIR) + "/tests/scenarios/startup.script"; }
+std::string script() {
+    return std::string(DELVORA_SOURCE_DIR) + "/tests/scenarios/startup.script";
+}
 }  // namespace
 
 TEST(StartupScenario, DumpShowsTheDataTreeAndTheFittedContent) {

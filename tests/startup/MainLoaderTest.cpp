@@ -9,13 +9,13 @@
 #include "events/MainEvent.h"
 #include "runtime/Console.h"
 #include "runtime/FileRequest.h"
+#include "runtime/Image.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "utils/info/getScale.h"
 #include "zelk/platform/os/isMobile.h"
 #include "zelk/spmanager/SpriteSheetManager.h"
-#include "runtime/Image.h"
 #include "zelk/xml/XMLObject.h"
 
 using runtime::platform::Device;
@@ -38,7 +38,9 @@ fs::path copyOfAppDir() {
     return dir;
 }
 
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 struct StartupRun {
     std::unique_ptr<runtime::Runtime> rt;
@@ -76,8 +78,8 @@ TEST(Fitting, WorkedValues) {
         int w, h;
         double s, rx, ry, x, y;
     } cases[] = {
-        {1920, 1080, 1.8, 1066.6667, 600, 96, 0},      {2048, 1536, 2.1333, 960, 720, 0, 128},
-        {1280, 800, 1.3333, 960, 600, 0, 0},           {960, 640, 1.0, 960, 640, 0, 20},
+        {1920, 1080, 1.8, 1066.6667, 600, 96, 0}, {2048, 1536, 2.1333, 960, 720, 0, 128},
+        {1280, 800, 1.3333, 960, 600, 0, 0},      {960, 640, 1.0, 960, 640, 0, 20},
         {1136, 640, 1.0667, 1065, 600, 56, 0},
     };
     for (auto& c : cases) {
@@ -194,10 +196,11 @@ namespace {
 // configuration.
 void addSpriteSheet(const fs::path& app, bool withImage) {
     fs::create_directories(app / "sheets");
-    write(app / "sheets" / "hero.json",
-          R"({"frames":[{"filename":"walk0001","frame":{"x":0,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":0,"y":0}},)"
-          R"({"filename":"walk0002","frame":{"x":8,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":1,"y":1}}],)"
-          R"("meta":{"image":"hero.png","size":{"w":16,"h":8},"scale":"1"}})");
+    write(
+        app / "sheets" / "hero.json",
+        R"({"frames":[{"filename":"walk0001","frame":{"x":0,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":0,"y":0}},)"
+        R"({"filename":"walk0002","frame":{"x":8,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":1,"y":1}}],)"
+        R"("meta":{"image":"hero.png","size":{"w":16,"h":8},"scale":"1"}})");
     if (withImage) runtime::Image::create(16, 8)->savePng((app / "sheets" / "hero.png").string());
     auto config = app / "data" / "config.xml";
     std::ifstream in(config);
@@ -267,16 +270,20 @@ TEST_P(StartupBadInput, StopsWithOneMessageNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupBadInput,
     ::testing::Values(
-        BadInput{"MissingConfig", [](const fs::path& a) { fs::remove(a / "data" / "config.xml"); }, "data/config.xml"},
-        BadInput{"MalformedConfig", [](const fs::path& a) { write(a / "data" / "config.xml", "<config><info>"); },
+        BadInput{"MissingConfig", [](const fs::path& a) { fs::remove(a / "data" / "config.xml"); },
+                 "data/config.xml"},
+        BadInput{"MalformedConfig",
+                 [](const fs::path& a) { write(a / "data" / "config.xml", "<config><info>"); },
                  "data/config.xml: not well-formed XML"},
-        BadInput{"EmptyConfig", [](const fs::path& a) { write(a / "data" / "config.xml", ""); }, "data/config.xml"},
+        BadInput{"EmptyConfig", [](const fs::path& a) { write(a / "data" / "config.xml", ""); },
+                 "data/config.xml"},
         BadInput{"MalformedDataFile",
                  [](const fs::path& a) { write(a / "data" / "upgrades.xml", "<upgrades><x></upgrades>"); },
                  "data/upgrades.xml: not well-formed XML"},
         BadInput{"MissingDataFile", [](const fs::path& a) { fs::remove(a / "data" / "language.xml"); },
                  "data/language.xml"},
-        BadInput{"NoRocks", [](const fs::path& a) { write(a / "data" / "rocks.xml", "<stones><item/></stones>"); },
+        BadInput{"NoRocks",
+                 [](const fs::path& a) { write(a / "data" / "rocks.xml", "<stones><item/></stones>"); },
                  "rocks"},
         BadInput{"MissingPackage", [](const fs::path& a) { fs::remove_all(a / "assets" / "analytics"); },
                  "assets/analytics"}),

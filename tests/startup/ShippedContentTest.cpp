@@ -11,7 +11,9 @@
 #include "runtime/Runtime.h"
 
 namespace {
-std::string path(const char* rel) { return std::string(DELVORA_SOURCE_DIR) + "/" + rel; }
+std::string path(const char* rel) {
+    return std::string(DELVORA_SOURCE_DIR) + "/" + rel;
+}
 }  // namespace
 
 TEST(ShippedContent, RockCatalogueHas320DistinctRocksWithPictures) {

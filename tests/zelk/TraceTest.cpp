@@ -10,7 +10,7 @@
 using zelk::Trace;
 
 class TraceLine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         runtime::console::setEcho(false);
         runtime::console::clear();

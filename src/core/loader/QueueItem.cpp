@@ -1,30 +1,8 @@
 #include "core/loader/QueueItem.h"
 
-#include <limits>
-
 #include "runtime/Console.h"
 
 namespace core::loader {
-
-std::int32_t percentOf(std::uint64_t loaded, std::uint64_t total) {
-    if (total == 0) return 0;
-    if (loaded >= total) return 100;
-    // Whole numbers, so 29 of 100 bytes is 29 and not 28.999...
-    if (loaded <= std::numeric_limits<std::uint64_t>::max() / 100)
-        return static_cast<std::int32_t>(loaded * 100 / total);
-    // Too big to multiply: add `loaded` a hundred times modulo `total`, counting the wraps.
-    std::uint64_t rest = 0;
-    std::int32_t whole = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (rest >= total - loaded) {
-            rest -= total - loaded;
-            ++whole;
-        } else {
-            rest += loaded;
-        }
-    }
-    return whole;
-}
 
 bool QueueItem::countArrival(std::int32_t& itemsToLoad, std::int32_t& itemsLoaded) {
     if (itemsToLoad == 0) return false;
@@ -62,7 +40,7 @@ void QueueItem::request(double delayMs) {
 
 void QueueItem::onProgress(std::uint64_t loaded, std::uint64_t total) {
     if (state_ != State::Requesting) return;
-    percent = percentOf(loaded, total);
+    percent = runtime::percentOf(loaded, total);
     progressed();
 }
 

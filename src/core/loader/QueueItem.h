@@ -79,7 +79,4 @@ class QueueItem : public std::enable_shared_from_this<QueueItem> {
     runtime::Subscriptions listening_;
 };
 
-// The percent of bytesLoaded out of bytesTotal, truncated to a whole number, 0 when nothing is expected.
-std::int32_t percentOf(std::uint64_t loaded, std::uint64_t total);
-
 }  // namespace core::loader

@@ -11,7 +11,7 @@ class Stage;
 
 // Where frames go: a window on the desktop, or a surface in memory for headless runs.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     // Draws the stage and shows it.
     virtual void present(Stage& stage) = 0;

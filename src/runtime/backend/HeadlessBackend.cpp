@@ -11,7 +11,7 @@ namespace runtime {
 namespace {
 // Software rendering into a surface in memory: no display needed, same drawing code as the window.
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend(int w, int h) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface_) throw std::runtime_error(std::string("headless surface: ") + SDL_GetError());
@@ -39,7 +39,7 @@ public:
 
     void pumpEvents(Runtime&, double) override {}
 
-private:
+  private:
     void resizeTo(int w, int h) {
         if (surface_->w == w && surface_->h == h) return;
         ctx_.reset();

@@ -11,7 +11,7 @@ namespace runtime {
 
 namespace {
 class WindowBackend : public Backend {
-public:
+  public:
     WindowBackend(int w, int h, bool vsync) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("cannot open a window (no display?): ") + SDL_GetError());
@@ -87,7 +87,7 @@ public:
         setHandCursor(rt.input().wantsHandCursor());
     }
 
-private:
+  private:
     void toStage(Runtime& rt, double wx, double wy, double& sx, double& sy) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
@@ -105,7 +105,8 @@ private:
                 rt.requestQuit();
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     if (active_) rt.deactivate();
                     active_ = false;
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
@@ -141,14 +142,17 @@ private:
                 int ww = 1, wh = 1;
                 SDL_GetWindowSize(window_, &ww, &wh);
                 toStage(rt, ev.tfinger.x * ww, ev.tfinger.y * wh, x, y);
-                if (ev.type == SDL_FINGERDOWN) rt.input().pointerDown(x, y);
+                if (ev.type == SDL_FINGERDOWN)
+                    rt.input().pointerDown(x, y);
                 else if (ev.type == SDL_FINGERUP) {
                     rt.input().pointerUp(x, y);
                     finger_ = -1;
-                } else rt.input().pointerMove(x, y);
+                } else
+                    rt.input().pointerMove(x, y);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 

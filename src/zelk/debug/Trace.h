@@ -13,7 +13,7 @@ namespace zelk {
 // The program's debug output: each value's text followed by two tabs, then a line feed.
 // Absent values, false, the empty text and not-a-number print as "null".
 class Trace {
-public:
+  public:
     template <class... Values>
     static void debug(const Values&... values) {
         std::string line;
@@ -34,7 +34,7 @@ public:
     // Shortest decimal text that reads back to the same double ("0.1", "5", "1e+21").
     static std::string number(double v);
 
-private:
+  private:
     static void put(std::string& line, std::string_view s) {
         line.append(s.empty() ? std::string_view("null") : s);
         line.append("\t\t");
@@ -57,14 +57,24 @@ private:
             put(line, v ? std::string_view(v) : std::string_view());
         } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
             put(line, std::string_view(v));
-        } else if constexpr (requires(const U& o) { o.has_value(); *o; }) {
-            if (v.has_value()) append(line, *v);
-            else put(line, "");
+        } else if constexpr (requires(const U& o) {
+                                 o.has_value();
+                                 *o;
+                             }) {
+            if (v.has_value())
+                append(line, *v);
+            else
+                put(line, "");
         } else if constexpr (requires(const U& o) { o.what(); }) {
             put(line, v.what());
-        } else if constexpr (requires(const U& o) { o == nullptr; *o; }) {
-            if (v == nullptr) put(line, "");
-            else append(line, *v);
+        } else if constexpr (requires(const U& o) {
+                                 o == nullptr;
+                                 *o;
+                             }) {
+            if (v == nullptr)
+                put(line, "");
+            else
+                append(line, *v);
         } else {
             std::ostringstream os;
             os << v;

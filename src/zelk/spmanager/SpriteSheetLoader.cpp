@@ -1,35 +1,10 @@
 #include "zelk/spmanager/SpriteSheetLoader.h"
 
-#include <limits>
-
 #include "runtime/Console.h"
 #include "runtime/Image.h"
 #include "zelk/spmanager/SpriteSheetManager.h"
 
 namespace zelk {
-
-namespace {
-// Truncated whole percent in integers (29 of 100 is 29, never 28.999...); 0 when nothing is expected.
-std::uint32_t percentOf(std::uint64_t loaded, std::uint64_t total) {
-    if (total == 0) return 0;
-    if (loaded >= total) return 100;
-    // Whole numbers, so 29 of 100 bytes is 29 and not 28.999...
-    if (loaded <= std::numeric_limits<std::uint64_t>::max() / 100)
-        return static_cast<std::uint32_t>(loaded * 100 / total);
-    // Too big to multiply: add `loaded` a hundred times modulo `total`, counting the wraps.
-    std::uint64_t rest = 0;
-    std::uint32_t whole = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (rest >= total - loaded) {
-            rest -= total - loaded;
-            ++whole;
-        } else {
-            rest += loaded;
-        }
-    }
-    return whole;
-}
-}  // namespace
 
 std::shared_ptr<SpriteSheetLoader> SpriteSheetLoader::create(std::string path, Callback onComplete) {
     return std::shared_ptr<SpriteSheetLoader>(new SpriteSheetLoader(std::move(path), std::move(onComplete)));
@@ -71,7 +46,7 @@ void SpriteSheetLoader::request(const std::string& path, double delayMs) {
 void SpriteSheetLoader::onProgress(const runtime::ProgressEvent& progress) {
     // Only the image counts toward percent; the description is small and comes first.
     if (state_ != State::Image) return;
-    percent_ = percentOf(progress.bytesLoaded, progress.bytesTotal);
+    percent_ = static_cast<std::uint32_t>(runtime::percentOf(progress.bytesLoaded, progress.bytesTotal));
     runtime::ProgressEvent own(progress.bytesLoaded, progress.bytesTotal);
     dispatchEvent(own);
 }

@@ -8,11 +8,16 @@ namespace zelk {
 
 nlohmann::json toJson(const XMLValue& value) {
     switch (value.kind()) {
-        case XMLValue::Kind::Absent: return nullptr;
-        case XMLValue::Kind::Text: return *value.text();
-        case XMLValue::Kind::Bool: return *value.boolean();
-        case XMLValue::Kind::Int: return *value.integer();
-        case XMLValue::Kind::Uint: return *value.unsignedInteger();
+        case XMLValue::Kind::Absent:
+            return nullptr;
+        case XMLValue::Kind::Text:
+            return *value.text();
+        case XMLValue::Kind::Bool:
+            return *value.boolean();
+        case XMLValue::Kind::Int:
+            return *value.integer();
+        case XMLValue::Kind::Uint:
+            return *value.unsignedInteger();
         case XMLValue::Kind::Real: {
             double d = *value.real();
             // JSON has no infinities; write them as the text the data file had.

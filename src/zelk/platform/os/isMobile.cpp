@@ -15,7 +15,9 @@ std::string lower(std::string s) {
 }
 }  // namespace
 
-bool isAndroid() { return lower(runtime::platform::manufacturer()).find("android") != std::string::npos; }
+bool isAndroid() {
+    return lower(runtime::platform::manufacturer()).find("android") != std::string::npos;
+}
 
 bool isMobile() {
     std::string m = lower(runtime::platform::manufacturer());
