@@ -39,25 +39,15 @@ FileLoaderItem::Ptr FileLoaderItem::load(const std::string& path, const std::str
 }
 
 FileLoaderItem::Ptr FileLoaderItem::getDataByURL(std::string_view path) {
-    for (const auto& item : items()) {
-        if (item->url == path) return item;
-    }
-    return nullptr;
+    return findByUrl(items(), path);
 }
 
 FileLoaderItem::Ptr FileLoaderItem::getDataByURL(std::string_view path, std::string_view group) {
-    for (const auto& item : items()) {
-        if (item->group == group && item->url == path) return item;
-    }
-    return nullptr;
+    return findByUrl(items(), path, &group);
 }
 
 std::vector<FileLoaderItem::Ptr> FileLoaderItem::getDataByGroup(std::string_view group) {
-    std::vector<Ptr> found;
-    for (const auto& item : items()) {
-        if (item->group == group) found.push_back(item);
-    }
-    return found;
+    return findByGroup(items(), group);
 }
 
 utils::info::FileContent FileLoaderItem::parse(const std::string& text, std::string_view nameForErrors) {

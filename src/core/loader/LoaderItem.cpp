@@ -42,25 +42,15 @@ std::string LoaderItem::libraryPath(const std::string& folder) {
 }
 
 LoaderItem::Ptr LoaderItem::getDataByURL(std::string_view path) {
-    for (const auto& item : items()) {
-        if (item->url == path) return item;
-    }
-    return nullptr;
+    return findByUrl(items(), path);
 }
 
 LoaderItem::Ptr LoaderItem::getDataByURL(std::string_view path, std::string_view group) {
-    for (const auto& item : items()) {
-        if (item->group == group && item->url == path) return item;
-    }
-    return nullptr;
+    return findByUrl(items(), path, &group);
 }
 
 std::vector<LoaderItem::Ptr> LoaderItem::getDataByGroup(std::string_view group) {
-    std::vector<Ptr> found;
-    for (const auto& item : items()) {
-        if (item->group == group) found.push_back(item);
-    }
-    return found;
+    return findByGroup(items(), group);
 }
 
 std::string LoaderItem::accept(const std::string& bytes) {

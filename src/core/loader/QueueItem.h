@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Event.h"
@@ -78,5 +79,21 @@ class QueueItem : public std::enable_shared_from_this<QueueItem> {
     runtime::FileRequestPtr request_;
     runtime::Subscriptions listening_;
 };
+
+// Lookups both queues make over their items, in creation order.
+template <class Ptr>
+Ptr findByUrl(const std::vector<Ptr>& items, std::string_view path, const std::string_view* group = nullptr) {
+    for (const auto& item : items)
+        if (item->url == path && (!group || item->group == *group)) return item;
+    return nullptr;
+}
+
+template <class Ptr>
+std::vector<Ptr> findByGroup(const std::vector<Ptr>& items, std::string_view group) {
+    std::vector<Ptr> found;
+    for (const auto& item : items)
+        if (item->group == group) found.push_back(item);
+    return found;
+}
 
 }  // namespace core::loader
