@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "runtime/Platform.h"
+
+namespace fs = std::filesystem;
+using namespace runtime::platform;
+
+namespace {
+fs::path freshDir(const std::string& tag) {
+    auto d = fs::temp_directory_path() / ("delvora_platform_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+}  // namespace
+
+TEST(Platform, DeviceIdIsStableAndCanBeOverridden) {
+    Options o;
+    o.dataDir = freshDir("a").string();
+    configure(o);
+    std::string first = deviceId();
+    EXPECT_EQ(first.size(), 32u);
+    // Derived from the machine: another documents folder gives the same id. Without a machine id it is
+    // made up once and kept with the player's files, so the same folder gives it back.
+    bool machineId = fs::exists("/etc/machine-id") || fs::exists("/var/lib/dbus/machine-id");
+    if (machineId) o.dataDir = freshDir("b").string();
+    configure(o);
+    EXPECT_EQ(deviceId(), first);
+    o.deviceId = "given-id";
+    configure(o);
+    EXPECT_EQ(deviceId(), "given-id");
+}
+
+TEST(Platform, DataDirHoldsDocumentsAndCache) {
+    Options o;
+    o.dataDir = (freshDir("c") / "nested" / "save").string();
+    configure(o);
+    EXPECT_EQ(documentsDirectory(), o.dataDir + "/");
+    EXPECT_EQ(cacheDirectory(), o.dataDir + "/");
+    EXPECT_TRUE(fs::is_directory(o.dataDir));
+}
+
+TEST(Platform, ApplicationFolderIsFoundFromTheBuildFolderOrGiven) {
+    // A program three levels below the folder with data/config.xml finds it.
+    auto root = freshDir("app");
+    fs::create_directories(root / "data");
+    std::ofstream(root / "data" / "config.xml") << "<config/>";
+    fs::create_directories(root / "build" / "release" / "bin");
+    EXPECT_EQ(findApplicationDirectory((root / "build" / "release" / "bin").string()),
+              fs::weakly_canonical(root).string() + "/");
+    Options o;
+    o.appDir = "/opt/somewhere";
+    o.dataDir = freshDir("d").string();
+    configure(o);
+    EXPECT_EQ(applicationDirectory(), "/opt/somewhere/");
+}
+
+TEST(Platform, DevicesAndTheirManufacturerTexts) {
+    Device d;
+    EXPECT_TRUE(parseDevice("android", d));
+    EXPECT_EQ(d, Device::Android);
+    EXPECT_FALSE(parseDevice("Android", d));
+    Options o;
+    o.dataDir = freshDir("e").string();
+    o.device = Device::Android;
+    configure(o);
+    EXPECT_EQ(manufacturer(), MANUFACTURER_ANDROID);
+    EXPECT_EQ(programLocation(), "app:/delvora");
+}
