@@ -25,7 +25,12 @@ TEST(Platform, DeviceIdIsStableAndCanBeOverridden) {
     EXPECT_EQ(first.size(), 32u);
     // Derived from the machine: another documents folder gives the same id. Without a machine id it is
     // made up once and kept with the player's files, so the same folder gives it back.
-    bool machineId = fs::exists("/etc/machine-id") || fs::exists("/var/lib/dbus/machine-id");
+    auto hasLine = [](const char* path) {
+        std::ifstream in(path);
+        std::string line;
+        return std::getline(in, line) && !line.empty();
+    };
+    bool machineId = hasLine("/etc/machine-id") || hasLine("/var/lib/dbus/machine-id");
     if (machineId) o.dataDir = freshDir("b").string();
     configure(o);
     EXPECT_EQ(deviceId(), first);
