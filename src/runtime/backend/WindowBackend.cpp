@@ -121,11 +121,14 @@ class WindowBackend : public Backend {
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                 toStage(rt, ev.button.x, ev.button.y, x, y);
+                // Keep the pointer while pressed, so a release outside the window still reaches the stage.
+                SDL_CaptureMouse(SDL_TRUE);
                 rt.input().pointerDown(x, y);
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                 toStage(rt, ev.button.x, ev.button.y, x, y);
+                SDL_CaptureMouse(SDL_FALSE);
                 rt.input().pointerUp(x, y);
                 break;
             case SDL_MOUSEMOTION:
