@@ -25,14 +25,14 @@ class HeadlessBackend : public Backend {
         if (surface_) SDL_FreeSurface(surface_);
     }
 
-    void present(Stage& stage) override {
+    // Nobody looks at a headless frame until a screenshot asks for it: drawing waits until then, so long
+    // scripted runs cost only the game's own work.
+    void present(Stage&) override {}
+
+    ImagePtr snapshot(Stage& stage) override {
         resizeTo(stage.stageWidth(), stage.stageHeight());
         ctx_->renderFrame(stage, Matrix{});
         SDL_RenderPresent(renderer_);
-    }
-
-    ImagePtr snapshot(Stage& stage) override {
-        present(stage);
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
         return Image::fromSurface(copy);
     }
