@@ -196,7 +196,9 @@ void MainLoader::onFilesLoaded() {
         if (!std::holds_alternative<std::string>(record->data)) continue;
         const std::string& text = std::get<std::string>(record->data);
         std::string fault = xmlFault(text);
-        if (!fault.empty()) return fail(record->file + ": " + fault);
+        // Well-formed yet kept as text: the data tree refused it (the console line says why).
+        if (fault.empty()) fault = "not taken into the data tree";
+        return fail(record->file + ": " + fault);
     }
     zelk::XMLObject::setDeviceId(runtime::platform::deviceId());
     auto rocks = zelk::XMLObject::getXMLByName("rocks");

@@ -282,6 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "data/upgrades.xml: not well-formed XML"},
         BadInput{"MissingDataFile", [](const fs::path& a) { fs::remove(a / "data" / "language.xml"); },
                  "data/language.xml"},
+        BadInput{"DataFileNestedTooDeeply",
+                 [](const fs::path& a) {
+                     std::string deep;
+                     for (int i = 0; i < 300; ++i) deep += "<a>";
+                     for (int i = 0; i < 300; ++i) deep += "</a>";
+                     write(a / "data" / "app.xml", "<app>" + deep + "</app>");
+                 },
+                 "data/app.xml: not taken into the data tree"},
         BadInput{"NoRocks",
                  [](const fs::path& a) { write(a / "data" / "rocks.xml", "<stones><item/></stones>"); },
                  "rocks"},
