@@ -176,6 +176,31 @@ TEST(Startup, DeactivationPausesAndActivationResumes) {
     EXPECT_TRUE(run.loader->finished());
 }
 
+TEST(Startup, AnAnalyticsAccountPutsTheAnalyticsObjectOnTopOfTheStage) {
+    auto app = copyOfAppDir();
+    auto config = app / "data" / "config.xml";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = text.find("<account></account>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 19, "<account>UA-00000000-1</account>");
+    write(config, text);
+    StartupRun run(Device::Desktop, 960, 600, app);
+    run.rt->advance(1000);
+    ASSERT_TRUE(run.loader->finished()) << run.loader->errorText();
+    auto& stage = run.rt->stage();
+    ASSERT_GE(stage.numChildren(), 2);
+    EXPECT_NE(stage.getChildAt(stage.numChildren() - 1), run.loader);
+    fs::remove_all(app);
+}
+
+TEST(Startup, WithoutAnAccountNoAnalyticsObjectIsMade) {
+    StartupRun run(Device::Desktop, 960, 600);
+    run.rt->advance(1000);
+    ASSERT_TRUE(run.loader->finished());
+    EXPECT_EQ(run.rt->stage().numChildren(), 1);
+}
+
 TEST(Startup, NoPackagesGoesStraightToTheEnd) {
     auto app = copyOfAppDir();
     auto config = app / "data" / "config.xml";
