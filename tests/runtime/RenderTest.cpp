@@ -7,20 +7,14 @@
 #include "runtime/DemoScene.h"
 #include "runtime/Draw.h"
 #include "runtime/Runtime.h"
+#include "support/Pixels.h"
 
 using namespace runtime;
 
 namespace {
-// Colour channels of 0xRRGGBBAA.
-int R(std::uint32_t p) {
-    return (p >> 24) & 0xFF;
-}
-int G(std::uint32_t p) {
-    return (p >> 16) & 0xFF;
-}
-int B(std::uint32_t p) {
-    return (p >> 8) & 0xFF;
-}
+using pixels::B;
+using pixels::G;
+using pixels::R;
 
 void expectColor(Image& img, int x, int y, int r, int g, int b, int tolerance = 8) {
     std::uint32_t p = img.pixel(x, y);

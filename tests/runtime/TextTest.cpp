@@ -15,6 +15,7 @@
 #include "runtime/RichText.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
+#include "support/Pixels.h"
 
 using namespace runtime;
 
@@ -335,18 +336,10 @@ class Text : public ::testing::Test {
 };
 
 namespace {
-int R(std::uint32_t p) {
-    return (p >> 24) & 0xFF;
-}
-int G(std::uint32_t p) {
-    return (p >> 16) & 0xFF;
-}
-int B(std::uint32_t p) {
-    return (p >> 8) & 0xFF;
-}
-int A(std::uint32_t p) {
-    return p & 0xFF;
-}
+using pixels::A;
+using pixels::B;
+using pixels::G;
+using pixels::R;
 
 struct Ink {
     int count = 0;

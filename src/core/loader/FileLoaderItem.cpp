@@ -79,12 +79,7 @@ void FileLoaderItem::arrive() {
     for (const auto& screen : screens::utils::ScreenData::getScreensByFile(url)) screen->data = parsed;
     if (auto record = utils::info::FileData::getDataByFile(url)) record->data = std::move(parsed);
 
-    runtime::Event complete(runtime::EventType::COMPLETE);
-    DISPATCHER.dispatchEvent(complete);
-    if (countArrival(itemsToLoad, itemsLoaded)) {
-        events::LoaderEvent done(events::LoaderEvent::LOAD_LIST_COMPLETE, 0);
-        DISPATCHER.dispatchEvent(done);
-    }
+    announceArrival(DISPATCHER, itemsToLoad, itemsLoaded);
 }
 
 void FileLoaderItem::progressed() {

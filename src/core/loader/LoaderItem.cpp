@@ -68,12 +68,7 @@ std::string LoaderItem::accept(const std::string& bytes) {
 }
 
 void LoaderItem::arrive() {
-    runtime::Event complete(runtime::EventType::COMPLETE);
-    DISPATCHER.dispatchEvent(complete);
-    if (countArrival(itemsToLoad, itemsLoaded)) {
-        events::LoaderEvent done(events::LoaderEvent::LOAD_LIST_COMPLETE, 0);
-        DISPATCHER.dispatchEvent(done);
-    }
+    announceArrival(DISPATCHER, itemsToLoad, itemsLoaded);
 }
 
 void LoaderItem::progressed() {

@@ -1,5 +1,6 @@
 #include "core/loader/QueueItem.h"
 
+#include "events/LoaderEvent.h"
 #include "runtime/Console.h"
 
 namespace core::loader {
@@ -10,6 +11,16 @@ bool QueueItem::countArrival(std::int32_t& itemsToLoad, std::int32_t& itemsLoade
     itemsToLoad = 0;
     itemsLoaded = 0;
     return true;
+}
+
+void QueueItem::announceArrival(runtime::EventDispatcher& dispatcher, std::int32_t& itemsToLoad,
+                                std::int32_t& itemsLoaded) {
+    runtime::Event complete(runtime::EventType::COMPLETE);
+    dispatcher.dispatchEvent(complete);
+    if (countArrival(itemsToLoad, itemsLoaded)) {
+        events::LoaderEvent done(events::LoaderEvent::LOAD_LIST_COMPLETE, 0);
+        dispatcher.dispatchEvent(done);
+    }
 }
 
 void QueueItem::start(std::string requestPath) {

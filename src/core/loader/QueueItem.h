@@ -65,6 +65,10 @@ class QueueItem : public std::enable_shared_from_this<QueueItem> {
     }
     // Counts one arrival toward the running list; true when that was the list's last item.
     static bool countArrival(std::int32_t& itemsToLoad, std::int32_t& itemsLoaded);
+    // Sends "complete" for an arrived item on the queue's dispatcher, then the list's completion when
+    // that item was the last of the running list.
+    static void announceArrival(runtime::EventDispatcher& dispatcher, std::int32_t& itemsToLoad,
+                                std::int32_t& itemsLoaded);
 
   private:
     enum class State { Requesting, Arrived, GaveUp };
