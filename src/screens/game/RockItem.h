@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+
+#include "runtime/Event.h"
+#include "runtime/Geometry.h"
+#include "runtime/MovieClip.h"
+
+namespace screens::game {
+
+// The rock being mined: a three-frame picture (3 intact, 2 damaged, 1 nearly destroyed) with the mining
+// rules. Every rock picture class of the main package has this code class.
+class RockItem : public runtime::MovieClip {
+  public:
+    // Sent after every write of the hitpoints.
+    static constexpr const char* HITPOINTS = "hitpoints";
+    // The code class name the asset packages give rock pictures.
+    static constexpr const char* CODE_CLASS = "RockItem";
+
+    RockItem();
+    ~RockItem() override;
+
+    // The level formulas, for level number L (from 1).
+    static double difficultyAt(int level);
+    static double maxHitpointsAt(int level);
+    static double moneyAt(int level);
+
+    // From the current level of the game state.
+    double difficulty() const;
+    double maxHitpoints() const { return maxHitpoints_; }
+    // Ignores the value: computes the full hitpoints from the level and refills the rock.
+    void setMaxHitpoints(double ignored = 0);
+    double money() const { return money_; }
+    // Ignores the value: computes the coin value from the level.
+    void setMoney(double ignored = 0);
+    double luck() const { return luck_; }
+    void setLuck(double luck) { luck_ = luck; }
+    double hitpoints() const { return hitpoints_; }
+    // The hit rules: damage frame, destruction with refill and payout, the notification.
+    void setHitpoints(double value);
+
+    // One automatic hit (the game screen's 1000 ms timer).
+    void setAutoDamage();
+    // One player tap at a stage position: two hits, sound, hit animation.
+    void tap(runtime::Point stagePosition);
+
+    // Makes every rock picture class of the packages a RockItem.
+    static void registerCodeClass();
+
+  private:
+    double maxHitpoints_ = 0;
+    double hitpoints_ = 0;
+    double money_ = 0;
+    double luck_ = 0;
+    bool autoHit_ = false;
+};
+
+}  // namespace screens::game

@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <string>
+
+#include "zelk/utils/XXTEA.h"
+
+namespace screens::game {
+class RockItem;
+}
+
+namespace utils::info {
+
+// The player's progress and a few run-time flags: one static store for the whole run. Coins and diamonds
+// change only through the four currency operations, which also refresh the game screen's status.
+class GameData {
+  public:
+    static constexpr const char* FILENAME = "delvora.dat";
+    // The six upgrade ids, in the order of the upgrade screen.
+    static constexpr const char* UPGRADE_IDS[] = {"blacksmith",      "perfect_chance",  "quality",
+                                                  "luck_diamond",    "without_diamond", "click_damage"};
+
+    // Saved.
+    static inline std::int32_t currentLevel = 0;
+    static inline std::int32_t maxLevelEnabled = 0;
+    // Bought level of each upgrade by id; a save replaces the table as a whole.
+    static inline std::map<std::string, double> upgrades = {{"blacksmith", 0},   {"perfect_chance", 0},
+                                                            {"quality", 0},      {"luck_diamond", 0},
+                                                            {"without_diamond", 0}, {"click_damage", 0}};
+    static inline double taps = 0;
+    static inline double craftCount = 0;
+    static inline double rocksCount = 0;
+    static inline double version = 1.2;
+    static inline bool soundEnabled = true;
+    static inline bool rateApplication = false;
+    static inline bool shareFacebook = false;
+    static inline bool shareTwitter = false;
+    static inline bool upgradeAlert = false;
+    static inline bool noDiamondsAlert = false;
+
+    // Not saved.
+    static inline std::uint32_t rocksLength = 0;
+    // The catalogue entry of the rock being mined (an `item` of data/rocks.xml); empty when none.
+    static inline pugi::xml_node currentRock;
+    // The rock being mined; the game screen owns it.
+    static inline std::weak_ptr<screens::game::RockItem> currentRockMovie;
+    static inline bool isActived = true;
+    static inline bool canPause = true;
+
+    // The cipher of the save file; it keeps no state.
+    static const zelk::XXTEA cryptor;
+
+    static void addCoin(double amount);
+    static void addDiamond(double amount);
+    static void removeCoin(double amount);
+    static void removeDiamond(double amount);
+    static double getCoins() { return coin; }
+    static double getDiamonds() { return diamonds; }
+
+    // The stored level of one upgrade; not-a-number when the table lacks the id.
+    static double upgradeLevel(const std::string& id);
+
+    // Applies a saved record: each key that names a saved field, converted to the field's type.
+    static void setData(const nlohmann::json& record);
+    static void setUpdate(double savedVersion);
+
+    // Writes the enciphered record to the save file in the documents folder.
+    static void save();
+    // Deciphers the save file's text with this device's key.
+    static std::string decryptData(const std::string& text);
+    // The key text of this device: the device id, "_", the save key setting.
+    static std::string keyText();
+    // Reads the save file at start-up and applies it; no file, an empty file or an unreadable one leaves
+    // the defaults. True when a record was applied.
+    static bool load();
+
+    // The diamond draw of a destroyed rock; true when a diamond was found (and added).
+    static bool foundDiamond(double luck);
+    // The draw that spares the diamonds of a craft or an upgrade buy.
+    static bool hasWithoutDiamondLuck();
+
+    // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
+    static void reset();
+
+  private:
+    static inline double coin = 0;
+    static inline double diamonds = 5;
+};
+
+}  // namespace utils::info

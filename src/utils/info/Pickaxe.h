@@ -1,0 +1,37 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace utils::info {
+
+// The player's one pickaxe: a static store for the whole run, with its damage rules and crafting.
+class Pickaxe {
+  public:
+    static constexpr int BAD = 11;
+    static constexpr int GOOD = 19;
+    static constexpr int PERFECT = 8;
+
+    // Picture id: "bad_", "good_" or "perfect_" and an index.
+    static inline std::string id = "bad_0";
+    static inline std::string name = "Broken Pick";
+    static inline double power = 3;
+    // No value until a craft sets it; then "" or the element of a perfect forge.
+    static inline std::optional<std::string> element;
+
+    // Damage of one tap hit / one auto hit against a rock of this difficulty: whole and not negative.
+    static double getDamage(double difficulty);
+    static double getAutoDamage(double difficulty);
+
+    // One craft; true when the pickaxe was replaced by a stronger one.
+    static bool generate();
+
+    // {id, name, power, element} in that order, element null while unset.
+    static nlohmann::ordered_json getData();
+    // Writes one key of a saved pickaxe record into the property of that name; other keys are ignored.
+    static void setProperty(const std::string& key, const nlohmann::json& value);
+
+    static void reset();
+};
+
+}  // namespace utils::info
