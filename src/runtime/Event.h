@@ -26,6 +26,9 @@ inline constexpr const char* COMPLETE = "complete";
 inline constexpr const char* RESIZE = "resize";
 inline constexpr const char* ORIENTATION_CHANGING = "orientationChanging";
 inline constexpr const char* ORIENTATION_CHANGE = "orientationChange";
+inline constexpr const char* CHANGE = "change";
+inline constexpr const char* FOCUS_IN = "focusIn";
+inline constexpr const char* FOCUS_OUT = "focusOut";
 }  // namespace EventType
 
 class Event {

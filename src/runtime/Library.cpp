@@ -249,6 +249,7 @@ std::shared_ptr<MovieClip> ClassSpace::createAt(const std::string& linkage, int 
         build(*pkg, def.node, *obj, depth);
         // A clip shows its first frame until told otherwise; classes with one frame never move.
         if (!def.node.attribute("playing").as_bool(false)) obj->stop();
+        obj->childrenBuilt();
     }
     return obj;
 }

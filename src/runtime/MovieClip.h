@@ -60,6 +60,10 @@ class MovieClip : public Sprite {
     // One display frame while playing: moves to the next frame (after the last comes the first).
     void advanceFrame();
 
+    // Called by a class space once it has built a created object's children, frames and labels; code
+    // classes whose set-up needs them do it here. Overrides call the base.
+    virtual void childrenBuilt() {}
+
   protected:
     void setStage(Stage* s) override;
 
