@@ -10,10 +10,15 @@ set(DELVORA_CHARTBOOST_APP_ID "5d1e0a7c3b2f4e6a8c9d0b1e" CACHE STRING "Chartboos
 set(DELVORA_CHARTBOOST_SIGNATURE "3f7a9c1e5b2d4f6a8c0e1b3d5f7a9c2e4b6d8f0a" CACHE STRING "Chartboost app signature (40 lowercase hex)")
 set(DELVORA_AMAZON_APP_KEY "7c2e9a4f1b6d3e8a5c0f2b7d4e9a1c6f" CACHE STRING "Amazon app key (32 lowercase hex), Android only")
 
+# The constant half of the save file's key (device id, "_", this). Changing it makes every existing save
+# unreadable, so a release keeps it; the default is ours, set a private one with -D for store builds.
+set(DELVORA_SAVE_KEY "b00fd3d46cf0ad19a129f4f28414147b" CACHE STRING "Save file key constant (32 lowercase hex)")
+
 foreach(check
     "DELVORA_CHARTBOOST_APP_ID;^[0-9a-f]+$;24"
     "DELVORA_CHARTBOOST_SIGNATURE;^[0-9a-f]+$;40"
-    "DELVORA_AMAZON_APP_KEY;^[0-9a-f]+$;32")
+    "DELVORA_AMAZON_APP_KEY;^[0-9a-f]+$;32"
+    "DELVORA_SAVE_KEY;^[0-9a-f]+$;32")
   list(GET check 0 var)
   list(GET check 1 pattern)
   list(GET check 2 len)
