@@ -47,6 +47,13 @@ class RockItem : public runtime::MovieClip {
     static void registerCodeClass();
 
   private:
+    // Entering the display: scale 2, no input for the children, stopped, taps on the container.
+    void onAdded();
+    // Leaving it: no more taps, every animation inside stopped, the children removed.
+    void onRemoved();
+
+    runtime::Subscriptions lifecycle_;
+    runtime::Subscription tapSubscription_;
     double maxHitpoints_ = 0;
     double hitpoints_ = 0;
     double money_ = 0;

@@ -1,0 +1,109 @@
+#include "screens/game/CraftMovie.h"
+
+#include <exception>
+#include <utility>
+
+#include "runtime/Console.h"
+#include "runtime/Library.h"
+#include "screens/alert/AlertData.h"
+#include "screens/utils/ScreenGroupName.h"
+#include "screens/utils/ScreenType.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
+#include "zelk/base/screen/ScreenBase.h"
+#include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/utils/getNumberWithPoints.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace screens::game {
+
+using screens::utils::ScreenGroupName;
+using screens::utils::ScreenType;
+using ::utils::info::GameData;
+using ::utils::info::Pickaxe;
+
+namespace {
+CraftMovie::TrackEvent& trackEvent() {
+    static CraftMovie::TrackEvent track;
+    return track;
+}
+
+std::string languageMessage(const char* name) {
+    auto doc = zelk::XMLObject::getXMLByName("language");
+    if (!doc) return "";
+    return doc->document_element().child("messages").child_value(name);
+}
+}  // namespace
+
+CraftMovie::CraftMovie() {
+    lifecycle_ +=
+        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
+    lifecycle_ +=
+        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
+}
+
+CraftMovie::~CraftMovie() = default;
+
+zelk::MovieButtonPtr CraftMovie::button() const {
+    return getChild<zelk::MovieButton>("button");
+}
+
+std::string CraftMovie::titleFor(double price) {
+    return zelk::getNumberWithPoints(price) + (price == 1 ? " Diamond" : " Diamonds");
+}
+
+void CraftMovie::setDiamonds(double price) {
+    diamonds_ = price;
+    if (auto b = button()) b->setTitle(titleFor(price));
+}
+
+void CraftMovie::update() {
+    if (auto b = button()) b->setEnabled(GameData::getDiamonds() >= diamonds_);
+}
+
+void CraftMovie::onAdded() {
+    setDiamonds(1);
+    click_.reset();
+    if (auto b = button())
+        click_ = b->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
+            try {
+                craft();
+            } catch (const std::exception& error) {
+                runtime::console::write(std::string("CraftMovie craft: ") + error.what());
+            }
+        });
+    update();
+}
+
+void CraftMovie::onRemoved() {
+    click_.reset();
+}
+
+void CraftMovie::craft() {
+    if (auto& track = trackEvent()) track("game", "craft", zelk::XMLObject::get("deviceId").toString());
+    GameData::craftCount += 1;
+    // The without-diamond luck makes the craft free; otherwise it costs the price, success or not.
+    if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(diamonds_);
+    Pickaxe::generate();
+    update();
+    auto b = button();
+    if (!GameData::noDiamondsAlert && b && !b->enabled()) {
+        screens::alert::AlertData alert;
+        alert.title = languageMessage("diamondsAlert");
+        alert.callback = [] {
+            zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
+        };
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+        GameData::noDiamondsAlert = true;
+    }
+}
+
+void CraftMovie::setTrackEvent(TrackEvent track) {
+    trackEvent() = std::move(track);
+}
+
+void CraftMovie::registerCodeClass() {
+    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<CraftMovie>(); });
+}
+
+}  // namespace screens::game

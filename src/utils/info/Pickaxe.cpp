@@ -1,0 +1,209 @@
+#include "utils/info/Pickaxe.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <pugixml.hpp>
+#include <string_view>
+
+#include "runtime/Random.h"
+#include "screens/game/GameScreenCalls.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Upgrades.h"
+#include "zelk/utils/getNumberWithPoints.h"
+#include "zelk/utils/mathString.h"
+#include "zelk/utils/rand/RandomManager.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace utils::info {
+
+namespace {
+
+// One element of the perfect-forge table: what the chooser hands back.
+struct Element {
+    std::string name;
+    double multiplier = 1;
+};
+
+// Damage and power are rounded to the nearest whole number with halves away from zero.
+double roundHalfAway(double x) {
+    return std::round(x);
+}
+
+// The damage before rounding: nothing below half the difficulty, at most 1.325 times the power.
+double rawDamage(double difficulty) {
+    double r = Pickaxe::power / difficulty;
+    if (r < 0.5) r = 0;
+    if (r > 1.325) r = 1.325;
+    double damage = r * Pickaxe::power;
+    return damage < 0 ? 0 : damage;
+}
+
+pugi::xml_node languageRoot() {
+    auto doc = zelk::XMLObject::getXMLByName("language");
+    return doc ? doc->document_element() : pugi::xml_node();
+}
+
+// The element chooser, filled afresh from the `elements` of `perfect_chance` at every craft.
+zelk::RandomManager& elementChooser() {
+    static zelk::RandomManager chooser;
+    return chooser;
+}
+
+void rebuildElementChooser() {
+    auto& chooser = elementChooser();
+    chooser.removeAll();
+    for (auto child : Upgrades::entry("perfect_chance").child("elements").children()) {
+        if (child.type() != pugi::node_element) continue;
+        Element e{child.child_value("name"), child.child("multiplier").text().as_double(1)};
+        chooser.add(child.child("value").text().as_double(0), e);
+    }
+}
+
+// Uniform in [lo, hi) between the blacksmith's bounds for stored level b, the lower one raised by quality.
+double drawPower(double b) {
+    pugi::xml_node entry = Upgrades::levelEntry("blacksmith", b);
+    double q = Upgrades::effectValue("quality");
+    double lo = zelk::mathString(Upgrades::replaceLevel(entry.child_value("min"), b + 1));
+    double hi = zelk::mathString(Upgrades::replaceLevel(entry.child_value("max"), b + 1));
+    lo = lo + (hi - lo) * q;
+    return runtime::random() * (hi - lo) + lo;
+}
+
+// One name of a kind ("bad", "good", "perfect") from the language file, each equally likely.
+std::string nameOfKind(const char* kind) {
+    pugi::xml_node list = languageRoot().child("pickaxes").child(kind);
+    int count = 0;
+    for (auto n = list.child("name"); n; n = n.next_sibling("name")) ++count;
+    int index = static_cast<int>(std::trunc(runtime::random() * count));
+    int i = 0;
+    for (auto n = list.child("name"); n; n = n.next_sibling("name"), ++i)
+        if (i == index) return n.child_value();
+    return "";
+}
+
+std::string pictureId(const char* kind, int count) {
+    return std::string(kind) + "_" + std::to_string(static_cast<int>(std::trunc(runtime::random() * count)));
+}
+
+// The ordinary picture choice: kind by blacksmith level, then a name, then a picture of that kind.
+void choosePicture(double b) {
+    double r = runtime::random();
+    const char* kind;
+    int count;
+    if (b < 12) {
+        kind = r < 0.2 ? "good" : "bad";
+    } else if (b < 50) {
+        kind = r < 0.1 ? "bad" : "good";
+    } else {
+        kind = r < 0.2 ? "perfect" : "good";
+    }
+    std::string_view k(kind);
+    count = k == "bad" ? Pickaxe::BAD : k == "good" ? Pickaxe::GOOD : Pickaxe::PERFECT;
+    Pickaxe::name = nameOfKind(kind);
+    Pickaxe::id = pictureId(kind, count);
+}
+
+}  // namespace
+
+double Pickaxe::getDamage(double difficulty) {
+    return roundHalfAway(rawDamage(difficulty));
+}
+
+double Pickaxe::getAutoDamage(double difficulty) {
+    // Only the product is rounded: 3.975 x 0.1 gives 0, not 4 x 0.1.
+    return roundHalfAway(rawDamage(difficulty) * Upgrades::effectValue("click_damage"));
+}
+
+bool Pickaxe::generate() {
+    rebuildElementChooser();
+    double b = GameData::upgradeLevel("blacksmith");
+    double oldPower = power;
+    double newPower = drawPower(b);
+
+    bool perfect = runtime::random() < Upgrades::effectValue("perfect_chance");
+    std::optional<Element> forged;
+    if (perfect) {
+        if (auto item = elementChooser().getData()) {
+            if (auto* e = std::any_cast<Element>(&item->data)) forged = *e;
+        }
+        // A perfect forge with an empty element table has nothing to add: it counts as an ordinary one.
+        if (!forged) perfect = false;
+    }
+    if (perfect) newPower = newPower * forged->multiplier;
+    newPower = roundHalfAway(newPower);
+
+    auto* screen = screens::game::currentGameScreen();
+    if (newPower > oldPower) {
+        power = newPower;
+        if (perfect && b > 15) {
+            id = pictureId("perfect", PERFECT);
+            name = nameOfKind("perfect");
+        } else {
+            choosePicture(b);
+        }
+        element = perfect ? forged->name : std::string();
+        if (perfect && screen) screen->addLog(languageRoot().child("messages").child_value("perfectForge"));
+        if (screen) screen->generatePickaxeSuccess(oldPower, newPower);
+        GameData::save();
+        return true;
+    }
+    if (screen) screen->generatePickaxeFail(oldPower, newPower);
+    return false;
+}
+
+nlohmann::ordered_json Pickaxe::getData() {
+    nlohmann::ordered_json record;
+    record["id"] = id;
+    record["name"] = name;
+    record["power"] = power;
+    record["element"] = element ? nlohmann::ordered_json(*element) : nlohmann::ordered_json(nullptr);
+    return record;
+}
+
+namespace {
+// A saved value as text, the way the platform we are modelled on converts one into a text property.
+std::optional<std::string> asText(const nlohmann::json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return zelk::numberToText(value.get<double>());
+    if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+    return std::nullopt;
+}
+}  // namespace
+
+void Pickaxe::setProperty(const std::string& key, const nlohmann::json& value) {
+    if (key == "id" || key == "name") {
+        std::string& field = key == "id" ? id : name;
+        if (value.is_null())
+            field.clear();
+        else if (auto text = asText(value))
+            field = *text;
+    } else if (key == "power") {
+        if (value.is_number())
+            power = value.get<double>();
+        else if (value.is_null())
+            power = 0;
+        else if (value.is_boolean())
+            power = value.get<bool>() ? 1 : 0;
+        else if (value.is_string()) {
+            // A text that is not a whole number reading gives not-a-number, never a crash.
+            const std::string& s = value.get_ref<const std::string&>();
+            char* end = nullptr;
+            double v = std::strtod(s.c_str(), &end);
+            power = (!s.empty() && end && *end == '\0') ? v : std::nan("");
+        }
+    } else if (key == "element") {
+        if (value.is_null())
+            element.reset();
+        else if (auto text = asText(value))
+            element = *text;
+    }
+}
+
+void Pickaxe::reset() {
+    id = "bad_0";
+    name = "Broken Pick";
+    power = 3;
+    element.reset();
+}
+
+}  // namespace utils::info
