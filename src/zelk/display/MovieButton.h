@@ -97,13 +97,16 @@ class MovieButton : public runtime::MovieClip {
     void stopStepper();
     void release();
     void onStageRelease();
+    runtime::TextFieldPtr findTitleField() const;
 
     bool setUp_ = false;
     bool enabled_ = true;
     bool selected_ = false;
     bool waitingForRelease_ = false;
     std::string status_ = ENABLED;
+    bool leftStage_ = false;
     runtime::DisplayObjectPtr hitChild_;
+    runtime::TextFieldPtr title_;
     runtime::Subscriptions stateListeners_;
     runtime::Subscriptions inputListeners_;
     runtime::Subscriptions stageListeners_;
