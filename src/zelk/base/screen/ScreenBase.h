@@ -75,9 +75,10 @@ class ScreenBase : public runtime::MovieClip {
     // Program-wide motion defaults; a screen that sets nothing fades in over 0.5 s and out over 0.2 s.
     inline static double defaultShowMotionTime = 0.5;
     inline static double defaultHideMotionTime = 0.2;
-    inline static MotionMap defaultInitMotion{{{"alpha", 0.0}}};
-    inline static MotionMap defaultShowMotion{{{"alpha", 1.0}}};
-    inline static MotionMap defaultHideMotion{{{"alpha", 0.0}}};
+    // Unset class-level maps mean no motion: the step finishes at once.
+    inline static std::optional<MotionMap> defaultInitMotion = MotionMap{{{"alpha", 0.0}}};
+    inline static std::optional<MotionMap> defaultShowMotion = MotionMap{{{"alpha", 1.0}}};
+    inline static std::optional<MotionMap> defaultHideMotion = MotionMap{{{"alpha", 0.0}}};
 
     // Every screen from its creation until it is removed (or destroyed); searched for permanent screens.
     static const std::vector<ScreenBase*>& liveScreens();
