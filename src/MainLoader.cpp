@@ -13,10 +13,12 @@
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "screens/utils/ScreenData.h"
+#include "screens/utils/ScreenGroupName.h"
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
 #include "utils/info/PopupData.h"
 #include "utils/info/getScale.h"
+#include "zelk/base/screen/ScreenBase.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/platform/files/FileManager.h"
 #include "zelk/platform/setLandscapeOrientation.h"
@@ -120,6 +122,7 @@ void MainLoader::setParams() {
     configRequest_ = runtime::FileRequest::create();
     configRequest_->load(basepath + XML_PATH);
     core::loader::FileLoaderItem::basepath = basepath;
+    zelk::ScreenBase::addGroup(screens::utils::ScreenGroupName::MAIN, mainContent);
 
     runtime::platform::setKeepAwake(true);
     collectTimer_ = rt.clock().setInterval(COLLECTION_PERIOD, [] { runtime::platform::reclaimMemory(); });

@@ -14,6 +14,7 @@
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
+#include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLJson.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
             driver.addDumpSection("data",
                                   [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
             driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
+            driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
+            driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;
         }

@@ -94,6 +94,11 @@ void ScriptDriver::addPathRoot(const std::string& firstWord, PathResolver resolv
         throw std::logic_error("ScriptDriver: path root '" + firstWord + "' exists already");
 }
 
+void ScriptDriver::setPrefixResolver(PrefixResolver resolver) {
+    if (prefixResolver_) throw std::logic_error("ScriptDriver: the path prefix resolver is set already");
+    prefixResolver_ = std::move(resolver);
+}
+
 std::vector<std::pair<std::string, std::string>> ScriptDriver::commands() const {
     std::vector<std::pair<std::string, std::string>> list;
     for (auto& [name, command] : commands_) list.emplace_back(name, command.usage);
@@ -207,11 +212,30 @@ DisplayObjectPtr ScriptDriver::resolvePath(const std::string& path) const {
     std::vector<std::string> segments = splitPath(path);
     for (auto& s : segments)
         if (s.empty()) throw ScriptError("bad path " + inQuotes(path) + ": empty name");
+    // "PREFIX:name/name": the prefix's resolver looks it up; "PREFIX:" alone names the prefix's own object.
+    std::size_t colon = segments[0].find(':');
+    bool prefixed = prefixResolver_ && colon != std::string::npos;
+    std::string prefix;
+    std::vector<std::string> rest;
+    if (prefixed) {
+        prefix = segments[0].substr(0, colon);
+        if (prefix.empty()) throw ScriptError("bad path " + inQuotes(path) + ": empty prefix");
+        rest.assign(segments.begin(), segments.end());
+        rest[0].erase(0, colon + 1);
+        if (rest[0].empty()) {
+            if (rest.size() > 1) throw ScriptError("bad path " + inQuotes(path) + ": empty name");
+            rest.clear();
+        }
+    }
     DisplayObjectPtr found;
     try {
-        auto root = roots_.find(segments[0]);
-        found = root == roots_.end() ? descend(runtime_.stagePtr(), segments)
-                                     : root->second(std::span<const std::string>(segments).subspan(1));
+        if (prefixed) {
+            found = prefixResolver_(prefix, rest);
+        } else {
+            auto root = roots_.find(segments[0]);
+            found = root == roots_.end() ? descend(runtime_.stagePtr(), segments)
+                                         : root->second(std::span<const std::string>(segments).subspan(1));
+        }
     } catch (const ScriptError& e) {
         throw ScriptError("no object at " + inQuotes(path) + " (" + e.what() + ")");
     }

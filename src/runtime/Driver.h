@@ -39,6 +39,10 @@ class ScriptDriver {
     using DumpSection = std::function<nlohmann::json()>;
     // Finds the object named by the path segments after the root word; null when there is none.
     using PathResolver = std::function<DisplayObjectPtr(std::span<const std::string> rest)>;
+    // Finds the object of a path "PREFIX:name/name": gets PREFIX and the names after the colon (none for
+    // "PREFIX:"); null or a ScriptError when there is none.
+    using PrefixResolver =
+        std::function<DisplayObjectPtr(const std::string& prefix, std::span<const std::string> rest)>;
 
     static constexpr int EXIT_OK = 0;
     // The game (or a section of the dump) threw while a command ran.
@@ -65,6 +69,9 @@ class ScriptDriver {
     void addDumpSection(const std::string& key, DumpSection section);
     // Paths whose first segment is `firstWord` are resolved by `resolver` instead of from the stage.
     void addPathRoot(const std::string& firstWord, PathResolver resolver);
+    // Paths whose first segment holds a colon ("screens:gameContent") are resolved by `resolver`; without
+    // one such paths are names from the stage like any other. Throws std::logic_error when one is set.
+    void setPrefixResolver(PrefixResolver resolver);
 
     // Every command as (name, usage), sorted by name.
     std::vector<std::pair<std::string, std::string>> commands() const;
@@ -102,6 +109,7 @@ class ScriptDriver {
     std::map<std::string, Command> commands_;
     std::map<std::string, DumpSection> sections_;
     std::map<std::string, PathResolver> roots_;
+    PrefixResolver prefixResolver_;
     bool quit_ = false;
 };
 
