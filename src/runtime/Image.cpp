@@ -115,6 +115,14 @@ void Image::markChanged() {
     rasterId_ = nextRasterId();
 }
 
+void Image::fill(std::uint32_t rgba) {
+    SDL_Surface* s = raster_;
+    if (!s) return;
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGBA(s->format, Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)));
+    markChanged();
+}
+
 std::uint32_t Image::pixel(int x, int y) {
     SDL_Surface* s = raster_;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

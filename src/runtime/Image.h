@@ -42,6 +42,8 @@ class Image : public std::enable_shared_from_this<Image> {
     std::uint64_t rasterId() const { return rasterId_; }
     // Call after writing into surface() pixels directly.
     void markChanged();
+    // Sets every pixel of the raster to one RGBA colour, 0xRRGGBBAA.
+    void fill(std::uint32_t rgba);
 
     // RGBA of one pixel of the raster, 0xRRGGBBAA; 0 outside.
     std::uint32_t pixel(int x, int y);

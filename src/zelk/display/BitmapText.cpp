@@ -1,0 +1,126 @@
+#include "zelk/display/BitmapText.h"
+
+#include <cmath>
+
+#include "runtime/Draw.h"
+#include "runtime/Library.h"
+#include "zelk/utils/clearContainer.h"
+
+namespace zelk {
+
+namespace {
+// Transparent white: what the buffer holds wherever the text leaves it untouched.
+constexpr std::uint32_t kTransparentWhite = 0xFFFFFF00;
+}  // namespace
+
+BitmapText::BitmapText() {
+    stop();
+    added_ = addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event& e) {
+        if (e.target() == this) onAddedToStage();
+    });
+}
+
+BitmapText::~BitmapText() = default;
+
+void BitmapText::childrenBuilt() {
+    MovieClip::childrenBuilt();
+    setup();
+}
+
+void BitmapText::setup() {
+    if (setUp_) return;
+    setUp_ = true;
+    for (int i = numChildren() - 1; i >= 0; --i)
+        if (auto field = std::dynamic_pointer_cast<runtime::TextField>(getChildAt(i))) {
+            field_ = field;
+            break;
+        }
+}
+
+void BitmapText::onAddedToStage() {
+    // Only the first entry draws; from then on the label waits to leave.
+    added_.reset();
+    setup();
+    update();
+    removed_ = addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event& e) {
+        if (e.target() == this) onRemovedFromStage();
+    });
+}
+
+void BitmapText::onRemovedFromStage() {
+    removed_.reset();
+    freeSnapshot();
+    field_.reset();
+    clearContainer(*this);
+}
+
+std::optional<std::string> BitmapText::dumpText() const {
+    if (!field_ || field_->parent() == this) return std::nullopt;
+    return field_->text();
+}
+
+std::string BitmapText::text() const {
+    return field_ ? field_->text() : std::string();
+}
+
+void BitmapText::setText(const std::string& text) {
+    setup();
+    if (!field_) return;
+    field_->setText(text);
+    update();
+}
+
+std::string BitmapText::htmlText() const {
+    return field_ ? field_->htmlText() : std::string();
+}
+
+void BitmapText::setHtmlText(const std::string& markup) {
+    setup();
+    if (!field_) return;
+    field_->setHtmlText(markup);
+    update();
+}
+
+void BitmapText::setSmoothing(bool v) {
+    smoothing_ = v;
+    if (snapshot_) snapshot_->setSmoothing(v);
+}
+
+void BitmapText::freeSnapshot() {
+    if (!snapshot_) return;
+    removeChild(snapshot_.get());
+    snapshot_->setBitmapData(nullptr);
+    snapshot_.reset();
+}
+
+void BitmapText::update() {
+    setup();
+    if (!field_) return;
+    freeSnapshot();
+    // Whole pixels: a fractional edge still gets its column rather than being cut off.
+    int width = static_cast<int>(std::ceil(field_->width()));
+    int height = static_cast<int>(std::ceil(field_->height()));
+    auto pixels = runtime::Image::create(width, height);
+    if (!pixels) return;
+    pixels->fill(kTransparentWhite);
+
+    addChild(field_);
+    // The drawing is of the content, so a label hidden for now still gets its snapshot.
+    bool wasVisible = visible();
+    setVisible(true);
+    runtime::drawInto(*pixels, *this);
+    setVisible(wasVisible);
+    removeChild(field_.get());
+
+    snapshot_ = runtime::make<runtime::Bitmap>("snapshot", pixels);
+    snapshot_->setPixelSnapping(true);
+    snapshot_->setSmoothing(smoothing_);
+    snapshot_->setPosition(field_->x(), field_->y());
+    addChild(snapshot_);
+}
+
+void BitmapText::registerCodeClass() {
+    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<BitmapText>(); });
+}
+
+}  // namespace zelk
