@@ -19,16 +19,18 @@ namespace utils::info {
 class GameData {
   public:
     static constexpr const char* FILENAME = "delvora.dat";
+    // Where a save file that could not be read is kept when the first save of the run replaces it.
+    static constexpr const char* UNREADABLE_FILENAME = "delvora.dat.unreadable";
     // The six upgrade ids, in the order of the upgrade screen.
-    static constexpr const char* UPGRADE_IDS[] = {"blacksmith",      "perfect_chance",  "quality",
-                                                  "luck_diamond",    "without_diamond", "click_damage"};
+    static constexpr const char* UPGRADE_IDS[] = {"blacksmith",   "perfect_chance",  "quality",
+                                                  "luck_diamond", "without_diamond", "click_damage"};
 
     // Saved.
     static inline std::int32_t currentLevel = 0;
     static inline std::int32_t maxLevelEnabled = 0;
     // Bought level of each upgrade by id; a save replaces the table as a whole.
-    static inline std::map<std::string, double> upgrades = {{"blacksmith", 0},   {"perfect_chance", 0},
-                                                            {"quality", 0},      {"luck_diamond", 0},
+    static inline std::map<std::string, double> upgrades = {{"blacksmith", 0},      {"perfect_chance", 0},
+                                                            {"quality", 0},         {"luck_diamond", 0},
                                                             {"without_diamond", 0}, {"click_damage", 0}};
     static inline double taps = 0;
     static inline double craftCount = 0;
@@ -76,6 +78,11 @@ class GameData {
     // Reads the save file at start-up and applies it; no file, an empty file or an unreadable one leaves
     // the defaults. True when a record was applied.
     static bool load();
+    // The loading steps after the file is read: decipher, trim, JSON, setData. True when a record was
+    // applied; false for the empty text and for text that does not read as a record (with a console line).
+    static bool applySaveText(const std::string& fileText);
+    // True while the save file found at start-up could not be read and has not yet been kept aside.
+    static bool unreadableSaveFound();
 
     // The diamond draw of a destroyed rock; true when a diamond was found (and added).
     static bool foundDiamond(double luck);
@@ -84,6 +91,9 @@ class GameData {
 
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
+
+    // Every field under its own name, for the driver's dump.
+    static nlohmann::json dumpState();
 
   private:
     static inline double coin = 0;

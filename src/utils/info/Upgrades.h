@@ -27,10 +27,12 @@ class Upgrades {
     static double effectValue(const std::string& id);
     // Price at stored level n (shown level n + 1).
     static UpgradePrice price(const std::string& id, double storedLevel);
+    // Enabled when both balances cover the price (never at the maximum or with a price that is not a number).
     static UpgradeBuyState canBuy(const std::string& id, double storedLevel, double coins, double diamonds);
     // The player's buy state of one upgrade at its stored level.
     static UpgradeBuyState canBuy(const std::string& id);
-    // Buys one level at the player's current price: coins, diamonds unless spared, level + 1.
+    // Buys one level at the player's current price: coins, diamonds unless spared, level + 1. Does nothing
+    // when the buy is not enabled.
     static void buy(const std::string& id);
     // Every "level", in any letter case, replaced by the decimal text of the number.
     static std::string replaceLevel(const std::string& formula, double level);
