@@ -16,6 +16,7 @@
 #include "screens/utils/ScreenGroupName.h"
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
+#include "utils/info/GameData.h"
 #include "utils/info/PopupData.h"
 #include "utils/info/getScale.h"
 #include "zelk/base/screen/ScreenBase.h"
@@ -126,12 +127,14 @@ void MainLoader::setParams() {
 
     runtime::platform::setKeepAwake(true);
     collectTimer_ = rt.clock().setInterval(COLLECTION_PERIOD, [] { runtime::platform::reclaimMemory(); });
+    saveTimer_ = rt.clock().setInterval(SAVE_PERIOD, [] { utils::info::GameData::save(); });
     stage.setInputMode("touchPoint");
     zelk::setLandscapeOrientation(stage);
 }
 
 void MainLoader::loadGame() {
     zelk::Trace::debug("LOAD GAME");
+    utils::info::GameData::load();
 }
 
 void MainLoader::setEvents() {
@@ -208,10 +211,10 @@ void MainLoader::onFilesLoaded() {
     if (!rocks)
         return fail(std::string(XML_PATH) +
                     ": the data files hold no rock catalogue (root element \"rocks\")");
-    rocksLength_ = 0;
+    utils::info::GameData::rocksLength = 0;
     for (auto item : rocks->document_element().children("item")) {
         (void)item;
-        ++rocksLength_;
+        ++utils::info::GameData::rocksLength;
     }
     phase_ = Phase::FilesLoaded;
 
@@ -237,6 +240,10 @@ void MainLoader::onFilesLoaded() {
             fail(io ? io->text : std::string("a sprite sheet cannot be loaded"));
         });
     }
+}
+
+int MainLoader::rocksLength() const {
+    return static_cast<int>(utils::info::GameData::rocksLength);
 }
 
 void MainLoader::fitContent(runtime::DisplayObject& content, runtime::Point scale, runtime::Point res) {
@@ -273,11 +280,14 @@ void MainLoader::onAssetLoaded() {
 }
 
 void MainLoader::onApplicationActivate() {
+    utils::info::GameData::isActived = true;
     Runtime::instance().resume();
 }
 
 void MainLoader::onApplicationDeactivate() {
-    Runtime::instance().pause();
+    utils::info::GameData::save();
+    utils::info::GameData::isActived = false;
+    if (utils::info::GameData::canPause) Runtime::instance().pause();
 }
 
 void MainLoader::fail(const std::string& message) {
@@ -305,7 +315,7 @@ void MainLoader::fail(const std::string& message) {
 nlohmann::json MainLoader::dumpState() const {
     nlohmann::json j;
     j["phase"] = phaseName(phase_);
-    j["rocksLength"] = rocksLength_;
+    j["rocksLength"] = utils::info::GameData::rocksLength;
     j["resolution"] = {{"x", resolution.x}, {"y", resolution.y}};
     j["mainContent"] = {{"x", mainContent->x()},
                         {"y", mainContent->y()},

@@ -48,7 +48,7 @@ class MainLoader : public runtime::Sprite {
     Phase phase() const { return phase_; }
     static std::string phaseName(Phase p);
     // Number of levels, counted from the rock catalogue when the data files are in.
-    int rocksLength() const { return rocksLength_; }
+    int rocksLength() const;
     bool failed() const { return phase_ == Phase::Failed; }
     // The load chain has reached its end: the point where the main screen is shown.
     bool finished() const { return phase_ == Phase::AssetsLoaded; }
@@ -88,7 +88,6 @@ class MainLoader : public runtime::Sprite {
     void chainStep(const char* where, F&& step);
 
     Phase phase_ = Phase::Created;
-    int rocksLength_ = 0;
     std::string errorText_;
     runtime::FileRequestPtr configRequest_;
     runtime::Subscriptions startSubs_;
@@ -98,5 +97,6 @@ class MainLoader : public runtime::Sprite {
     runtime::Subscriptions appSubs_;
     runtime::Subscriptions sheetSubs_;
     runtime::TimerHandle collectTimer_;
+    runtime::TimerHandle saveTimer_;
     std::shared_ptr<runtime::TextField> errorField_;
 };

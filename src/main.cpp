@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "MainLoader.h"
@@ -14,6 +15,7 @@
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
+#include "utils/info/GameData.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLJson.h"
 #include "zelk/xml/XMLObject.h"
@@ -96,6 +98,21 @@ int main(int argc, char** argv) {
             driver.addDumpSection("data",
                                   [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
             driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
+            driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
+            driver.addCommand("save", "save", [](const ScriptDriver::Args& args) {
+                ScriptDriver::expectArgs(args, 0, 0);
+                utils::info::GameData::save();
+            });
+            driver.addCommand("game", "game FIELD VALUE", [](const ScriptDriver::Args& args) {
+                ScriptDriver::expectArgs(args, 2, 1000);
+                std::string value = args[1];
+                for (std::size_t i = 2; i < args.size(); ++i) value += " " + args[i];
+                try {
+                    utils::info::GameData::setFieldFromText(args[0], value);
+                } catch (const std::invalid_argument& e) {
+                    throw ScriptError(std::string("game: ") + e.what());
+                }
+            });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
             driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
             int code = driver.runFile(cl->script);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -329,6 +330,15 @@ void GameData::reset() {
     isActived = true;
     canPause = true;
     unreadableSave = false;
+}
+
+void GameData::setFieldFromText(const std::string& field, const std::string& jsonValue) {
+    bool saved = field == "coin" || field == "diamonds" || field == "version" || field == "pickaxe" ||
+                 fieldSetters().count(field) > 0;
+    if (!saved) throw std::invalid_argument("\"" + field + "\" is not a saved field of the game");
+    json value = json::parse(jsonValue, nullptr, false);
+    if (value.is_discarded()) throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+    setData(json{{field, value}});
 }
 
 json GameData::dumpState() {

@@ -92,6 +92,9 @@ class GameData {
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
 
+    // The driver's `game FIELD VALUE`: applies the one-key record {FIELD: VALUE} (VALUE in JSON) through
+    // setData. Throws std::invalid_argument when FIELD names no saved field or VALUE is not JSON.
+    static void setFieldFromText(const std::string& field, const std::string& jsonValue);
     // Every field under its own name, for the driver's dump.
     static nlohmann::json dumpState();
 
