@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "runtime/Console.h"
 #include "runtime/Input.h"
 #include "runtime/Library.h"
 #include "runtime/Stage.h"
@@ -167,15 +166,9 @@ void MovieButton::sendState(const char* state) {
 
 void MovieButton::frameControl(const std::string& label) {
     stopStepper();
-    if (hasLabel(label)) {
-        gotoAndStop(label);
-    } else if (!currentLabels().empty() &&
-               std::find(missingLabelsReported_.begin(), missingLabelsReported_.end(), label) ==
-                   missingLabelsReported_.end()) {
-        // A timeline without any labels is a still button; one with some labels lacks a state's art.
-        missingLabelsReported_.push_back(label);
-        runtime::console::write("MovieButton '" + name() + "': no frame label '" + label + "'\n");
-    }
+    // A state without a label of its own keeps the look in force: a timeline may leave out "over" and
+    // "out", and a pressed button then still shows "press" until some release on the stage.
+    if (hasLabel(label)) gotoAndStop(label);
     status_ = label;
     startStepper();
 }

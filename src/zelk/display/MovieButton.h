@@ -112,7 +112,6 @@ class MovieButton : public runtime::MovieClip {
     runtime::Subscriptions stageListeners_;
     runtime::Subscription stageRelease_;
     runtime::Subscription stepper_;
-    std::vector<std::string> missingLabelsReported_;
 };
 
 using MovieButtonPtr = std::shared_ptr<MovieButton>;

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/Library.h"
+#include "runtime/Runtime.h"
+#include "support/Pixels.h"
+#include "zelk/display/BitmapText.h"
+#include "zelk/utils/clearContainer.h"
+
+using namespace runtime;
+using pixels::A;
+using zelk::BitmapText;
+using zelk::BitmapTextPtr;
+
+namespace {
+const char* kLibrary = R"(<library>
+  <class linkage="ui.Label_" code="zelk.display.BitmapText">
+    <text name="txtValue" width="120" height="30" size="20" color="#FFFFFF">Level 7</text>
+  </class>
+  <class linkage="ui.TwoFields_" code="zelk.display.BitmapText">
+    <text name="first" width="50" height="20" size="14">not me</text>
+    <text name="second" width="50" height="20" size="14">me</text>
+    <shape name="decor"><rect width="4" height="4" color="#FF0000"/></shape>
+  </class>
+</library>)";
+
+class BitmapTexts : public ::testing::Test {
+  protected:
+    Runtime rt{Runtime::Options{}};
+    BitmapTextPtr label;
+
+    void SetUp() override {
+        std::string error;
+        auto pkg = AssetPackage::fromText(kLibrary, DELVORA_SOURCE_DIR, &error);
+        ASSERT_TRUE(pkg) << error;
+        ClassSpace::main().addPackage(pkg);
+        BitmapText::registerCodeClass();
+        label = ClassSpace::main().createAs<BitmapText>("ui.Label_");
+        ASSERT_TRUE(label);
+    }
+    void TearDown() override { ClassSpace::main().clear(); }
+
+    static int inked(Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += A(img.pixel(x, y)) > 0;
+        return n;
+    }
+};
+}  // namespace
+
+TEST_F(BitmapTexts, TheFieldIsTheLastTextChild) {
+    auto two = ClassSpace::main().createAs<BitmapText>("ui.TwoFields_");
+    ASSERT_TRUE(two && two->field());
+    EXPECT_EQ(two->field()->name(), "second");
+    EXPECT_EQ(two->text(), "me");
+}
+
+TEST_F(BitmapTexts, TheFieldShowsUntilTheFirstEntry) {
+    ASSERT_TRUE(label->field());
+    EXPECT_EQ(label->field()->name(), "txtValue");
+    EXPECT_EQ(label->text(), "Level 7");
+    EXPECT_EQ(label->field()->parent(), label.get());
+    EXPECT_FALSE(label->snapshot());
+
+    rt.stage().addChild(label);
+    ASSERT_TRUE(label->snapshot());
+    EXPECT_EQ(label->field()->parent(), nullptr);
+    EXPECT_EQ(label->snapshot()->parent(), label.get());
+    EXPECT_GT(inked(*label->snapshot()->bitmapData()), 0);
+    EXPECT_TRUE(label->snapshot()->pixelSnapping());
+    EXPECT_TRUE(label->snapshot()->smoothing());
+}
+
+TEST_F(BitmapTexts, AnEmptyTextGivesAFullyTransparentBufferOfTheFieldsSize) {
+    rt.stage().addChild(label);
+    label->setText("");
+    auto img = label->snapshot()->bitmapData();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width(), 120);
+    EXPECT_EQ(img->height(), 30);
+    for (int y = 0; y < img->height(); ++y)
+        for (int x = 0; x < img->width(); ++x) ASSERT_EQ(img->pixel(x, y), 0xFFFFFF00u) << x << "," << y;
+}
+
+TEST_F(BitmapTexts, ATextChangeBeforeTheFirstEntryDrawsAtOnce) {
+    label->setText("12.500");
+    ASSERT_TRUE(label->snapshot());
+    EXPECT_EQ(label->field()->parent(), nullptr);
+    EXPECT_GT(inked(*label->snapshot()->bitmapData()), 0);
+    EXPECT_EQ(label->text(), "12.500");
+}
+
+TEST_F(BitmapTexts, EveryTextChangeReplacesTheSnapshot) {
+    rt.stage().addChild(label);
+    auto before = label->snapshot();
+    int children = label->numChildren();
+    label->setHtmlText("<font color=\"#FF0000\">9</font>");
+    ASSERT_TRUE(label->snapshot());
+    EXPECT_NE(label->snapshot(), before);
+    EXPECT_EQ(before->parent(), nullptr);
+    EXPECT_EQ(before->bitmapData(), nullptr);
+    EXPECT_EQ(label->numChildren(), children);
+    EXPECT_EQ(label->text(), "9");
+    label->setSmoothing(false);
+    EXPECT_FALSE(label->snapshot()->smoothing());
+}
+
+TEST_F(BitmapTexts, AHiddenLabelIsStillDrawn) {
+    label->setVisible(false);
+    label->setText("Hidden");
+    EXPECT_GT(inked(*label->snapshot()->bitmapData()), 0);
+    EXPECT_FALSE(label->visible());
+}
+
+TEST_F(BitmapTexts, LeavingTheStageEmptiesTheLabelForGood) {
+    rt.stage().addChild(label);
+    rt.stage().removeChild(label.get());
+    EXPECT_EQ(label->numChildren(), 0);
+    EXPECT_FALSE(label->field());
+    EXPECT_FALSE(label->snapshot());
+    label->setText("again");
+    EXPECT_EQ(label->text(), "");
+    EXPECT_EQ(label->numChildren(), 0);
+}
+
+TEST_F(BitmapTexts, TheDumpStillShowsTheTextOfADrawnLabel) {
+    EXPECT_FALSE(label->dumpText());
+    rt.stage().addChild(label);
+    EXPECT_EQ(label->dumpText(), "Level 7");
+}
+
+TEST(ClearContainer, RemovesEveryChildFromTheFront) {
+    auto box = make<Sprite>("box");
+    std::string order;
+    Subscriptions subs;
+    for (const char* name : {"a", "b", "c"}) {
+        auto child = make<Sprite>(name);
+        subs += child->addEventListener(EventType::REMOVED, [&order, name](Event&) { order += name; });
+        box->addChild(child);
+    }
+    zelk::clearContainer(*box);
+    EXPECT_EQ(box->numChildren(), 0);
+    EXPECT_EQ(order, "abc");
+    zelk::clearContainer(*box);
+    EXPECT_EQ(box->numChildren(), 0);
+}
