@@ -309,9 +309,12 @@ void ScreenBase::onHideMotionFinish() {
     if (!permanently) {
         leaveLiveList();
         setUpHandler_.reset();
-    } else if (auto g = group.lock(); g && g->currentScreen.get() == this && keepAlive) {
-        // A permanent screen asked for again while it hid is its own successor: it comes back now.
-        if (auto container = g->container()) container->addChild(keepAlive);
+    } else if (comesBack_) {
+        // Asked for again while it hid, it is its own successor and starts a fresh show now.
+        comesBack_ = false;
+        auto g = group.lock();
+        auto container = g ? g->container() : nullptr;
+        if (container && keepAlive && g->currentScreen.get() == this) container->addChild(keepAlive);
     }
     runtime::platform::reclaimMemory();
 }
@@ -319,7 +322,10 @@ void ScreenBase::onHideMotionFinish() {
 void ScreenBase::onOutTransitionComplete() {
     onHideCompleteDispatch = true;
     // Only the group's current screen hands over to the waiting one; a screen the group ignored has none.
-    if (auto g = group.lock(); g && g->currentScreen.get() == this) g->onHideScreen();
+    if (auto g = group.lock(); g && g->currentScreen.get() == this) {
+        comesBack_ = g->nextScreen.get() == this;
+        g->onHideScreen();
+    }
     send(ScreenEvent::OUT_TRANSITION_COMPLETE);
 }
 

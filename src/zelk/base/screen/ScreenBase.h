@@ -148,6 +148,8 @@ class ScreenBase : public runtime::MovieClip {
     void leaveLiveList();
 
     runtime::Subscription setUpHandler_;
+    // A permanent screen that was its group's waiting screen when it hid: it is shown again once removed.
+    bool comesBack_ = false;
 };
 
 // "[object <linkage>]", as the console shows a screen.
