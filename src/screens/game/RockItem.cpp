@@ -17,6 +17,7 @@
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/utils/getType.h"
 #include "zelk/xml/XMLObject.h"
 
 namespace screens::game {
@@ -25,16 +26,6 @@ using ::utils::info::GameData;
 using ::utils::info::Pickaxe;
 
 namespace {
-
-// The number as a 32-bit signed integer, fraction dropped and wrapped, as the platform we are modelled
-// on converts a real for an integer operation (not-a-number and infinities give 0).
-std::int32_t trunc32(double x) {
-    if (!std::isfinite(x)) return 0;
-    double t = std::trunc(x);
-    double m = std::fmod(t, 4294967296.0);
-    if (m < 0) m += 4294967296.0;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(m));
-}
 
 // The level number L of the formulas: the 0-based level index of the game state plus one.
 int currentLevelNumber() {
@@ -79,14 +70,14 @@ double RockItem::difficultyAt(int L) {
     double l = L;
     if (L <= 3) return (l * 1.002 + std::sin(l) * 0.01) * (1.8 * l);
     if (L == 4) return (l * 1.002 + std::sin(l) * 0.01) * (2.9 * l);
-    return (l * 1.0305 + std::sin(l) * 0.1) * static_cast<double>(trunc32(4.295 * l) ^ 1);
+    return (l * 1.0305 + std::sin(l) * 0.1) * static_cast<double>(zelk::toInt32(4.295 * l) ^ 1);
 }
 
 double RockItem::maxHitpointsAt(int L) {
     double l = L;
     // The three factors multiplied left to right, then the whole product truncated.
     double product = (l * 1.502 + std::sin(l) * 0.01) * (3.25 * l) * 6.84;
-    return static_cast<double>(trunc32(product) ^ 1);
+    return static_cast<double>(zelk::toInt32(product) ^ 1);
 }
 
 double RockItem::moneyAt(int L) {
@@ -175,6 +166,19 @@ void RockItem::onRemoved() {
     tapSubscription_.reset();
     stopAll(*this);
     removeChildren();
+}
+
+nlohmann::json RockItem::dumpState() const {
+    return {{"hitpoints", hitpoints_},
+            {"maxHitpoints", maxHitpoints_},
+            {"money", money_},
+            {"difficulty", difficulty()},
+            {"frame", currentFrame()}};
+}
+
+nlohmann::json RockItem::dumpCurrent() {
+    auto rock = GameData::currentRockMovie.lock();
+    return rock ? rock->dumpState() : nlohmann::json(nullptr);
 }
 
 void RockItem::registerCodeClass() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "runtime/Event.h"
@@ -45,6 +46,11 @@ class RockItem : public runtime::MovieClip {
 
     // Makes every rock picture class of the packages a RockItem.
     static void registerCodeClass();
+
+    // {hitpoints, maxHitpoints, money, difficulty, frame} for the driver's dump.
+    nlohmann::json dumpState() const;
+    // The dump of the rock being mined (GameData::currentRockMovie); null when there is none.
+    static nlohmann::json dumpCurrent();
 
   private:
     // Entering the display: scale 2, no input for the children, stopped, taps on the container.

@@ -59,13 +59,18 @@ void rebuildElementChooser() {
     }
 }
 
-// Uniform in [lo, hi) between the blacksmith's bounds for stored level b, the lower one raised by quality.
-double drawPower(double b) {
+std::pair<double, double> boundsAt(double b) {
     pugi::xml_node entry = Upgrades::levelEntry("blacksmith", b);
     double q = Upgrades::effectValue("quality");
     double lo = zelk::mathString(Upgrades::replaceLevel(entry.child_value("min"), b + 1));
     double hi = zelk::mathString(Upgrades::replaceLevel(entry.child_value("max"), b + 1));
     lo = lo + (hi - lo) * q;
+    return {lo, hi};
+}
+
+// Uniform in [lo, hi) between the bounds for blacksmith level b.
+double drawPower(double b) {
+    auto [lo, hi] = boundsAt(b);
     return runtime::random() * (hi - lo) + lo;
 }
 
@@ -114,6 +119,10 @@ double Pickaxe::getAutoDamage(double difficulty) {
     return roundHalfAway(rawDamage(difficulty) * Upgrades::effectValue("click_damage"));
 }
 
+std::pair<double, double> Pickaxe::powerBounds() {
+    return boundsAt(GameData::upgradeLevel("blacksmith"));
+}
+
 bool Pickaxe::generate() {
     rebuildElementChooser();
     double b = GameData::upgradeLevel("blacksmith");
@@ -158,6 +167,13 @@ nlohmann::ordered_json Pickaxe::getData() {
     record["power"] = power;
     record["element"] = element ? nlohmann::ordered_json(*element) : nlohmann::ordered_json(nullptr);
     return record;
+}
+
+nlohmann::json Pickaxe::dumpState() {
+    return {{"id", id},
+            {"name", name},
+            {"power", power},
+            {"element", element ? nlohmann::json(*element) : nlohmann::json(nullptr)}};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace utils::info {
 
@@ -25,11 +26,16 @@ class Pickaxe {
 
     // One craft; true when the pickaxe was replaced by a stronger one.
     static bool generate();
+    // The range [lo, hi) the next craft draws its power from (before a perfect forge): the blacksmith's
+    // bounds for its stored level, the lower one raised by the quality upgrade.
+    static std::pair<double, double> powerBounds();
 
     // {id, name, power, element} in that order, element null while unset.
     static nlohmann::ordered_json getData();
     // Writes one key of a saved pickaxe record into the property of that name; other keys are ignored.
     static void setProperty(const std::string& key, const nlohmann::json& value);
+    // {id, name, power, element} for the driver's dump.
+    static nlohmann::json dumpState();
 
     static void reset();
 };
