@@ -15,7 +15,10 @@
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
+#include "screens/game/CraftMovie.h"
+#include "screens/game/RockItem.h"
 #include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLJson.h"
 #include "zelk/xml/XMLObject.h"
@@ -78,6 +81,9 @@ int main(int argc, char** argv) {
                 return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
+        // Rock pictures and the craft control get their code before the package that declares them.
+        screens::game::RockItem::registerCodeClass();
+        screens::game::CraftMovie::registerCodeClass();
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);
@@ -99,6 +105,8 @@ int main(int argc, char** argv) {
                                   [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
             driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
             driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
+            driver.addDumpSection("pickaxe", [] { return utils::info::Pickaxe::dumpState(); });
+            driver.addDumpSection("rock", [] { return screens::game::RockItem::dumpCurrent(); });
             driver.addCommand("save", "save", [](const ScriptDriver::Args& args) {
                 ScriptDriver::expectArgs(args, 0, 0);
                 utils::info::GameData::save();
