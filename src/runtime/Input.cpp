@@ -22,6 +22,17 @@ PickResult pickNode(DisplayObject& node, Point stagePt, const Matrix& parentM) {
     Matrix m = parentM * node.localMatrix();
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&node)) {
         auto& kids = c->children();
+        auto* sprite = dynamic_cast<Sprite*>(c);
+        if (auto area = sprite ? sprite->hitArea() : nullptr) {
+            // Children that take input still come first; the sprite itself is only where its hit area is.
+            if (c->mouseChildren())
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                    PickResult r = pickNode(**it, stagePt, m);
+                    if (r.hit == Hit::Target) return r;
+                }
+            if (c->mouseEnabled() && area->hitTestPoint(stagePt.x, stagePt.y, true)) return {Hit::Target, c};
+            return {};
+        }
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             PickResult r = pickNode(**it, stagePt, m);
             if (r.hit == Hit::Miss) continue;

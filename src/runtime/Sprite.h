@@ -24,8 +24,14 @@ class Sprite : public DisplayObjectContainer {
         graphics_.render(ctx, m, alpha);
     }
 
+    // Stands in for the sprite's own content when the pointer is picked: the sprite is hit exactly where
+    // this object's shape is (usually an invisible child). Held weakly; none by default.
+    DisplayObjectPtr hitArea() const { return hitArea_.lock(); }
+    void setHitArea(const DisplayObjectPtr& area) { hitArea_ = area; }
+
   private:
     Graphics graphics_;
+    std::weak_ptr<DisplayObject> hitArea_;
 };
 
 // A leaf that only draws shapes.

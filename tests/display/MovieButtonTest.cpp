@@ -22,6 +22,7 @@ const char* kLibrary = R"(<library>
     <label name="release" frame="7"/><label name="disabled" frame="9"/><label name="selected" frame="11"/>
     <label name="enabled" frame="13"/>
     <shape name="hit"><rect width="100" height="40" color="#336699"/></shape>
+    <shape name="glow"><rect x="100" width="20" height="40" color="#FFFF00"/></shape>
     <sprite name="mcTitle"><text name="txtTitle" width="100" height="30">Play</text></sprite>
   </class>
   <class linkage="ui.Plain_" code="zelk.display.MovieButton" frames="5">
@@ -89,8 +90,10 @@ TEST_F(Buttons, NewButtonRestsOnFrameOneWithItsHitChildHidden) {
     EXPECT_TRUE(b->enabled());
     EXPECT_FALSE(b->selected());
     EXPECT_TRUE(b->buttonMode());
-    // The invisible hit child still takes the pointer for the button; the children never do.
+    // The invisible hit child takes the pointer for the button.
     EXPECT_EQ(rt.input().targetAt(50, 20), b.get());
+    // Art beyond the hit child is only looked at.
+    EXPECT_EQ(rt.input().targetAt(110, 20), &rt.stage());
 }
 
 TEST_F(Buttons, EachStateRestsOnTheLastFrameOfItsStretch) {

@@ -54,7 +54,10 @@ void MovieButton::setup() {
     if (setUp_) return;
     setUp_ = true;
     hitChild_ = getChildAt(0);
-    if (hitChild_) hitChild_->setAlpha(0);
+    if (hitChild_) {
+        hitChild_->setAlpha(0);
+        setHitArea(hitChild_);
+    }
     title_ = findTitleField();
     if (title_) title_->setMouseEnabled(false);
 }
