@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "runtime/Library.h"
-#include "runtime/Runtime.h"
+#include "display/LibraryFixture.h"
 #include "support/Pixels.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/clearContainer.h"
@@ -25,21 +24,16 @@ const char* kLibrary = R"(<library>
   </class>
 </library>)";
 
-class BitmapTexts : public ::testing::Test {
+class BitmapTexts : public LibraryFixture {
   protected:
-    Runtime rt{Runtime::Options{}};
     BitmapTextPtr label;
 
     void SetUp() override {
-        std::string error;
-        auto pkg = AssetPackage::fromText(kLibrary, DELVORA_SOURCE_DIR, &error);
-        ASSERT_TRUE(pkg) << error;
-        ClassSpace::main().addPackage(pkg);
+        loadLibrary(kLibrary);
         BitmapText::registerCodeClass();
         label = ClassSpace::main().createAs<BitmapText>("ui.Label_");
         ASSERT_TRUE(label);
     }
-    void TearDown() override { ClassSpace::main().clear(); }
 
     static int inked(Image& img) {
         int n = 0;

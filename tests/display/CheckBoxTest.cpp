@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "runtime/Library.h"
-#include "runtime/Runtime.h"
+#include "display/LibraryFixture.h"
 #include "zelk/display/CheckBox.h"
 
 using namespace runtime;
@@ -19,18 +18,14 @@ const char* kLibrary = R"(<library>
   </class>
 </library>)";
 
-class CheckBoxes : public ::testing::Test {
+class CheckBoxes : public LibraryFixture {
   protected:
-    Runtime rt{Runtime::Options{}};
     CheckBoxPtr box;
     int changes = 0;
     Subscription onChange;
 
     void SetUp() override {
-        std::string error;
-        auto pkg = AssetPackage::fromText(kLibrary, DELVORA_SOURCE_DIR, &error);
-        ASSERT_TRUE(pkg) << error;
-        ClassSpace::main().addPackage(pkg);
+        loadLibrary(kLibrary);
         CheckBox::registerCodeClass();
         box = ClassSpace::main().createAs<CheckBox>("ui.Check_");
         ASSERT_TRUE(box);
@@ -38,7 +33,6 @@ class CheckBoxes : public ::testing::Test {
         rt.stage().addChild(box);
         onChange = box->addEventListener(EventType::CHANGE, [this](Event&) { ++changes; });
     }
-    void TearDown() override { ClassSpace::main().clear(); }
     void click() {
         rt.input().pointerDown(115, 115);
         rt.input().pointerUp(115, 115);

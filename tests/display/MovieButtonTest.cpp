@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/Library.h"
-#include "runtime/Runtime.h"
+#include "display/LibraryFixture.h"
 #include "runtime/TextField.h"
 #include "zelk/display/MovieButton.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -42,19 +41,14 @@ const char* kLibrary = R"(<library>
   </class>
 </library>)";
 
-class Buttons : public ::testing::Test {
+class Buttons : public LibraryFixture {
   protected:
-    Runtime rt{Runtime::Options{}};
     Subscriptions subs;
 
     void SetUp() override {
-        std::string error;
-        auto pkg = AssetPackage::fromText(kLibrary, DELVORA_SOURCE_DIR, &error);
-        ASSERT_TRUE(pkg) << error;
-        ClassSpace::main().addPackage(pkg);
+        loadLibrary(kLibrary);
         MovieButton::registerCodeClass();
     }
-    void TearDown() override { ClassSpace::main().clear(); }
 
     // A button of the linkage on the stage at (x, y), 100 x 40.
     MovieButtonPtr place(const std::string& linkage, double x, double y) {

@@ -1,22 +1,13 @@
 #include "zelk/display/CheckBox.h"
 
-#include <algorithm>
-
 #include "runtime/Library.h"
+#include "zelk/display/InstanceList.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 
 namespace zelk {
 
-namespace {
-// Raw pointers, so a box can join in its constructor; each box leaves in its destructor.
-std::vector<CheckBox*>& registry() {
-    static auto* list = new std::vector<CheckBox*>();
-    return *list;
-}
-}  // namespace
-
 CheckBox::CheckBox(int totalFrames) : MovieClip(totalFrames) {
-    registry().push_back(this);
+    InstanceList<CheckBox>::join(this);
     stop();
     setSelected(false);
     setButtonMode(true);
@@ -25,8 +16,7 @@ CheckBox::CheckBox(int totalFrames) : MovieClip(totalFrames) {
 }
 
 CheckBox::~CheckBox() {
-    auto& list = registry();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    InstanceList<CheckBox>::leave(this);
 }
 
 void CheckBox::childrenBuilt() {
@@ -80,10 +70,7 @@ void CheckBox::setEnabled(bool v) {
 }
 
 std::vector<std::shared_ptr<CheckBox>> CheckBox::allCheckBoxes() {
-    std::vector<std::shared_ptr<CheckBox>> out;
-    for (CheckBox* b : registry())
-        if (auto owned = b->weak_from_this().lock()) out.push_back(std::static_pointer_cast<CheckBox>(owned));
-    return out;
+    return InstanceList<CheckBox>::all();
 }
 
 void CheckBox::registerCodeClass() {

@@ -1,20 +1,13 @@
 #include "zelk/display/MovieButton.h"
 
-#include <algorithm>
-
 #include "runtime/Input.h"
 #include "runtime/Library.h"
 #include "runtime/Stage.h"
+#include "zelk/display/InstanceList.h"
 
 namespace zelk {
 
 namespace {
-// Raw pointers, so a button can join in its constructor; each button leaves in its destructor. Never
-// destroyed, so buttons that die during program exit still find it.
-std::vector<MovieButton*>& registry() {
-    static auto* list = new std::vector<MovieButton*>();
-    return *list;
-}
 
 constexpr const char* kStates[] = {MovieButton::PRESS,   MovieButton::RELEASE, MovieButton::OVER,
                                    MovieButton::OUT,     MovieButton::ENABLED, MovieButton::DISABLED,
@@ -22,7 +15,7 @@ constexpr const char* kStates[] = {MovieButton::PRESS,   MovieButton::RELEASE, M
 }  // namespace
 
 MovieButton::MovieButton(int totalFrames) : MovieClip(totalFrames) {
-    registry().push_back(this);
+    InstanceList<MovieButton>::join(this);
     stop();
     setMouseChildren(false);
     setTabEnabled(false);
@@ -39,8 +32,7 @@ MovieButton::MovieButton(int totalFrames) : MovieClip(totalFrames) {
 }
 
 MovieButton::~MovieButton() {
-    auto& list = registry();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    InstanceList<MovieButton>::leave(this);
 }
 
 void MovieButton::childrenBuilt() {
@@ -214,11 +206,7 @@ std::shared_ptr<MovieButton> MovieButton::getSelectedButton(const std::string& g
 }
 
 std::vector<std::shared_ptr<MovieButton>> MovieButton::allButtons() {
-    std::vector<std::shared_ptr<MovieButton>> out;
-    for (MovieButton* b : registry())
-        if (auto owned = b->weak_from_this().lock())
-            out.push_back(std::static_pointer_cast<MovieButton>(owned));
-    return out;
+    return InstanceList<MovieButton>::all();
 }
 
 void MovieButton::registerCodeClass() {
