@@ -161,7 +161,13 @@ runtime::DisplayObjectPtr ScreenBase::resolveDriverPath(const std::string& group
     auto group = getGroup(groupName);
     if (!group) throw runtime::ScriptError("no screen group '" + groupName + "'");
     if (!group->currentScreen) throw runtime::ScriptError("screen group '" + groupName + "' shows no screen");
-    return runtime::ScriptDriver::descend(group->currentScreen, names);
+    if (names.empty()) return group->currentScreen;
+    // Screens rarely have names of their own: say which screen lacks the child.
+    auto first = group->currentScreen->getChildByName(names[0]);
+    if (!first)
+        throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" + groupName +
+                                   "' has no child '" + names[0] + "'");
+    return runtime::ScriptDriver::descend(first, names.subspan(1));
 }
 
 void ScreenBase::reset() {
