@@ -22,6 +22,9 @@ const char* kLibrary = R"(<library>
     <text name="second" width="50" height="20" size="14">me</text>
     <shape name="decor"><rect width="4" height="4" color="#FF0000"/></shape>
   </class>
+  <class linkage="ui.Offset_" code="zelk.display.BitmapText">
+    <text name="txtValue" x="30" y="12" width="120" height="30" size="20" color="#FFFFFF">Level 7</text>
+  </class>
 </library>)";
 
 class BitmapTexts : public LibraryFixture {
@@ -99,6 +102,21 @@ TEST_F(BitmapTexts, EveryTextChangeReplacesTheSnapshot) {
     EXPECT_EQ(label->text(), "9");
     label->setSmoothing(false);
     EXPECT_FALSE(label->snapshot()->smoothing());
+}
+
+TEST_F(BitmapTexts, AFieldAwayFromTheOriginIsDrawnWholeAtItsPlace) {
+    auto offset = ClassSpace::main().createAs<BitmapText>("ui.Offset_");
+    rt.stage().addChild(label);
+    rt.stage().addChild(offset);
+    auto& shifted = *offset->snapshot();
+    EXPECT_EQ(shifted.x(), 30);
+    EXPECT_EQ(shifted.y(), 12);
+    auto& a = *label->snapshot()->bitmapData();
+    auto& b = *shifted.bitmapData();
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
 }
 
 TEST_F(BitmapTexts, AHiddenLabelIsStillDrawn) {

@@ -108,7 +108,9 @@ void BitmapText::update() {
     // The drawing is of the content, so a label hidden for now still gets its snapshot.
     bool wasVisible = visible();
     setVisible(true);
-    runtime::drawInto(*pixels, *this);
+    // Drawn from the field's corner, so a field placed away from the origin is neither shifted twice
+    // nor cut off on the far side once the bitmap stands where the field stood.
+    runtime::drawInto(*pixels, *this, runtime::Matrix{1, 0, 0, 1, -field_->x(), -field_->y()});
     setVisible(wasVisible);
     removeChild(field_.get());
 
