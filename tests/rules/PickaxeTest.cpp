@@ -292,3 +292,25 @@ TEST_F(PickaxeTest, SavedRecordRoundTrip) {
     Pickaxe::setProperty("element", "");
     EXPECT_EQ(Pickaxe::element, std::optional<std::string>(""));
 }
+
+// A saved record of the wrong kinds still loads into the text and number properties.
+TEST_F(PickaxeTest, SavedValuesOfOtherKinds) {
+    struct Case {
+        const char* key;
+        nlohmann::json value;
+        nlohmann::json expected;
+    } cases[] = {{"power", "12", 12},   {"power", nullptr, 0},   {"power", true, 1},      {"id", 5, "5"},
+                 {"name", nullptr, ""}, {"element", 1.5, "1.5"}, {"name", "Pick", "Pick"}};
+    for (auto& c : cases) {
+        Pickaxe::reset();
+        Pickaxe::setProperty(c.key, c.value);
+        EXPECT_EQ(Pickaxe::getData()[c.key], c.expected) << c.key << " = " << c.value;
+    }
+}
+
+TEST_F(PickaxeTest, PowerThatIsNotANumberDoesNoDamage) {
+    Pickaxe::setProperty("power", "strong");
+    EXPECT_TRUE(std::isnan(Pickaxe::power));
+    EXPECT_EQ(Pickaxe::getDamage(RockItem::difficultyAt(1)), 0);
+    EXPECT_EQ(Pickaxe::getAutoDamage(RockItem::difficultyAt(1)), 0);
+}

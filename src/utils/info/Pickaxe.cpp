@@ -1,7 +1,6 @@
 #include "utils/info/Pickaxe.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <pugixml.hpp>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "utils/info/GameData.h"
 #include "utils/info/Upgrades.h"
 #include "zelk/utils/getNumberWithPoints.h"
+#include "zelk/utils/getType.h"
 #include "zelk/utils/mathString.h"
 #include "zelk/utils/rand/RandomManager.h"
 #include "zelk/xml/XMLObject.h"
@@ -27,6 +27,13 @@ struct Element {
 // Damage and power are rounded to the nearest whole number with halves away from zero.
 double roundHalfAway(double x) {
     return std::round(x);
+}
+
+// A hit never does less than nothing: a power or factor that is not a number (a damaged save, a broken
+// data file) does no damage instead of spoiling the rock's hitpoints.
+double wholeDamage(double x) {
+    double d = roundHalfAway(x);
+    return std::isnan(d) ? 0 : d;
 }
 
 // The damage before rounding: nothing below half the difficulty, at most 1.325 times the power.
@@ -111,12 +118,12 @@ void choosePicture(double b) {
 }  // namespace
 
 double Pickaxe::getDamage(double difficulty) {
-    return roundHalfAway(rawDamage(difficulty));
+    return wholeDamage(rawDamage(difficulty));
 }
 
 double Pickaxe::getAutoDamage(double difficulty) {
     // Only the product is rounded: 3.975 x 0.1 gives 0, not 4 x 0.1.
-    return roundHalfAway(rawDamage(difficulty) * Upgrades::effectValue("click_damage"));
+    return wholeDamage(rawDamage(difficulty) * Upgrades::effectValue("click_damage"));
 }
 
 std::pair<double, double> Pickaxe::powerBounds() {
@@ -200,13 +207,9 @@ void Pickaxe::setProperty(const std::string& key, const nlohmann::json& value) {
             power = 0;
         else if (value.is_boolean())
             power = value.get<bool>() ? 1 : 0;
-        else if (value.is_string()) {
-            // A text that is not a whole number reading gives not-a-number, never a crash.
-            const std::string& s = value.get_ref<const std::string&>();
-            char* end = nullptr;
-            double v = std::strtod(s.c_str(), &end);
-            power = (!s.empty() && end && *end == '\0') ? v : std::nan("");
-        }
+        else if (value.is_string())
+            // A text that does not read as a number gives not-a-number, never a crash.
+            power = zelk::parseNumber(value.get_ref<const std::string&>()).value_or(std::nan(""));
     } else if (key == "element") {
         if (value.is_null())
             element.reset();
