@@ -123,6 +123,25 @@ void Image::fill(std::uint32_t rgba) {
     markChanged();
 }
 
+void Image::unblend(std::uint32_t backgroundRgb) {
+    SDL_Surface* s = raster_;
+    if (!s || SDL_LockSurface(s) != 0) return;
+    const double bg[3] = {double((backgroundRgb >> 16) & 0xFF), double((backgroundRgb >> 8) & 0xFF),
+                          double(backgroundRgb & 0xFF)};
+    for (int y = 0; y < s->h; ++y) {
+        auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x, p += 4) {
+            // RGBA32: the bytes are red, green, blue, alpha in memory order.
+            if (p[3] == 0 || p[3] == 255) continue;
+            double a = p[3] / 255.0;
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::uint8_t(std::clamp(std::lround((p[c] - bg[c] * (1 - a)) / a), 0L, 255L));
+        }
+    }
+    SDL_UnlockSurface(s);
+    markChanged();
+}
+
 std::uint32_t Image::pixel(int x, int y) {
     SDL_Surface* s = raster_;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;

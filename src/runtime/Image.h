@@ -44,6 +44,9 @@ class Image : public std::enable_shared_from_this<Image> {
     void markChanged();
     // Sets every pixel of the raster to one RGBA colour, 0xRRGGBBAA.
     void fill(std::uint32_t rgba);
+    // Takes the colour of a transparent background (0xRRGGBB) back out of pixels drawn over it: blending
+    // keeps straight colours, so partly covered pixels come out mixed with a background nobody sees.
+    void unblend(std::uint32_t backgroundRgb);
 
     // RGBA of one pixel of the raster, 0xRRGGBBAA; 0 outside.
     std::uint32_t pixel(int x, int y);

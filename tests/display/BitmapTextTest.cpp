@@ -9,6 +9,9 @@
 
 using namespace runtime;
 using pixels::A;
+using pixels::B;
+using pixels::G;
+using pixels::R;
 using zelk::BitmapText;
 using zelk::BitmapTextPtr;
 
@@ -117,6 +120,23 @@ TEST_F(BitmapTexts, AFieldAwayFromTheOriginIsDrawnWholeAtItsPlace) {
     ASSERT_EQ(a.height(), b.height());
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(BitmapTexts, EdgesKeepTheColourOfTheText) {
+    label->setHtmlText("<font color=\"#FF0000\">Wow 88</font>");
+    auto& img = *label->snapshot()->bitmapData();
+    int edges = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            std::uint32_t p = img.pixel(x, y);
+            // Faint pixels carry too few bits of colour to judge.
+            if (A(p) < 64) continue;
+            edges += A(p) < 255;
+            ASSERT_GE(R(p), 235) << x << "," << y;
+            ASSERT_LE(G(p), 20) << x << "," << y;
+            ASSERT_LE(B(p), 20) << x << "," << y;
+        }
+    EXPECT_GT(edges, 0);
 }
 
 TEST_F(BitmapTexts, AHiddenLabelIsStillDrawn) {

@@ -113,6 +113,8 @@ void BitmapText::update() {
     runtime::drawInto(*pixels, *this, runtime::Matrix{1, 0, 0, 1, -field_->x(), -field_->y()});
     setVisible(wasVisible);
     removeChild(field_.get());
+    // Edges keep the field's own colours instead of paling towards the white beneath them.
+    pixels->unblend(kTransparentWhite >> 8);
 
     snapshot_ = runtime::make<runtime::Bitmap>("snapshot", pixels);
     snapshot_->setPixelSnapping(true);
