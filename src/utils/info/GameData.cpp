@@ -1,6 +1,7 @@
 #include "utils/info/GameData.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -121,6 +122,61 @@ void keepUnreadableSaveAside() {
     runtime::console::write("GameData.save: the save file that could not be read is kept as " + to.string());
 }
 
+// The cipher keeps only the low byte of each character, so a character above U+00FF would spill into its
+// neighbour and break the record (a name with a euro sign would cost the whole save). Inside the JSON
+// strings such characters go as \u escapes instead; bytes that are no UTF-8 go as U+FFFD.
+std::string byteSafeJson(const std::string& text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](std::uint32_t unit) {
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HEX[(unit >> shift) & 15]);
+    };
+    std::size_t i = 0, n = text.size();
+    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    auto continuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
+    while (i < n) {
+        unsigned char b = byteAt(i);
+        std::uint32_t cp = 0;
+        std::size_t len = 0;
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
+            cp = (b & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu);
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+            cp = (b & 0x0Fu) << 12 | (byteAt(i + 1) & 0x3Fu) << 6 | (byteAt(i + 2) & 0x3Fu);
+            len = 3;
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) len = 0;
+        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
+                   continuation(i + 3)) {
+            cp = (b & 0x07u) << 18 | (byteAt(i + 1) & 0x3Fu) << 12 | (byteAt(i + 2) & 0x3Fu) << 6 |
+                 (byteAt(i + 3) & 0x3Fu);
+            len = 4;
+            if (cp < 0x10000 || cp > 0x10FFFF) len = 0;
+        }
+        if (len == 0) {
+            escape(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (cp <= 0xFF) {
+            out.append(text, i, len);
+        } else if (cp <= 0xFFFF) {
+            escape(cp);
+        } else {
+            escape(0xD800 + ((cp - 0x10000) >> 10));
+            escape(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        i += len;
+    }
+    return out;
+}
+
 nlohmann::ordered_json upgradesRecord() {
     nlohmann::ordered_json record = nlohmann::ordered_json::object();
     for (const char* id : GameData::UPGRADE_IDS) {
@@ -217,7 +273,7 @@ void GameData::save() {
         record["noDiamondsAlert"] = noDiamondsAlert;
         record["craftCount"] = craftCount;
         record["rocksCount"] = rocksCount;
-        hex = cryptor.encrypt(zelk::toJsonText(record), keyText());
+        hex = cryptor.encrypt(byteSafeJson(zelk::toJsonText(record)), keyText());
     } catch (const std::exception& e) {
         runtime::console::write(std::string("GameData.save: the game could not be saved: ") + e.what());
         return;

@@ -1,0 +1,345 @@
+// The save file: what a save writes, what a load gives back, and what happens to damaged, foreign and
+// unwritable files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "delvora/Settings.h"
+#include "runtime/Console.h"
+#include "runtime/Platform.h"
+#include "runtime/Random.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using utils::info::GameData;
+using utils::info::Pickaxe;
+
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        documents = fs::temp_directory_path() / "delvora_state" / info->name();
+        fs::remove_all(documents);
+        useDevice("device-A");
+        runtime::console::setEcho(false);
+        runtime::console::clear();
+        GameData::reset();
+        Pickaxe::reset();
+    }
+    void TearDown() override { runtime::setRandomSource(nullptr); }
+
+    void useDevice(const std::string& id) {
+        runtime::platform::Options o;
+        o.appDir = DELVORA_SOURCE_DIR;
+        o.dataDir = documents.string();
+        o.deviceId = id;
+        runtime::platform::configure(o);
+    }
+    fs::path file(const char* name = GameData::FILENAME) const { return documents / name; }
+    std::string read(const fs::path& p) const {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void write(const fs::path& p, const std::string& text) const {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    // Back to a new game, as a fresh start of the program would be.
+    void restart() {
+        GameData::reset();
+        Pickaxe::reset();
+    }
+    // The record inside the save file, keys in the order they were written.
+    nlohmann::ordered_json savedRecord() const {
+        std::string plain = GameData::decryptData(read(file()));
+        plain.erase(plain.find_last_not_of('\0') + 1);
+        return nlohmann::ordered_json::parse(plain);
+    }
+    bool consoleHasPart(const std::string& part) const {
+        for (const auto& l : runtime::console::lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    bool consoleHasLine(const std::string& line) const {
+        for (const auto& l : runtime::console::lines())
+            if (l == line) return true;
+        return false;
+    }
+    void expectNewGame(const std::string& what) const {
+        EXPECT_EQ(GameData::getCoins(), 0) << what;
+        EXPECT_EQ(GameData::getDiamonds(), 5) << what;
+        EXPECT_EQ(GameData::taps, 0) << what;
+        EXPECT_EQ(Pickaxe::power, 3) << what;
+    }
+    // A state with every saved field away from its default.
+    void playSomething() {
+        GameData::setData(json{{"coin", 12345678901.0},
+                               {"diamonds", 0.1},
+                               {"currentLevel", 17},
+                               {"maxLevelEnabled", 42},
+                               {"upgrades",
+                                {{"blacksmith", 9},
+                                 {"perfect_chance", 3},
+                                 {"quality", 20},
+                                 {"luck_diamond", 1},
+                                 {"without_diamond", 79},
+                                 {"click_damage", 123}}},
+                               {"taps", 9007199254740991.0},
+                               {"soundEnabled", false},
+                               {"rateApplication", true},
+                               {"shareFacebook", true},
+                               {"shareTwitter", true},
+                               {"upgradeAlert", true},
+                               {"noDiamondsAlert", true},
+                               {"craftCount", 77},
+                               {"rocksCount", 41}});
+        Pickaxe::id = "perfect_3";
+        Pickaxe::name = "Quote \" and back\\slash";
+        Pickaxe::power = 1234567;
+        Pickaxe::element = "atomic";
+    }
+
+    fs::path documents;
+};
+
+TEST_F(SaveFileTest, ASaveLoadsBackEveryField) {
+    for (bool withElement : {true, false}) {
+        restart();
+        playSomething();
+        if (!withElement) Pickaxe::element.reset();
+        json before = GameData::dumpState();
+        json pickaxeBefore = Pickaxe::getData();
+        GameData::save();
+        restart();
+        ASSERT_TRUE(GameData::load()) << withElement;
+        EXPECT_EQ(GameData::dumpState(), before) << withElement;
+        EXPECT_EQ(json(Pickaxe::getData()), pickaxeBefore) << withElement;
+        // The two numbers that lose most easily on the way.
+        EXPECT_EQ(GameData::getCoins(), 12345678901.0);
+        EXPECT_EQ(GameData::getDiamonds(), 0.1);
+    }
+}
+
+TEST_F(SaveFileTest, TheFileIsHexadecimalOfTheRecordWithItsKeysInOrder) {
+    GameData::save();
+    std::string text = read(file());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.size() % 8, 0u);
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos);
+    auto record = savedRecord();
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : record.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "rand", "coin", "diamonds", "currentLevel", "maxLevelEnabled", "upgrades", "taps",
+                        "version", "pickaxe", "soundEnabled", "rateApplication", "shareFacebook",
+                        "shareTwitter", "upgradeAlert", "noDiamondsAlert", "craftCount", "rocksCount"}));
+    EXPECT_EQ(record["pickaxe"].dump(), R"({"id":"bad_0","name":"Broken Pick","power":3,"element":null})");
+    EXPECT_EQ(record["upgrades"].dump(), R"({"blacksmith":0,"perfect_chance":0,"quality":0,)"
+                                         R"("luck_diamond":0,"without_diamond":0,"click_damage":0})");
+    EXPECT_EQ(record["version"], 1.2);
+    EXPECT_EQ(record["diamonds"], 5);
+    // Each save names the documents folder on the console; the key never appears there.
+    EXPECT_TRUE(consoleHasLine(runtime::platform::documentsDirectory()));
+    EXPECT_FALSE(consoleHasPart(delvora::settings::SAVE_KEY));
+    EXPECT_FALSE(consoleHasPart(GameData::keyText()));
+}
+
+TEST_F(SaveFileTest, TwoSavesOfTheSameStateDifferOnlyByRand) {
+    std::vector<double> rands = {0.25, 0.75, 0.25};
+    std::size_t next = 0;
+    runtime::setRandomSource([&] { return rands.at(next++); });
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        GameData::save();
+        files.push_back(read(file()));
+        EXPECT_EQ(savedRecord()["rand"], rands[i]);
+    }
+    EXPECT_NE(files[0], files[1]);
+    EXPECT_EQ(files[0], files[2]);
+}
+
+TEST_F(SaveFileTest, KeyTextIsTheDeviceIdAndTheBuildConstant) {
+    EXPECT_EQ(GameData::keyText(), std::string("device-A_") + delvora::settings::SAVE_KEY);
+    std::string constant = delvora::settings::SAVE_KEY;
+    EXPECT_EQ(constant.size(), 32u);
+    EXPECT_EQ(constant.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST_F(SaveFileTest, APrefixedFileReadsAsWithoutThePrefix) {
+    GameData::setData({{"taps", 31}});
+    GameData::save();
+    write(file(), "0x" + read(file()));
+    restart();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_EQ(GameData::taps, 31);
+}
+
+TEST_F(SaveFileTest, UnreadableFilesStartANewGame) {
+    std::string good;
+    {
+        GameData::setData({{"taps", 5}, {"coin", 99}});
+        GameData::save();
+        good = read(file());
+        restart();
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"random hexadecimal", "3f9a0c7e21b4d85a6e0f13c97b2a4d6e8f1032547698badc"},
+        {"odd length", good.substr(0, good.size() - 1)},
+        {"one character more", good + "7"},
+        {"not hexadecimal", "this is not a save file at all"},
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"binary", std::string("\0\xff\x80\n\r\x01", 6)},
+    };
+    for (const auto& c : cases) {
+        write(file(), c.text);
+        runtime::console::clear();
+        restart();
+        EXPECT_FALSE(GameData::load()) << c.name;
+        expectNewGame(c.name);
+        EXPECT_TRUE(GameData::unreadableSaveFound()) << c.name;
+        EXPECT_TRUE(consoleHasPart("GameData.load")) << c.name;
+    }
+}
+
+TEST_F(SaveFileTest, ASaveFromAnotherDeviceStartsANewGame) {
+    useDevice("device-B");
+    GameData::setData({{"taps", 5}, {"coin", 99}});
+    GameData::save();
+    useDevice("device-A");
+    restart();
+    EXPECT_FALSE(GameData::load());
+    expectNewGame("foreign save");
+    // Back on its own device it still reads.
+    useDevice("device-B");
+    EXPECT_TRUE(GameData::load());
+    EXPECT_EQ(GameData::taps, 5);
+}
+
+TEST_F(SaveFileTest, NoFileOrAnEmptyFileIsAQuietNewGame) {
+    EXPECT_FALSE(GameData::load());
+    write(file(), "");
+    EXPECT_FALSE(GameData::load());
+    expectNewGame("empty");
+    EXPECT_FALSE(GameData::unreadableSaveFound());
+    EXPECT_FALSE(consoleHasPart("GameData.load"));
+    GameData::save();
+    EXPECT_FALSE(fs::exists(file(GameData::UNREADABLE_FILENAME)));
+}
+
+TEST_F(SaveFileTest, TheFirstSaveKeepsAnUnreadableFileAsideOnce) {
+    write(file(), "deadbeef");
+    EXPECT_FALSE(GameData::load());
+    GameData::setData({{"taps", 1}});
+    GameData::save();
+    EXPECT_EQ(read(file(GameData::UNREADABLE_FILENAME)), "deadbeef");
+    GameData::setData({{"taps", 2}});
+    GameData::save();
+    EXPECT_EQ(read(file(GameData::UNREADABLE_FILENAME)), "deadbeef");
+
+    // The next run finds a good save: nothing more is kept.
+    restart();
+    EXPECT_TRUE(GameData::load());
+    EXPECT_EQ(GameData::taps, 2);
+    GameData::save();
+    EXPECT_EQ(read(file(GameData::UNREADABLE_FILENAME)), "deadbeef");
+
+    // A later unreadable file takes the place of the earlier copy.
+    write(file(), "cafebabe");
+    restart();
+    EXPECT_FALSE(GameData::load());
+    GameData::save();
+    EXPECT_EQ(read(file(GameData::UNREADABLE_FILENAME)), "cafebabe");
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(documents))
+        kept += entry.path().filename().string().find("unreadable") != std::string::npos;
+    EXPECT_EQ(kept, 1);
+    restart();
+    EXPECT_TRUE(GameData::load());
+}
+
+TEST_F(SaveFileTest, AFileThatCannotBeOpenedIsKeptToo) {
+    // A folder where the save should be cannot be read as one.
+    fs::create_directories(file());
+    EXPECT_FALSE(GameData::load());
+    EXPECT_TRUE(GameData::unreadableSaveFound());
+    GameData::save();
+    EXPECT_TRUE(fs::is_directory(file(GameData::UNREADABLE_FILENAME)));
+    EXPECT_TRUE(fs::is_regular_file(file()));
+    restart();
+    EXPECT_TRUE(GameData::load());
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsTheLastSaveAndPlayGoesOn) {
+    GameData::setData({{"taps", 7}});
+    GameData::save();
+    std::string last = read(file());
+    fs::path temporary = file();
+    temporary += ".tmp";
+    struct Case {
+        const char* name;
+        void (*block)(const fs::path&);
+    } cases[] = {
+        {"unwritable place", [](const fs::path& t) { fs::create_directories(t / "x"); }},
+        {"full storage", [](const fs::path& t) { fs::create_symlink("/dev/full", t); }},
+    };
+    for (const auto& c : cases) {
+        c.block(temporary);
+        runtime::console::clear();
+        GameData::setData({{"taps", 8}});
+        GameData::save();
+        EXPECT_EQ(read(file()), last) << c.name;
+        int failures = 0;
+        for (const auto& l : runtime::console::lines())
+            failures += l.find("could not be saved") != std::string::npos;
+        EXPECT_EQ(failures, 1) << c.name;
+        EXPECT_FALSE(consoleHasLine(runtime::platform::documentsDirectory())) << c.name;
+        fs::remove_all(temporary);
+        restart();
+        ASSERT_TRUE(GameData::load()) << c.name;
+        EXPECT_EQ(GameData::taps, 7) << c.name;
+    }
+    // Once the storage takes writes again, the next save goes through.
+    GameData::setData({{"taps", 9}});
+    GameData::save();
+    restart();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_EQ(GameData::taps, 9);
+}
+
+// The cipher keeps one byte a character; a wider character must not spill into its neighbour and cost the
+// whole save, wherever it stands in its word.
+TEST_F(SaveFileTest, NamesWithAnyCharacterSurviveTheSave) {
+    struct Case {
+        std::string name, back;
+    } cases[] = {
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},                    // euro sign
+        {"P\xE2\x82\xAC", "P\xE2\x82\xAC"},                  // ... at each place in a word
+        {"Pi\xE2\x82\xAC", "Pi\xE2\x82\xAC"},                //
+        {"Pic\xE2\x82\xAC", "Pic\xE2\x82\xAC"},              //
+        {"Pick \xC3\xA9\xC3\xBF", "Pick \xC3\xA9\xC3\xBF"},  // Latin-1 letters
+        {"\xF0\x9F\x92\x8E gem", "\xF0\x9F\x92\x8E gem"},    // beyond 16 bits
+        {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},          // no UTF-8: the replacement character
+    };
+    for (const auto& c : cases) {
+        restart();
+        Pickaxe::name = c.name;
+        GameData::setData({{"taps", 3}});
+        GameData::save();
+        restart();
+        EXPECT_TRUE(GameData::load()) << c.name;
+        EXPECT_EQ(Pickaxe::name, c.back);
+        EXPECT_EQ(GameData::taps, 3) << c.name;
+    }
+}
+
+}  // namespace
