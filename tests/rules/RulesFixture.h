@@ -69,7 +69,10 @@ inline void loadShippedData() {
 
 // A language message by name, as the log or an alert gets it.
 inline std::string message(const char* name) {
-    return zelk::XMLObject::getXMLByName("language")->document_element().child("messages").child_value(name);
+    std::string text =
+        zelk::XMLObject::getXMLByName("language")->document_element().child("messages").child_value(name);
+    EXPECT_FALSE(text.empty()) << "no message " << name;
+    return text;
 }
 
 // The names of one kind of pickaxe in the language file.

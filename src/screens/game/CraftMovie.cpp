@@ -9,6 +9,7 @@
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "utils/info/GameData.h"
+#include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -26,12 +27,6 @@ namespace {
 CraftMovie::TrackEvent& trackEvent() {
     static CraftMovie::TrackEvent track;
     return track;
-}
-
-std::string languageMessage(const char* name) {
-    auto doc = zelk::XMLObject::getXMLByName("language");
-    if (!doc) return "";
-    return doc->document_element().child("messages").child_value(name);
 }
 }  // namespace
 
@@ -89,7 +84,7 @@ void CraftMovie::craft() {
     auto b = button();
     if (!GameData::noDiamondsAlert && b && !b->enabled()) {
         screens::alert::AlertData alert;
-        alert.title = languageMessage("diamondsAlert");
+        alert.title = ::utils::info::LanguageData::message("diamondsAlert");
         alert.callback = [] {
             zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
         };

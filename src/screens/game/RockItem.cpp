@@ -14,11 +14,11 @@
 #include "screens/game/ScreenGame.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "utils/info/GameData.h"
+#include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 #include "zelk/utils/getType.h"
-#include "zelk/xml/XMLObject.h"
 
 namespace screens::game {
 
@@ -30,12 +30,6 @@ namespace {
 // The level number L of the formulas: the 0-based level index of the game state plus one.
 int currentLevelNumber() {
     return GameData::currentLevel + 1;
-}
-
-std::string languageMessage(const char* name) {
-    auto doc = zelk::XMLObject::getXMLByName("language");
-    if (!doc) return "";
-    return doc->document_element().child("messages").child_value(name);
 }
 
 // Where a stage point lies in the content of the group "main", which is scaled uniformly.
@@ -138,7 +132,7 @@ void RockItem::tap(runtime::Point stagePosition) {
             animation->setRotation(runtime::random() * 360);
             animation->gotoAndPlay(1);
         }
-        if (d <= 0) screen->addLog(languageMessage("noDamage"));
+        if (d <= 0) screen->addLog(::utils::info::LanguageData::message("noDamage"));
     }
     setHitpoints(hitpoints_ - d);
     if (auto* screen = currentGameScreen()) screen->tapUpdate();

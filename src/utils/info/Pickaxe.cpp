@@ -7,12 +7,12 @@
 #include "runtime/Random.h"
 #include "screens/game/GameScreenCalls.h"
 #include "utils/info/GameData.h"
+#include "utils/info/LanguageData.h"
 #include "utils/info/Upgrades.h"
 #include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 #include "zelk/utils/mathString.h"
 #include "zelk/utils/rand/RandomManager.h"
-#include "zelk/xml/XMLObject.h"
 
 namespace utils::info {
 
@@ -43,11 +43,6 @@ double rawDamage(double difficulty) {
     if (r > 1.325) r = 1.325;
     double damage = r * Pickaxe::power;
     return damage < 0 ? 0 : damage;
-}
-
-pugi::xml_node languageRoot() {
-    auto doc = zelk::XMLObject::getXMLByName("language");
-    return doc ? doc->document_element() : pugi::xml_node();
 }
 
 // The element chooser, filled afresh from the `elements` of `perfect_chance` at every craft.
@@ -83,7 +78,7 @@ double drawPower(double b) {
 
 // One name of a kind ("bad", "good", "perfect") from the language file, each equally likely.
 std::string nameOfKind(const char* kind) {
-    pugi::xml_node list = languageRoot().child("pickaxes").child(kind);
+    pugi::xml_node list = LanguageData::root().child("pickaxes").child(kind);
     int count = 0;
     for (auto n = list.child("name"); n; n = n.next_sibling("name")) ++count;
     int index = static_cast<int>(std::trunc(runtime::random() * count));
@@ -158,7 +153,7 @@ bool Pickaxe::generate() {
             choosePicture(b);
         }
         element = perfect ? forged->name : std::string();
-        if (perfect && screen) screen->addLog(languageRoot().child("messages").child_value("perfectForge"));
+        if (perfect && screen) screen->addLog(LanguageData::message("perfectForge"));
         if (screen) screen->generatePickaxeSuccess(oldPower, newPower);
         GameData::save();
         return true;
