@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <pugixml.hpp>
-#include <string_view>
 
 #include "runtime/Random.h"
 #include "screens/game/GameScreenCalls.h"
@@ -95,19 +94,18 @@ std::string pictureId(const char* kind, int count) {
 // The ordinary picture choice: kind by blacksmith level, then a name, then a picture of that kind.
 void choosePicture(double b) {
     double r = runtime::random();
-    const char* kind;
-    int count;
+    bool bad, perfect = false;
     if (b < 12) {
-        kind = r < 0.2 ? "good" : "bad";
+        bad = !(r < 0.2);
     } else if (b < 50) {
-        kind = r < 0.1 ? "bad" : "good";
+        bad = r < 0.1;
     } else {
-        kind = r < 0.2 ? "perfect" : "good";
+        bad = false;
+        perfect = r < 0.2;
     }
-    std::string_view k(kind);
-    count = k == "bad" ? Pickaxe::BAD : k == "good" ? Pickaxe::GOOD : Pickaxe::PERFECT;
+    const char* kind = bad ? "bad" : perfect ? "perfect" : "good";
     Pickaxe::name = nameOfKind(kind);
-    Pickaxe::id = pictureId(kind, count);
+    Pickaxe::id = pictureId(kind, bad ? Pickaxe::BAD : perfect ? Pickaxe::PERFECT : Pickaxe::GOOD);
 }
 
 }  // namespace
