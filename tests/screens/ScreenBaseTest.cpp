@@ -377,3 +377,18 @@ TEST_F(ScreenGroups, ThousandShowsAndHidesLeaveOnlyTheLastScreen) {
     screensLayer->removeChildren();
     EXPECT_EQ(ScreenBase::instanceCount(), 0u);
 }
+
+TEST_F(ScreenGroups, HideDuringTheShowCancelsItAndDoesNotBlockTheGroup) {
+    auto a = show("A");
+    rt.advance(100);
+    a->hide();
+    auto b = show("B");  // A is on its way out: B waits for it
+    EXPECT_EQ(ScreenBase::getGroup("screens")->nextScreen, b);
+    rt.advance(200);
+    EXPECT_FALSE(inLayer(*screensLayer, *a));
+    EXPECT_EQ(countOf("A:show_motion_finish"), 0);
+    EXPECT_EQ(ScreenBase::getScreen("screens"), b);
+    rt.advance(500);
+    tapButton(*b);
+    EXPECT_EQ(b->clicks, 1);
+}
