@@ -17,6 +17,10 @@ namespace zelk {
 // Presses are the platform's click: subscribe with addEventListener(MouseTouchEvent::CLICK, ...). The
 // states only animate the button; they never make clicks.
 //
+// Each state label starts a stretch of frames up to the next label; the button plays its state's stretch
+// and rests on its last frame. A state without a label keeps the look in force. Lay out "enabled" as the
+// last stretch: any other state there plays out and then falls back to frame 1.
+//
 // Made from an asset package (code class CODE_CLASS, or registered by linkage) the button finishes its
 // set-up once the package has built its children. Made in code, add the children first (the first one is
 // the hit area) and call setup(), or let the first entry into the stage do it.
