@@ -21,15 +21,15 @@ import sys
 import tempfile
 import time
 
-SAVES_PER_RUN = 300  # each save waits for the disk, a few ms; a run must outlast the latest kill
+CALIBRATION_SAVES = 300  # the latest kill moment is the time these take, measured once
+SAVES_PER_RUN = 30000  # far more than a run reaches before its kill, however the machine's speed varies
 RUN_SPAN = 1_000_000  # markers of run k are k * RUN_SPAN + 1, + 2, ...
 
 
-def write_script(path, base):
+def write_script(path, base, saves=SAVES_PER_RUN):
     with open(path, "w") as f:
         f.write("dump\n")
-        for i in range(1, SAVES_PER_RUN + 1):
-            f.write(f"game taps {base + i}\nsave\n")
+        f.write("".join(f"game taps {base + i}\nsave\n" for i in range(1, saves + 1)))
 
 
 def first_json(text):
@@ -76,17 +76,16 @@ def main():
     save_file = os.path.join(data_dir, "delvora.dat")
     script = os.path.join(work, "run.script")
 
-    # The latest kill moment: long enough to reach well into the saves of a run.
+    # The latest kill moment: the start-up and a few hundred saves.
     max_delay = a.max_delay_ms / 1000 if a.max_delay_ms else None
     if max_delay is None:
-        write_script(script, 0)
+        write_script(script, 0, CALIBRATION_SAVES)
         t0 = time.monotonic()
         out, err, _, code = run_game(a.binary, [], data_dir, script, 600)
-        full = time.monotonic() - t0
+        max_delay = time.monotonic() - t0
         if code != 0:
             print(f"kill_test: a run without kill failed (exit {code}):\n{err[-2000:]}", file=sys.stderr)
             return 1
-        max_delay = full * 0.8
         os.remove(save_file)
 
     allowed = {0}  # markers the save file may hold now; 0: no save yet (a new game)
