@@ -1,0 +1,100 @@
+// Any bytes as the save file "delvora.dat": deciphered, read as JSON and applied to the game state. The
+// same bytes also go through as the plain text of a save made on this device, so the JSON reader and the
+// record's conversions see them too. Whatever a load applied must save and load back unchanged.
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "runtime/Console.h"
+#include "runtime/Platform.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
+#include "zelk/platform/files/FileManager.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using utils::info::GameData;
+using utils::info::Pickaxe;
+
+namespace {
+
+fs::path documents;
+
+void newGame() {
+    GameData::reset();
+    Pickaxe::reset();
+    runtime::console::clear();
+}
+
+// The state as a save keeps it: numbers that are not finite are written as null and read back as 0.
+json saveable(json v) {
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) return 0;
+    if (v.is_structured())
+        for (auto& child : v) child = saveable(child);
+    return v;
+}
+
+json state() {
+    return saveable(json{{"game", GameData::dumpState()}, {"pickaxe", json(Pickaxe::getData())}});
+}
+
+[[noreturn]] void fail(const char* what, const json& before, const json& after) {
+    std::fprintf(stderr, "fuzz_save_loader: %s\nbefore: %s\nafter:  %s\n", what, before.dump().c_str(),
+                 after.dump().c_str());
+    std::abort();
+}
+
+void checkApplied() {
+    if (GameData::currentLevel > 319 || GameData::maxLevelEnabled > 320)
+        fail("levels out of bounds", state(), {});
+    json before = state();
+    GameData::save();
+    GameData::reset();
+    Pickaxe::reset();
+    if (!GameData::load()) fail("a save of a loaded state does not load", before, {});
+    json after = state();
+    if (after != before) fail("a save of a loaded state comes back changed", before, after);
+}
+
+void writeSave(const std::string& bytes) {
+    std::ofstream(documents / GameData::FILENAME, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Memory-backed storage where there is one: a save waits for the disk, and the fuzzer saves a lot.
+    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    documents = base / ("delvora_fuzz_save_" + std::to_string(::getpid()));
+    fs::remove_all(documents);
+    fs::create_directories(documents);
+    runtime::console::setEcho(false);
+    runtime::platform::Options o;
+    o.dataDir = documents.string();
+    o.deviceId = "fuzz-device";
+    runtime::platform::configure(o);
+    std::atexit([] { fs::remove_all(documents); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    newGame();
+    writeSave(bytes);
+    if (GameData::load()) checkApplied();
+
+    newGame();
+    writeSave(GameData::cryptor.encrypt(bytes, GameData::keyText()));
+    if (GameData::load()) checkApplied();
+    return 0;
+}
