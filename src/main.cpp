@@ -20,6 +20,9 @@
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
+#include "zelk/display/BitmapText.h"
+#include "zelk/display/CheckBox.h"
+#include "zelk/display/MovieButton.h"
 #include "zelk/xml/XMLJson.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         // Rock pictures and the craft control get their code before the package that declares them.
+        zelk::MovieButton::registerCodeClass();
+        zelk::CheckBox::registerCodeClass();
+        zelk::BitmapText::registerCodeClass();
         screens::game::RockItem::registerCodeClass();
         screens::game::CraftMovie::registerCodeClass();
         loadMainPackage();
