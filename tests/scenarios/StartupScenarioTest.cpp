@@ -1,36 +1,21 @@
 // The program itself, run headless the way tools and CI run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/RunGame.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-    int exitCode = -1;
-    std::string out;
-};
+using rungame::Result;
 
 Result runProgram(const std::string& args) {
-    fs::path docs = fs::temp_directory_path() / ("delvora_scn_" + std::to_string(::getpid()));
-    fs::create_directories(docs);
-    std::string cmd =
-        std::string(DELVORA_BINARY) + " --headless --data-dir " + docs.string() + " " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = ::pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    fs::remove_all(docs);
-    return r;
+    rungame::DataDir docs("scn");
+    return rungame::run(docs.path, args);
 }
 
 std::string script() {
