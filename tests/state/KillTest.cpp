@@ -9,7 +9,6 @@
 namespace {
 
 TEST(KillTest, EveryKillLeavesTheLastCompletedSave) {
-    if (std::system("python3 -c 'import sys' > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
     std::string command = std::string("python3 ") + DELVORA_SOURCE_DIR + "/tools/kill_test.py --binary " +
                           DELVORA_BINARY + " --kills 20 --max-delay-ms 400 --seed 7 --quiet 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
