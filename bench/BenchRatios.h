@@ -1,7 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "runtime/Console.h"
+#include "runtime/Platform.h"
 
 namespace bench {
 struct Ratio {
@@ -16,4 +20,15 @@ struct DeclareRatio {
         ratios().push_back({std::move(label), std::move(measured), std::move(floor)});
     }
 };
+
+// The platform of a benchmark run: the source tree's data, saves in a temporary folder, a fixed device
+// id, and a quiet console.
+inline void configureBenchPlatform() {
+    runtime::platform::Options o;
+    o.appDir = DELVORA_SOURCE_DIR;
+    o.dataDir = (std::filesystem::temp_directory_path() / "delvora_bench").string();
+    o.deviceId = "bench";
+    runtime::platform::configure(o);
+    runtime::console::setEcho(false);
+}
 }  // namespace bench

@@ -60,12 +60,7 @@ constexpr int kLevel = 10;
 constexpr double kPower = 400;
 
 void BM_RockTap(benchmark::State& state) {
-    runtime::platform::Options o;
-    o.appDir = DELVORA_SOURCE_DIR;
-    o.dataDir = (std::filesystem::temp_directory_path() / "delvora_bench").string();
-    o.deviceId = "bench";
-    runtime::platform::configure(o);
-    runtime::console::setEcho(false);
+    bench::configureBenchPlatform();
     runtime::seedRandom(1);
     zelk::XMLObject::reset();
     loadRuleData();

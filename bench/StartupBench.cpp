@@ -30,15 +30,6 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-void configurePlatform() {
-    runtime::platform::Options o;
-    o.appDir = DELVORA_SOURCE_DIR;
-    o.dataDir = (std::filesystem::temp_directory_path() / "delvora_bench").string();
-    o.deviceId = "bench";
-    runtime::platform::configure(o);
-    runtime::console::setEcho(false);
-}
-
 // Floor: the five data files, already in memory, parsed by pugixml and nothing else.
 void BM_ParseFiveFilesPugixml(benchmark::State& state) {
     std::vector<std::string> texts;
@@ -55,7 +46,7 @@ BENCHMARK(BM_ParseFiveFilesPugixml)->Unit(benchmark::kMicrosecond);
 // The whole start-up, headless, from the root object joining the stage to the end of the load chain:
 // reading the files, the data tree, the registries, the queues, fitting and the asset package.
 void BM_StartupToEndOfLoadChain(benchmark::State& state) {
-    configurePlatform();
+    bench::configureBenchPlatform();
     runtime::Runtime rt{runtime::Runtime::Options{}};
     for (auto _ : state) {
         auto loader = std::make_shared<MainLoader>();
