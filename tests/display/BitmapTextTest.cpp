@@ -40,13 +40,6 @@ class BitmapTexts : public LibraryFixture {
         label = ClassSpace::main().createAs<BitmapText>("ui.Label_");
         ASSERT_TRUE(label);
     }
-
-    static int inked(Image& img) {
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) n += A(img.pixel(x, y)) > 0;
-        return n;
-    }
 };
 }  // namespace
 
@@ -68,7 +61,7 @@ TEST_F(BitmapTexts, TheFieldShowsUntilTheFirstEntry) {
     ASSERT_TRUE(label->snapshot());
     EXPECT_EQ(label->field()->parent(), nullptr);
     EXPECT_EQ(label->snapshot()->parent(), label.get());
-    EXPECT_GT(inked(*label->snapshot()->bitmapData()), 0);
+    EXPECT_GT(pixels::inkedPixels(*label->snapshot()->bitmapData()), 0);
     EXPECT_TRUE(label->snapshot()->pixelSnapping());
     EXPECT_TRUE(label->snapshot()->smoothing());
 }
@@ -88,7 +81,7 @@ TEST_F(BitmapTexts, ATextChangeBeforeTheFirstEntryDrawsAtOnce) {
     label->setText("12.500");
     ASSERT_TRUE(label->snapshot());
     EXPECT_EQ(label->field()->parent(), nullptr);
-    EXPECT_GT(inked(*label->snapshot()->bitmapData()), 0);
+    EXPECT_GT(pixels::inkedPixels(*label->snapshot()->bitmapData()), 0);
     EXPECT_EQ(label->text(), "12.500");
 }
 
@@ -142,7 +135,7 @@ TEST_F(BitmapTexts, EdgesKeepTheColourOfTheText) {
 TEST_F(BitmapTexts, AHiddenLabelIsStillDrawn) {
     label->setVisible(false);
     label->setText("Hidden");
-    EXPECT_GT(inked(*label->snapshot()->bitmapData()), 0);
+    EXPECT_GT(pixels::inkedPixels(*label->snapshot()->bitmapData()), 0);
     EXPECT_FALSE(label->visible());
 }
 

@@ -361,12 +361,6 @@ Ink inkOf(Image& img, std::uint32_t rgb, int minAlpha = 200) {
         }
     return ink;
 }
-int anyInk(Image& img) {
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) n += A(img.pixel(x, y)) > 0;
-    return n;
-}
 }  // namespace
 
 TEST_F(Text, FontconfigFindsFamiliesAndBoldFaces) {
@@ -401,7 +395,7 @@ TEST_F(Text, TheOverrideServesEveryFamilyAndAMissingFileIsNamed) {
     EXPECT_EQ(t->numLines(), 1);
     ASSERT_FALSE(console::lines().empty());
     EXPECT_NE(console::lines().back().find("/no/such/font.ttf"), std::string::npos);
-    EXPECT_EQ(anyInk(*drawToImage(*t, 300, 60)), 0);
+    EXPECT_EQ(pixels::inkedPixels(*drawToImage(*t, 300, 60)), 0);
 
     fonts::setOverride("");
     EXPECT_NE(fonts::resolve("sans").path, serif);
@@ -597,10 +591,10 @@ TEST_F(Text, TheRasterFollowsChanges) {
     EXPECT_GT(inkOf(*green, 0x00FF00).count, 0);
     EXPECT_EQ(inkOf(*green, 0x0000FF).count, 0);
     t->setHeight(0);
-    EXPECT_EQ(anyInk(*drawToImage(*t, 300, 60)), 0);
+    EXPECT_EQ(pixels::inkedPixels(*drawToImage(*t, 300, 60)), 0);
     t->setHeight(60);
     t->setText("");
-    EXPECT_EQ(anyInk(*drawToImage(*t, 300, 60)), 0);
+    EXPECT_EQ(pixels::inkedPixels(*drawToImage(*t, 300, 60)), 0);
 }
 
 TEST_F(Text, TextBeyondTheBoxIsCutOff) {
