@@ -15,7 +15,7 @@ Writes, from a table of parameters below, one sound per row:
 
 Every sound is drawn at 44.1 kHz mono from sine partials, filtered noise and envelopes, scaled
 to its peak level (always below full scale, so nothing clips), faded to silence over its last
-milliseconds, written as a 16-bit WAV and encoded with `lame` (Debian package "lame") at a
+quarter (150 ms at most), written as a 16-bit WAV and encoded with `lame` (Debian package "lame") at a
 constant 128 kbit/s. The noise comes from a random source seeded by the sound's name, so a re-run
 writes the same samples.
 
@@ -38,7 +38,7 @@ import tempfile
 import wave
 
 RATE = 44100
-FADE_MS = 12  # every sound ends on a short fade, so its tail is silent
+FADE_MS = 150  # the longest closing fade: every sound ends in silence
 
 
 # ---- building blocks ----------------------------------------------------------------------------
@@ -124,15 +124,16 @@ def add_tone(buf, start, freq, amp, length, harmonics, attack=0.01, release=0.08
 
 
 def finish(buf, peak_db):
-    """Scales to the peak level and fades the last FADE_MS to silence."""
+    """Scales to the peak level and closes the last quarter (at most FADE_MS) with a cosine fade,
+    so whatever still rings dies away to silence."""
     peak = max(abs(x) for x in buf) or 1.0
     gain = (10 ** (peak_db / 20)) / peak
-    fade = int(FADE_MS * RATE / 1000)
     n = len(buf)
+    fade = min(int(FADE_MS * RATE / 1000), n // 4)
     for i in range(n):
         g = gain
         if i >= n - fade:
-            g *= (n - 1 - i) / fade
+            g *= 0.5 + 0.5 * math.cos(math.pi * (i - (n - fade)) / fade)
         buf[i] *= g
     return buf
 
