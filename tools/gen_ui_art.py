@@ -340,10 +340,12 @@ def panel_frame(s, x, y, w, h, r=14, rim=BRONZE, top=PANEL_T, bottom=PANEL_B, ri
     s.add(pline([(x + i + r * 0.5, y + h - 3.5 - i), (x + w - i - r * 0.5, y + h - 3.5 - i)],
                 stroke=light(top, 0.3), sw=1, op=0.35))
     if rivets:
-        for rx_, ry_ in [(x + i / 2 + 3, y + i / 2 + 3), (x + w - i / 2 - 3, y + i / 2 + 3),
-                         (x + i / 2 + 3, y + h - 2 - i / 2 - 3), (x + w - i / 2 - 3, y + h - 2 - i / 2 - 3)]:
-            s.add(circle(rx_, ry_, 2.6, fill=GOLD_L, stroke=INK, sw=1))
-            s.add(circle(rx_ - 0.7, ry_ - 0.8, 0.9, fill="#ffffff", op=0.8))
+        # on the rim's straight edges, clear of its rounded corners
+        rr = min(2.6, i / 2 - 0.4)
+        for rx_ in (x + r + 4, x + w - r - 4):
+            for ry_ in (y + i / 2 + 0.3, y + h - 2 - i / 2 - 0.3):
+                s.add(circle(rx_, ry_, rr, fill=GOLD_L, stroke=INK, sw=1))
+                s.add(circle(rx_ - 0.7, ry_ - 0.8, rr * 0.35, fill="#ffffff", op=0.8))
 
 
 def title_band(s, x, y, w, h, col=WOOD, r=8):
@@ -571,14 +573,19 @@ def icon_play(s, lk, cx, cy, size):
 
 
 def icon_f_mark(s, lk, cx, cy, size):
-    """Our own mark for the first social tile: a rounded white letter f in a ring."""
+    """Our own mark for the first social tile: a rounded letter f in the outline of a speech bubble."""
     k = size / 40.0
-    s.add(circle(cx, cy, 17 * k, fill="none", stroke=lk.c("#ffffff"), sw=2.4 * k, op=0.85))
+    white = lk.c("#ffffff")
+    bub = "M%s,%s L%s,%s L%s,%s" % (f(cx - 8 * k), f(cy + 12 * k), f(cx - 13 * k), f(cy + 19 * k),
+                                   f(cx - 1 * k), f(cy + 12 * k))
+    s.add(rect(cx - 17 * k, cy - 16 * k, 34 * k, 28 * k, 12 * k, stroke=white, sw=2.6 * k))
+    s.add(path(bub, fill=lk.c("#3b5bab"), stroke=white, sw=2.6 * k))
+    s.add(line(cx - 7.5 * k, cy + 12 * k, cx - 1.5 * k, cy + 12 * k, stroke=lk.c("#3b5bab"), sw=2 * k))
     stem = "M%s,%s L%s,%s C%s,%s %s,%s %s,%s" % (
-        f(cx - 1 * k), f(cy + 12 * k), f(cx - 1 * k), f(cy - 3 * k), f(cx - 1 * k), f(cy - 11 * k),
-        f(cx + 3 * k), f(cy - 12 * k), f(cx + 8 * k), f(cy - 10 * k))
-    s.add(path(stem, stroke=lk.c("#ffffff"), sw=5 * k))
-    s.add(line(cx - 7 * k, cy - 1 * k, cx + 6 * k, cy - 1 * k, stroke=lk.c("#ffffff"), sw=4.4 * k))
+        f(cx - 1 * k), f(cy + 7 * k), f(cx - 1 * k), f(cy - 3 * k), f(cx - 1 * k), f(cy - 9.5 * k),
+        f(cx + 3 * k), f(cy - 11 * k), f(cx + 7.5 * k), f(cy - 9 * k))
+    s.add(path(stem, stroke=white, sw=4.6 * k))
+    s.add(line(cx - 6.5 * k, cy - 2.5 * k, cx + 5 * k, cy - 2.5 * k, stroke=white, sw=4 * k))
 
 
 def icon_bird(s, lk, cx, cy, size):
@@ -698,23 +705,43 @@ def sound_box(s, on, disabled):
 # ---- game screen --------------------------------------------------------------------------------
 
 
-def strata_d(rng, w, y, amp, n=9):
-    """The upper edge of a rock layer across the screen, closed down to the bottom."""
-    p = [(-10, y + rng.uniform(-amp, amp))]
-    for i in range(1, n):
-        p.append((w * i / (n - 1) + rng.uniform(-20, 20), y + rng.uniform(-amp, amp)))
-    p.append((w + 10, y + rng.uniform(-amp, amp)))
+def strata_d(rng, w, y, amp, slope, n=9):
+    """The upper edge of a rock layer across the screen, tilted by `slope`."""
+    p = []
+    for i in range(n):
+        x = -10 + (w + 20) * i / (n - 1) + (rng.uniform(-25, 25) if 0 < i < n - 1 else 0)
+        p.append((x, y + slope * (x - w / 2) + rng.uniform(-amp, amp)))
     d = "M%s,%s" % (f(p[0][0]), f(p[0][1]))
     for a, b in zip(p, p[1:]):
-        d += " Q%s,%s %s,%s" % (f(a[0] + (b[0] - a[0]) * 0.5), f(min(a[1], b[1]) - amp * 0.4), f(b[0]), f(b[1]))
+        d += " Q%s,%s %s,%s" % (f(a[0] + (b[0] - a[0]) * 0.5), f((a[1] + b[1]) / 2 + rng.uniform(-amp, amp)),
+                                f(b[0]), f(b[1]))
     return d, p
+
+
+def crystals(s, x, y, ang, col, size=1.0):
+    """A small cluster of crystals growing out of the rock at (x, y), leaning by `ang`."""
+    s.add(circle(x, y - 10 * size, 24 * size, fill=s.rad([(0, col, 0.35), (1, col, 0)])))
+    for j, (da, L, wd) in enumerate([(-0.45, 18, 5), (0.5, 15, 4.5), (0.0, 26, 6)]):
+        a = ang + da
+        L, wd = L * size, wd * size
+        ux, uy = math.sin(a), -math.cos(a)
+        px, py = -uy, ux
+        base = (x + px * (j - 1) * 3 * size, y + py * (j - 1) * 3 * size)
+        P = lambda u, v: (base[0] + ux * u + px * v, base[1] + uy * u + py * v)  # noqa: E731
+        body = [P(0, -wd), P(L * 0.78, -wd), P(L, 0), P(L * 0.78, wd), P(0, wd)]
+        s.add(poly(body, fill=s.lin([(0, light(col, 0.45)), (1, dark(col, 0.25))], 0, 0, 1, 0),
+                   stroke=outline_of(col), sw=1.4))
+        s.add(poly([P(L * 0.1, -wd * 0.2), P(L * 0.78, -wd * 0.2), P(L, 0), P(L * 0.78, wd * 0.5),
+                    P(L * 0.1, wd * 0.5)], fill=light(col, 0.55), op=0.5))
+    s.add(twinkle(x + 4 * size, y - 20 * size, 4 * size, op=0.8))
 
 
 def lantern(s, x, y, scale=1.0, glow=True):
     k = scale
     if glow:
-        s.add(circle(x, y + 10 * k, 120 * k, fill=s.rad([(0, "#ffc45a", 0.34), (0.4, "#ff9a2a", 0.12),
+        s.add(circle(x, y + 20 * k, 190 * k, fill=s.rad([(0, "#ffb84a", 0.2), (0.5, "#ff9a2a", 0.07),
                                                         (1, "#ff8a1f", 0)])))
+        s.add(circle(x, y + 6 * k, 60 * k, fill=s.rad([(0, "#ffe0a0", 0.45), (1, "#ffb84a", 0)])))
     s.add(line(x, y - 26 * k, x, y - 12 * k, stroke=INK, sw=2))
     s.add(path(arc_d(x, y - 12 * k, 5 * k, math.pi, 2 * math.pi), stroke="#6a4a2a", sw=2))
     s.add(rect(x - 10 * k, y - 10 * k, 20 * k, 5 * k, 2, fill="#5a3a22", stroke=INK, sw=1.6))
@@ -728,26 +755,44 @@ def draw_game_bg(s):
     w, h = s.w, s.h
     rng = seeded("game_bg")
     s.add(rect(0, 0, w, h, fill=s.lin([(0, "#2a1f22"), (0.5, "#33252a"), (1, "#1f171b")])))
-    # rock layers from the top down, each a little different in colour; the screen stays dark and
-    # calm so light text on panels reads everywhere
-    layers = [(70, "#3a2b2a"), (150, "#2f2428"), (230, "#3b2d28"), (330, "#2c2226"), (420, "#382a25"),
-              (500, "#2a2024"), (560, "#33261f")]
-    for y, col in layers:
-        d, p = strata_d(rng, w, y, 14)
-        s.add(path(d + " L%d,%d L-10,%d Z" % (w + 10, h + 10, h + 10), fill=s.lin([(0, light(col, 0.06)),
-                                                                                    (1, dark(col, 0.2))])))
-        s.add(path(d, stroke="#150d10", sw=2.2, op=0.7))
-        s.add(path(d, stroke="#6b4a3a", sw=1, op=0.3))
-        # pebbles and ore flecks caught in the layer
-        for _ in range(9):
+    # rock layers of uneven thickness, slightly tilted, warm browns between slate; dark and calm
+    # overall so light text on the panels reads everywhere
+    layers = [(58, "#3d2d2a", 0.02), (112, "#30262c", 0.03), (196, "#3e2f29", -0.02), (246, "#2d2429", -0.03),
+              (338, "#3a2c26", 0.015), (410, "#2f262d", 0.03), (492, "#392a24", -0.02), (552, "#2b2126", -0.01)]
+    for n, (y, col, slope) in enumerate(layers):
+        d, p = strata_d(rng, w, y, 9, slope)
+        s.add(path(d + " L%d,%d L-10,%d Z" % (w + 10, h + 10, h + 10), fill=s.lin([(0, light(col, 0.07)),
+                                                                                    (0.3, col),
+                                                                                    (1, dark(col, 0.25))])))
+        s.add(path(d, stroke="#140c0f", sw=2.4, op=0.75))
+        s.add(path(d, stroke="#7a5642", sw=1, op=0.28))
+        # sediment lines and pebbles caught in the layer
+        for _ in range(5):
+            sx, sy = rng.uniform(40, w - 140), y + slope * 0 + rng.uniform(14, 40)
+            L = rng.uniform(40, 120)
+            s.add(path("M%s,%s q%s,%s %s,0" % (f(sx), f(sy), f(L / 2), f(rng.uniform(-3, 3)), f(L)),
+                       stroke=dark(col, 0.35), sw=1.2, op=0.6))
+        for _ in range(8):
             px = rng.uniform(20, w - 20)
-            py = y + rng.uniform(14, 60)
-            r = rng.uniform(2, 6)
+            py = y + slope * (px - w / 2) + rng.uniform(16, 50)
+            r = rng.uniform(2.5, 6.5)
             pb = blob(rng, px, py, r * 1.4, r, 6, 0.2)
-            s.add(path(smooth_d(pb), fill=light(col, 0.12), stroke="#150d10", sw=1, op=0.7))
-        for _ in range(4):
-            px, py = rng.uniform(20, w - 20), y + rng.uniform(16, 60)
-            s.add(circle(px, py, rng.uniform(1, 1.8), fill=rng.choice([GOLD, "#7fd6e8", "#d9a46a"]), op=0.55))
+            s.add(path(smooth_d(pb), fill=s.lin([(0, light(col, 0.2)), (1, dark(col, 0.1))]), stroke="#150d10",
+                       sw=1, op=0.8))
+        for _ in range(3):
+            px = rng.uniform(20, w - 20)
+            py = y + slope * (px - w / 2) + rng.uniform(16, 50)
+            s.add(circle(px, py, rng.uniform(1, 1.7), fill=rng.choice([GOLD, "#7fd6e8", "#d9a46a"]), op=0.6))
+    # a few big stones bedded in the wall
+    for bx, by, r in [(140, 300, 34), (820, 420, 40), (600, 160, 26), (330, 520, 30)]:
+        st = blob(rng, bx, by, r * 1.35, r, 9, 0.14)
+        s.add(path(smooth_d(move(st, 2, 4)), fill="#000000", op=0.3))
+        s.add(path(smooth_d(st), fill=s.lin([(0, "#5a4640"), (1, "#2c2224")], 0, 0, 1, 1), stroke="#140c0f", sw=2))
+        s.add(path(arc_d(bx - 4, by - 2, r * 0.8, math.pi * 1.1, math.pi * 1.45), stroke="#ffffff", sw=2, op=0.12))
+    # ore glinting in the wall
+    crystals(s, 96, 470, 0.5, "#7fd6e8", 0.8)
+    crystals(s, 870, 250, -0.5, "#c08ae8", 0.8)
+    crystals(s, 480, 570, 0.2, GOLD, 0.7)
     # timber: two posts and the lintel they carry, with braces
     for px in (22, w - 22):
         s.add(rect(px - 16, 30, 32, h - 20, 3, fill=s.lin([(0, WOOD_D), (0.35, WOOD), (1, "#3a2414")], 0, 0, 1, 0),
@@ -767,8 +812,9 @@ def draw_game_bg(s):
         s.add(circle(x - 0.8, 22.2, 1, fill="#c79a6a", op=0.6))
     for lx in (250, w - 250):
         lantern(s, lx, 66)
-    # a darker floor line at the bottom
-    s.add(rect(0, h - 26, w, 26, fill=s.lin([(0, "#000000", 0), (1, "#000000", 0.45)])))
+    # the edges fall into shadow
+    s.add(rect(0, 0, w, h, fill=s.rad([(0, "#000000", 0), (0.7, "#000000", 0.1), (1, "#000000", 0.45)],
+                                      0.5, 0.45, 0.72)))
 
 
 def draw_mining_area(s):
@@ -784,6 +830,17 @@ def draw_mining_area(s):
             (410, 170), (406, h - 14)]
     s.add(path(smooth_d(hole), fill=s.rad([(0, "#5c4436"), (0.55, "#34261f"), (1, "#1a1214")], 0.5, 0.62, 0.62),
                stroke="#140c0e", sw=2.5))
+    # cracks and ledges in the back wall
+    for pts_ in [[(70, 200), (96, 214), (104, 250), (126, 262)], [(352, 150), (330, 170), (338, 196)],
+                 [(150, 80), (170, 96), (164, 118)], [(300, 90), (284, 104), (296, 128), (286, 150)]]:
+        s.add(pline(pts_, stroke="#120a0c", sw=2, op=0.6))
+        s.add(pline(move(pts_, 1.2, 1.2), stroke="#7a5a46", sw=1, op=0.25))
+    # light from a lamp above: a soft cone over the rock, made of overlapping beams
+    for k in range(4):
+        spread = 40 + k * 40
+        s.add(poly([(cx - 30 - k * 6, 26), (cx + 30 + k * 6, 26), (cx + spread + 60, 330), (cx - spread - 60, 330)],
+                   fill=s.lin([(0, "#ffd98a", 0.09), (1, "#ffd98a", 0)])))
+    s.add(circle(cx, 230, 160, fill=s.rad([(0, "#ffdf9a", 0.2), (1, "#ffdf9a", 0)])))
     # wall rocks around the rim
     for i in range(22):
         t = i / 21.0
@@ -795,66 +852,63 @@ def draw_mining_area(s):
         s.add(path(smooth_d(st), fill=s.lin([(0, light(col, 0.12)), (1, dark(col, 0.3))], 0, 0, 1, 1),
                    stroke="#1a1012", sw=1.6))
     # crystals growing from the walls catch the light
-    for x, y, ang, col in [(60, 250, -0.5, "#7fd6e8"), (384, 210, 0.6, "#c08ae8"), (92, 130, -0.9, "#f2b33d")]:
-        for j in range(3):
-            a = ang + (j - 1) * 0.35
-            L = 26 - abs(j - 1) * 8
-            tip = (x + math.sin(a) * L, y - math.cos(a) * L)
-            base = [(x + math.cos(a) * 4, y + math.sin(a) * 4), (x - math.cos(a) * 4, y - math.sin(a) * 4)]
-            s.add(poly([base[0], tip, base[1]], fill=s.lin([(0, light(col, 0.4)), (1, dark(col, 0.2))]),
-                       stroke=outline_of(col), sw=1.4))
-        s.add(circle(x, y - 14, 16, fill=s.rad([(0, col, 0.35), (1, col, 0)])))
+    crystals(s, 52, 262, 0.7, "#7fd6e8")
+    crystals(s, 392, 236, -0.8, "#c08ae8")
+    crystals(s, 76, 138, 1.0, GOLD, 0.8)
     # the floor, lit from above, with the rock's place in the middle
-    s.add(ellipse(cx, 306, 180, 56, fill=s.rad([(0, "#7a5a40"), (0.6, "#58402f"), (1, "#3a2a22")], 0.5, 0.4, 0.55),
+    s.add(ellipse(cx, 310, 184, 58, fill=s.rad([(0, "#80603f"), (0.6, "#5a412f"), (1, "#3a2a22")], 0.5, 0.4, 0.55),
                   stroke="#1a1012", sw=2))
-    s.add(ellipse(cx, 300, 120, 30, fill=s.rad([(0, "#ffcf7a", 0.35), (1, "#ffcf7a", 0)])))
-    for _ in range(12):
+    s.add(ellipse(cx, 322, 170, 40, stroke="#2a1c18", sw=1.5, op=0.5))
+    s.add(ellipse(cx, 302, 120, 30, fill=s.rad([(0, "#ffcf7a", 0.4), (1, "#ffcf7a", 0)])))
+    for _ in range(14):
         a = rng.uniform(0, 2 * math.pi)
-        px, py = cx + math.cos(a) * rng.uniform(110, 165), 306 + math.sin(a) * rng.uniform(18, 42)
-        pb = blob(rng, px, py, rng.uniform(4, 8), rng.uniform(3, 5), 6, 0.2)
-        s.add(path(smooth_d(pb), fill="#6e5442", stroke="#1a1012", sw=1.2))
-    # light from a lamp above: a soft cone over the rock
-    s.add(poly([(cx - 40, 30), (cx + 40, 30), (cx + 170, 320), (cx - 170, 320)],
-               fill=s.lin([(0, "#ffd98a", 0.2), (1, "#ffd98a", 0)])))
-    s.add(circle(cx, 220, 150, fill=s.rad([(0, "#ffdf9a", 0.18), (1, "#ffdf9a", 0)])))
+        px, py = cx + math.cos(a) * rng.uniform(112, 168), 310 + math.sin(a) * rng.uniform(18, 44)
+        pb = blob(rng, px, py, rng.uniform(4, 9), rng.uniform(3, 5.5), 6, 0.2)
+        s.add(path(smooth_d(pb), fill=s.lin([(0, "#8a6a52"), (1, "#5a4434")]), stroke="#1a1012", sw=1.2))
 
 
 def draw_hit(s, k):
-    """Frame k (1 to 5) of a hit: a flash, then chips flying out and dust spreading, fading away."""
+    """Frame k (1 to 5) of a hit: a flash and a ring, then chips flying out and dust settling."""
     cx, cy = s.w / 2, s.h / 2
     t = (k - 1) / 4.0  # 0 .. 1
     rng = seeded("hit")
-    fade = 1 - t * 0.85
+    fade = 1 - t * 0.8
+    # dust: soft puffs that swell from the point of impact and sink a little
+    for i in range(6):
+        a = 2 * math.pi * i / 6 + rng.uniform(-0.4, 0.4)
+        d = 6 + 26 * t + rng.uniform(0, 5)
+        r = 10 + 16 * t + rng.uniform(0, 5)
+        s.add(circle(cx + math.cos(a) * d, cy + math.sin(a) * d * 0.8 + 10 * t, r,
+                     fill=s.rad([(0, "#e2cfb2", 0.6 * fade), (0.6, "#c4a886", 0.3 * fade), (1, "#b09478", 0)])))
+    if k <= 3:
+        # the flash and the shock ring
+        s.add(circle(cx, cy, 22 + 8 * k, fill=s.rad([(0, "#ffffff", 0.9 / k), (0.5, "#ffe9a8", 0.4 / k),
+                                                    (1, "#ffc45a", 0)])))
+        s.add(circle(cx, cy, 12 + 13 * k, stroke="#fff3d0", sw=3.6 - k, op=0.75 - 0.2 * k))
     if k <= 2:
-        s.add(circle(cx, cy, 18 + 12 * t * 4, fill=s.rad([(0, "#ffffff", 0.95), (0.4, "#ffe9a8", 0.7),
-                                                          (1, "#ffc45a", 0)])))
-        s.add(poly(star_pts(cx, cy, 30 - 6 * k, 7, 6, 0.3 * k), fill="#fff6d0", op=0.9 - 0.3 * (k - 1)))
-    # dust: soft puffs that grow and thin out
-    for i in range(7):
-        a = 2 * math.pi * i / 7 + rng.uniform(-0.3, 0.3)
-        d = 8 + 30 * t + rng.uniform(0, 6)
-        r = 8 + 14 * t + rng.uniform(0, 4)
-        s.add(circle(cx + math.cos(a) * d, cy + math.sin(a) * d + 6 * t, r,
-                     fill=s.rad([(0, "#d8c4a8", 0.55 * fade), (1, "#b09478", 0)])))
-    # chips: small angular stones on their way out, turning as they go
-    for i in range(9):
-        a = 2 * math.pi * i / 9 + rng.uniform(-0.25, 0.25)
-        speed = rng.uniform(0.75, 1.15)
-        d = (10 + 48 * t) * speed
+        s.add(poly(star_pts(cx, cy, 30 - 8 * (k - 1), 8, 5, 0.4 * k), fill="#fffbe8", op=0.95 - 0.35 * (k - 1)))
+    # chips: angular stones on their way out, turning and falling as they go
+    for i in range(10):
+        a = 2 * math.pi * i / 10 + rng.uniform(-0.25, 0.25)
+        speed = rng.uniform(0.7, 1.1)
+        d = (14 + 44 * t) * speed
         x = cx + math.cos(a) * d
-        y = cy + math.sin(a) * d + 14 * t * t  # falling a little
-        r = rng.uniform(3.2, 5.6) * (1 - 0.35 * t)
-        chip = rot_pts([(x - r, y - r * 0.6), (x + r * 0.8, y - r * 0.9), (x + r, y + r * 0.5), (x - r * 0.3, y + r)],
-                       x, y, rng.uniform(0, 6) + t * 3)
-        col = rng.choice(["#a08a78", "#8a7464", "#c2ad98"])
-        s.add(poly(chip, fill=col, stroke=INK, sw=1.2, op=max(0.15, 1 - t * 0.8)))
-        s.add(poly(move(chip, 0, 0, 0.45, (x - r * 0.2, y - r * 0.3)), fill="#ffffff", op=0.35 * fade))
+        y = cy + math.sin(a) * d + 18 * t * t
+        r = rng.uniform(3.5, 7) * (1 - 0.3 * t)
+        n = rng.choice([4, 5])
+        chip = [(x + math.cos(2 * math.pi * j / n) * r * rng.uniform(0.7, 1.1),
+                 y + math.sin(2 * math.pi * j / n) * r * rng.uniform(0.6, 1.0)) for j in range(n)]
+        chip = rot_pts(chip, x, y, rng.uniform(0, 6) + t * 2.5 * (1 if i % 2 else -1))
+        col = rng.choice(["#a89280", "#8a7464", "#c2ad98", "#7a6658"])
+        op = 1 if k <= 3 else (0.75 if k == 4 else 0.4)
+        s.add(poly(chip, fill=col, stroke=INK, sw=1.3, op=op))
+        s.add(poly(move(chip, 0, 0, 0.45, (x - r * 0.3, y - r * 0.35)), fill="#ffffff", op=0.4 * op))
     # sparks early on
     if k <= 3:
-        for i in range(5):
-            a = 2 * math.pi * i / 5 + 0.5
-            d = 14 + 26 * t * 1.4
-            s.add(twinkle(cx + math.cos(a) * d, cy + math.sin(a) * d, 5 - k, col=GOLD_L, op=0.95 - 0.25 * k))
+        for i in range(6):
+            a = 2 * math.pi * i / 6 + 0.3
+            d = 18 + 30 * t * 1.5
+            s.add(twinkle(cx + math.cos(a) * d, cy + math.sin(a) * d, 6 - 1.5 * k, col=GOLD_L, op=1 - 0.2 * k))
 
 
 def draw_panel_status(s):
@@ -1010,7 +1064,8 @@ def draw_trophy(s, level):
     cx = w / 2
     ol = outline_of(mc)
     if rays:
-        s.add(circle(cx, 70, 86, fill=s.rad([(0, "#fff3c0", 0.6), (0.5, mc, 0.2), (1, mc, 0)])))
+        aura = "#c060ff" if crown else mc
+        s.add(circle(cx, 74, 88, fill=s.rad([(0, "#fff3c0", 0.7), (0.45, aura, 0.3), (1, aura, 0)])))
         for i in range(14):
             a = 2 * math.pi * i / 14 + 0.1
             p = [(cx + math.cos(a - 0.09) * 20, 70 + math.sin(a - 0.09) * 20), (cx + math.cos(a) * 88,
@@ -1021,6 +1076,22 @@ def draw_trophy(s, level):
         s.add(circle(cx, 72, 64, fill=s.rad([(0, ml, 0.35), (1, ml, 0)])))
     # shadow on the ground
     s.add(ellipse(cx, 168, 52, 8, fill="#000000", op=0.35))
+    if laurel:
+        # two laurel branches rising from the base around the cup
+        for sgn in (-1, 1):
+            branch = [(cx + sgn * (18 + 46 * math.sin(math.pi * 0.5 * u)), 150 - 110 * u) for u in
+                      [j / 8.0 for j in range(9)]]
+            s.add(pline(branch, stroke=INK, sw=4.5))
+            s.add(pline(branch, stroke="#5a8a2a", sw=2.2))
+            for j in range(1, 9):
+                bx, by = branch[j]
+                px, py = branch[j - 1]
+                ang = math.atan2(by - py, bx - px)
+                for side in (-1, 1):
+                    la = ang + side * 0.75
+                    lx, ly = bx + math.cos(la) * 7, by + math.sin(la) * 7
+                    leaf = rot_pts([(lx - 7, ly), (lx, ly - 3.4), (lx + 7, ly), (lx, ly + 3.4)], lx, ly, la)
+                    s.add(path(smooth_d(leaf), fill=s.lin([(0, "#b6ea7a"), (1, "#3a8a2a")]), stroke=INK, sw=1.2))
     # the base: one to three steps
     base_top = 166
     for t in range(tiers):
@@ -1050,7 +1121,7 @@ def draw_trophy(s, level):
             s.add(path(d, stroke=mc, sw=6 if level >= 3 else 5))
             s.add(path(d, stroke=ml, sw=1.6, op=0.8))
     # the bowl
-    top_y = 28
+    top_y = 38 if crown else 28
     bowl = "M%s,%s L%s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s Z" % (
         f(cx - 42), f(top_y), f(cx + 42), f(top_y), f(cx + 42), f(top_y + 50), f(cx + 20), f(cup_bottom), f(cx),
         f(cup_bottom), f(cx - 20), f(cup_bottom), f(cx - 42), f(top_y + 50), f(cx - 42), f(top_y))
@@ -1076,22 +1147,14 @@ def draw_trophy(s, level):
             s.add(circle(cx + off - r * 0.35, gy + 12 - r * 0.35, r * 0.3, fill="#ffffff", op=0.8))
     else:
         s.add(poly(star_pts(cx, top_y + 30, 11, 4.6, 5), fill=s.lin([(0, ml), (1, md)]), stroke=ol, sw=1.4))
-    if laurel:
-        for sgn in (-1, 1):
-            for j in range(6):
-                t = j / 5.0
-                a = math.pi * (0.95 - 0.6 * t) if sgn < 0 else math.pi * (0.05 + 0.6 * t)
-                lx, ly = cx + math.cos(a) * 64, 108 + math.sin(a) * -40 + 10
-                leaf = [(lx, ly - 8), (lx + 4, ly), (lx, ly + 8), (lx - 4, ly)]
-                leaf = rot_pts(leaf, lx, ly, a + math.pi / 2 * sgn * 0.3)
-                s.add(path(smooth_d(leaf + [leaf[0]]), fill=s.lin([(0, "#a6e070"), (1, "#3a8a2a")]),
-                           stroke=INK, sw=1.2))
     if crown:
-        cr = [(cx - 20, 18), (cx - 22, 0), (cx - 10, 9), (cx, -4 + 6), (cx + 10, 9), (cx + 22, 0), (cx + 20, 18)]
-        cr = move(cr, 0, 2)
-        s.add(poly(cr, fill=s.lin([(0, "#fff3a8"), (1, "#d98a10")]), stroke=INK, sw=1.8))
-        for x, y in [(cx - 22, 2), (cx, 4), (cx + 22, 2)]:
-            s.add(circle(x, y, 3, fill="#ff4a5a", stroke=INK, sw=1))
+        # a crown floating over the cup, with its own jewels
+        cr = [(cx - 24, 20), (cx - 27, -2), (cx - 12, 8), (cx, -6), (cx + 12, 8), (cx + 27, -2), (cx + 24, 20)]
+        cr = move(cr, 0, 8)
+        s.add(poly(cr, fill=s.lin([(0, "#fff3a8"), (0.6, "#f2b020"), (1, "#b06a10")]), stroke=INK, sw=2))
+        s.add(line(cx - 23, 24, cx + 23, 24, stroke="#fff3a8", sw=1.6, op=0.7))
+        for x, y, g in [(cx - 27, 6, "#e0342a"), (cx, 2, "#4fd6f0"), (cx + 27, 6, "#e0342a"), (cx, 19, "#9b5bd4")]:
+            s.add(circle(x, y, 3.6, fill=s.rad([(0, light(g, 0.6)), (1, g)], 0.4, 0.35, 0.6), stroke=INK, sw=1.1))
     rng = seeded("trophy:" + name)
     spots = [(cx + 34, 22), (cx - 50, 60), (cx + 56, 96), (cx - 30, 10), (cx + 62, 40), (cx - 64, 120),
              (cx + 20, 4), (cx - 58, 30)]
@@ -1100,6 +1163,38 @@ def draw_trophy(s, level):
 
 
 # ---- application icon ---------------------------------------------------------------------------
+
+
+def pickaxe(s, grip, head, span, thick, hw):
+    """A pickaxe from the end of its grip to the middle of its head: a curved steel head across the
+    handle's end, its two points swept back towards the grip."""
+    gx, gy = grip
+    hx, hy = head
+    ln = math.hypot(hx - gx, hy - gy)
+    ux, uy = (hx - gx) / ln, (hy - gy) / ln
+    px, py = -uy, ux
+    P = lambda a, b: (hx + px * a + ux * b, hy + py * a + uy * b)  # noqa: E731 -- across, along
+    Q = lambda a, b: (gx + px * a + ux * b, gy + py * a + uy * b)  # noqa: E731
+    handle = [Q(-hw / 2, 0), Q(hw / 2, 0), P(hw / 2, thick * 0.4), P(-hw / 2, thick * 0.4)]
+    s.add(poly(move(handle, 0, 5), fill="#000000", op=0.3))
+    s.add(poly(handle, fill=s.lin([(0, WOOD_L), (1, WOOD_D)], 0, 0, 1, 0), stroke=INK, sw=4))
+    s.add(poly([Q(-hw / 2 - 1.5, 6), Q(hw / 2 + 1.5, 6), Q(hw / 2 + 1.5, ln * 0.3), Q(-hw / 2 - 1.5, ln * 0.3)],
+               fill="#8a2a1e", stroke=INK, sw=3))
+    for j in range(4):
+        b = 12 + j * ln * 0.07
+        s.add(line(*Q(-hw / 2 - 1, b), *Q(hw / 2 + 1, b + 5), stroke="#c84a32", sw=2))
+    outer, inner = [], []
+    for i in range(21):
+        u = -1 + i / 10.0
+        back = span * 0.32 * u * u
+        outer.append(P(span * u, thick * (1 - u * u) - back))
+        inner.append(P(span * u * 0.96, -thick * 0.45 * (1 - u * u) - back))
+    headp = outer + inner[::-1]
+    s.add(poly(move(headp, 0, 5), fill="#000000", op=0.3))
+    s.add(poly(headp, fill=s.lin([(0, "#f4f7fa"), (0.45, STEEL), (1, "#4a5260")], 0, 0, 1, 1), stroke=INK, sw=4))
+    s.add(pline(outer[3:18], stroke="#ffffff", sw=2.4, op=0.6))
+    s.add(poly([P(-hw * 0.8, -thick * 0.6), P(hw * 0.8, -thick * 0.6), P(hw * 0.8, thick * 1.1),
+                P(-hw * 0.8, thick * 1.1)], fill=s.lin([(0, GOLD_L), (1, GOLD_D)]), stroke=INK, sw=3))
 
 
 def draw_icon_app(s):
@@ -1121,19 +1216,8 @@ def draw_icon_app(s):
     lk = Look("up")
     icon_diamond(s, lk, 150, 138, 44)
     s.add(path(arc_d(cx - 4, cy + 8, 52, math.pi * 1.1, math.pi * 1.4), stroke="#ffffff", sw=5, op=0.35))
-    # the pickaxe striking from the upper right
-    ang = -0.75
-    px, py = 150, 98
-    handle = rot_pts([(px - 7, py - 20), (px + 7, py - 20), (px + 7, py + 92), (px - 7, py + 92)], px, py,
-                     ang + math.pi)
-    s.add(poly(handle, fill=s.lin([(0, WOOD_L), (1, WOOD_D)], 0, 0, 1, 0), stroke=INK, sw=5))
-    grip = rot_pts([(px - 8, py + 54), (px + 8, py + 54), (px + 8, py + 84), (px - 8, py + 84)], px, py, ang + math.pi)
-    s.add(poly(grip, fill="#8a2a1e", stroke=INK, sw=3))
-    head = rot_pts([(px - 64, py + 22), (px - 30, py - 8), (px, py - 16), (px + 30, py - 8), (px + 64, py + 22),
-                    (px + 28, py + 4), (px, py), (px - 28, py + 4)], px, py, ang)
-    s.add(poly(head, fill=s.lin([(0, "#eef2f6"), (0.5, STEEL), (1, "#4a5260")], 0, 0, 1, 1), stroke=INK, sw=5))
-    s.add(poly(rot_pts([(px - 9, py - 20), (px + 9, py - 20), (px + 9, py + 6), (px - 9, py + 6)], px, py, ang),
-               fill=GOLD_D, stroke=INK, sw=3.5))
+    # the pickaxe over the rock, its head up and to the right
+    pickaxe(s, (62, 214), (176, 74), 74, 17, 9)
     s.add(twinkle(70, 70, 14))
     s.add(twinkle(200, 200, 9, col=GOLD_L))
     s.add(twinkle(96, 206, 7, col=GOLD_L))
@@ -1186,7 +1270,7 @@ def draw_upg(s, kind):
         icon_diamond(s, lk, 29, 30, 36)
         clover(s, lk, 44, 43, 8)
     elif kind == "without_diamond":
-        icon_diamond(s, Look("disabled"), 32, 33, 36)
+        icon_diamond(s, lk, 32, 33, 34)
         s.add(circle(32, 32, 19, stroke=INK, sw=7))
         s.add(line(19, 45, 45, 19, stroke=INK, sw=7))
         s.add(circle(32, 32, 19, stroke="#e0412e", sw=4))
@@ -1201,7 +1285,7 @@ def draw_upg(s, kind):
         s.add(line(28, 30, 28, 20, stroke=INK, sw=2.4))
         s.add(line(28, 30, 35, 33, stroke=INK, sw=2))
         s.add(circle(28, 30, 2, fill="#e0412e"))
-        small_pick(s, lk, 42, 44, 24, ang=-0.6)
+        small_pick(s, lk, 43, 43, 30, ang=-0.6)
     s.add(path(arc_d(cx, cy, 27, math.pi * 1.1, math.pi * 1.5), stroke="#ffffff", sw=1.6, op=0.45))
 
 
