@@ -86,7 +86,7 @@ def outline_of(c):
 def greyed(c):
     """The colour of a disabled control: its lightness kept (squeezed), its hue gone."""
     h, l, s = colorsys.rgb_to_hls(*rgb(c))
-    g = 0.30 + l * 0.42
+    g = 0.24 + l * 0.4
     return mix(hexc((g, g, g)), "#8c857e", 0.25)
 
 
@@ -341,7 +341,7 @@ def panel_frame(s, x, y, w, h, r=14, rim=BRONZE, top=PANEL_T, bottom=PANEL_B, ri
                 stroke=light(top, 0.3), sw=1, op=0.35))
     if rivets:
         # on the rim's straight edges, clear of its rounded corners
-        rr = min(2.6, i / 2 - 0.4)
+        rr = min(3.0, i / 2 - 0.8)
         for rx_ in (x + r + 4, x + w - r - 4):
             for ry_ in (y + i / 2 + 0.3, y + h - 2 - i / 2 - 0.3):
                 s.add(circle(rx_, ry_, rr, fill=GOLD_L, stroke=INK, sw=1))
@@ -913,11 +913,12 @@ def draw_hit(s, k):
 
 def draw_panel_status(s):
     panel_frame(s, 2, 2, s.w - 4, s.h - 4, r=14)
+    # two rows, each with a round socket for its 40 x 40 icon at the left
     for j in range(2):
-        y = 14 + j * 38
-        inset(s, 14, y, s.w - 28, 32, r=10)
-        s.add(circle(34, y + 16, 15, fill="#000000", op=0.3))
-        s.add(circle(34, y + 16, 13, fill="none", stroke=GOLD_D, sw=1.2, op=0.6))
+        y = 12 + j * 39
+        inset(s, 12, y, s.w - 24, 35, r=12)
+        s.add(circle(32, y + 17.5, 17, fill="#000000", op=0.3))
+        s.add(circle(32, y + 17.5, 17, fill="none", stroke=GOLD_D, sw=1.2, op=0.6))
 
 
 def draw_panel_log(s):
@@ -1202,22 +1203,23 @@ def draw_icon_app(s):
     s.add(rect(4, 4, w - 8, w - 8, 52, fill=s.rad([(0, "#5a3a2a"), (0.6, "#2e1f22"), (1, "#160e12")], 0.5, 0.55,
                                                  0.7), stroke=INK, sw=6))
     s.add(rect(12, 12, w - 24, w - 24, 44, stroke=GOLD_D, sw=3, op=0.7))
-    cx, cy = 128, 150
-    s.add(circle(cx, cy, 96, fill=s.rad([(0, "#ffe08a", 0.8), (0.4, "#ff9a2a", 0.35), (1, "#ff8a1f", 0)])))
-    s.add(ellipse(cx, 206, 70, 14, fill="#000000", op=0.4))
+    cx, cy = 124, 150
+    s.add(circle(cx, cy, 118, fill=s.rad([(0, "#fff0b0", 0.95), (0.6, "#ffa838", 0.6), (1, "#ff8a1f", 0)])))
+    s.add(ellipse(cx, 212, 80, 15, fill="#000000", op=0.45))
     rng = seeded("icon_app")
-    rock = blob(rng, cx, cy + 8, 64, 50, 9, 0.1)
-    s.add(path(smooth_d(rock), fill=s.lin([(0, "#b9a08a"), (0.5, "#8a7262"), (1, "#4e3e36")], 0, 0, 1, 1),
+    rock = blob(rng, cx, cy + 10, 76, 58, 9, 0.1)
+    s.add(path(smooth_d(rock), fill=s.lin([(0, "#d9b48a"), (0.5, "#9a7356"), (1, "#54382c")], 0, 0, 1, 1),
                stroke=INK, sw=5))
     # glowing gold veins and a gem in the rock
-    for a, b, c in [((86, 150), (110, 138), (124, 160)), ((140, 176), (160, 160), (178, 168))]:
-        s.add(pline([a, b, c], stroke="#ffe08a", sw=7, op=0.45))
-        s.add(pline([a, b, c], stroke=GOLD, sw=3.5))
+    for a, b, c in [((70, 156), (98, 140), (114, 166)), ((132, 186), (156, 168), (182, 178)),
+                    ((150, 128), (170, 120), (186, 138))]:
+        s.add(pline([a, b, c], stroke="#ffe08a", sw=10, op=0.45))
+        s.add(pline([a, b, c], stroke="#ffd040", sw=5))
     lk = Look("up")
-    icon_diamond(s, lk, 150, 138, 44)
-    s.add(path(arc_d(cx - 4, cy + 8, 52, math.pi * 1.1, math.pi * 1.4), stroke="#ffffff", sw=5, op=0.35))
+    icon_diamond(s, lk, 154, 162, 50)
+    s.add(path(arc_d(cx - 4, cy + 10, 62, math.pi * 1.1, math.pi * 1.4), stroke="#ffffff", sw=6, op=0.4))
     # the pickaxe over the rock, its head up and to the right
-    pickaxe(s, (62, 214), (176, 74), 74, 17, 9)
+    pickaxe(s, (54, 222), (178, 70), 80, 18, 11)
     s.add(twinkle(70, 70, 14))
     s.add(twinkle(200, 200, 9, col=GOLD_L))
     s.add(twinkle(96, 206, 7, col=GOLD_L))
