@@ -915,34 +915,33 @@ def draw_panel_status(s):
     panel_frame(s, 2, 2, s.w - 4, s.h - 4, r=14)
     # two rows, each with a round socket for its 40 x 40 icon at the left
     for j in range(2):
-        y = 12 + j * 39
-        inset(s, 12, y, s.w - 24, 35, r=12)
-        s.add(circle(32, y + 17.5, 17, fill="#000000", op=0.3))
-        s.add(circle(32, y + 17.5, 17, fill="none", stroke=GOLD_D, sw=1.2, op=0.6))
+        y = 10 + j * 43
+        inset(s, 10, y, s.w - 20, 35, r=12)
+        s.add(circle(28, y + 17.5, 17, fill="#000000", op=0.3))
+        s.add(circle(28, y + 17.5, 17, fill="none", stroke=GOLD_D, sw=1.2, op=0.6))
 
 
 def draw_panel_log(s):
     panel_frame(s, 2, 2, s.w - 4, s.h - 4, r=12, rim="#6a5048", top="#221a1e", bottom="#15101a", body_op=0.92,
                 rim_w=5)
-    for j in range(1, 4):
-        y = 10 + j * 32
-        s.add(line(18, y, s.w - 18, y, stroke="#ffffff", sw=1, op=0.05))
+    # a faint lamp-lit sheen at the top, where the newest message stands
+    s.add(rect(9, 9, s.w - 18, 60, 8, fill=s.lin([(0, "#ffd98a", 0.07), (1, "#ffd98a", 0)])))
 
 
 def draw_panel_pickaxe(s):
     w, h = s.w, s.h
     panel_frame(s, 2, 2, w - 4, h - 4, r=14)
     title_band(s, 9, 9, w - 18, 32, col=WOOD)
-    # the picture window: a deep frame with a lit interior
-    x, y, ww = (w - 136) / 2, 48, 136
+    # the picture window: a deep frame with a lit interior, 128 x 128 inside its rim
+    x, y, ww = (w - 136) / 2, 40, 136
     s.add(rect(x, y, ww, ww, 10, fill=s.lin([(0, light(BRONZE, 0.2)), (1, dark(BRONZE, 0.4))]), stroke=INK, sw=2))
-    s.add(rect(x + 5, y + 5, ww - 10, ww - 10, 7, fill=s.rad([(0, "#5a4436"), (0.7, "#2c201d"), (1, "#1a1214")],
-                                                            0.5, 0.45, 0.6), stroke="#140c0e", sw=1.5))
+    s.add(rect(x + 4, y + 4, ww - 8, ww - 8, 7, fill=s.rad([(0, "#5a4436"), (0.7, "#2c201d"), (1, "#1a1214")],
+                                                          0.5, 0.45, 0.6), stroke="#140c0e", sw=1.5))
     s.add(ellipse(w / 2, y + ww - 22, 40, 8, fill="#000000", op=0.25))
-    # rows for power, tap damage, auto damage and taps
+    # rows for power, tap damage, auto damage and taps, 24 px apart
     for j in range(4):
-        ry = 192 + j * 23
-        inset(s, 14, ry, w - 28, 20, r=6, op=0.4)
+        ry = 179 + j * 24
+        inset(s, 12, ry, w - 24, 21, r=6, op=0.4)
 
 
 def draw_panel_rock(s):
@@ -1354,7 +1353,7 @@ ART = (
     + [("panel_status", 300, 100, draw_panel_status),
        ("icon_coin", 40, 40, lambda s: icon_coin(s, Look("up"), 20, 20, 38)),
        ("icon_diamond", 40, 40, lambda s: icon_diamond(s, Look("up"), 20, 21, 38)),
-       ("panel_log", 280, 150, draw_panel_log),
+       ("panel_log", 280, 290, draw_panel_log),
        ("panel_pickaxe", 250, 290, draw_panel_pickaxe),
        ("panel_rock", 280, 110, draw_panel_rock),
        ("healthbar_back", 240, 22, draw_healthbar_back),
