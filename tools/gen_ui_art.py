@@ -721,7 +721,7 @@ def strata_d(rng, w, y, amp, slope, n=9):
 def crystals(s, x, y, ang, col, size=1.0):
     """A small cluster of crystals growing out of the rock at (x, y), leaning by `ang`."""
     s.add(circle(x, y - 10 * size, 24 * size, fill=s.rad([(0, col, 0.35), (1, col, 0)])))
-    for j, (da, L, wd) in enumerate([(-0.45, 18, 5), (0.5, 15, 4.5), (0.0, 26, 6)]):
+    for j, (da, L, wd) in enumerate([(-0.5, 22, 4.5), (0.55, 18, 4), (0.0, 32, 5.5)]):
         a = ang + da
         L, wd = L * size, wd * size
         ux, uy = math.sin(a), -math.cos(a)
@@ -733,6 +733,9 @@ def crystals(s, x, y, ang, col, size=1.0):
                    stroke=outline_of(col), sw=1.4))
         s.add(poly([P(L * 0.1, -wd * 0.2), P(L * 0.78, -wd * 0.2), P(L, 0), P(L * 0.78, wd * 0.5),
                     P(L * 0.1, wd * 0.5)], fill=light(col, 0.55), op=0.5))
+    # the rock they grow from
+    s.add(ellipse(x, y + 2 * size, 10 * size, 5.5 * size, fill=s.lin([(0, "#6a5446"), (1, "#3a2c26")]),
+                  stroke="#1a1012", sw=1.4))
     s.add(twinkle(x + 4 * size, y - 20 * size, 4 * size, op=0.8))
 
 
@@ -852,16 +855,16 @@ def draw_mining_area(s):
         s.add(path(smooth_d(st), fill=s.lin([(0, light(col, 0.12)), (1, dark(col, 0.3))], 0, 0, 1, 1),
                    stroke="#1a1012", sw=1.6))
     # crystals growing from the walls catch the light
-    crystals(s, 52, 262, 0.7, "#7fd6e8")
-    crystals(s, 392, 236, -0.8, "#c08ae8")
-    crystals(s, 76, 138, 1.0, GOLD, 0.8)
+    crystals(s, 50, 262, 0.8, "#7fd6e8", 1.3)
+    crystals(s, 392, 240, -0.8, "#c08ae8", 1.3)
+    crystals(s, 80, 140, 1.0, GOLD, 1.0)
     # the floor, lit from above, with the rock's place in the middle
     s.add(ellipse(cx, 310, 184, 58, fill=s.rad([(0, "#80603f"), (0.6, "#5a412f"), (1, "#3a2a22")], 0.5, 0.4, 0.55),
                   stroke="#1a1012", sw=2))
     s.add(ellipse(cx, 322, 170, 40, stroke="#2a1c18", sw=1.5, op=0.5))
     s.add(ellipse(cx, 302, 120, 30, fill=s.rad([(0, "#ffcf7a", 0.4), (1, "#ffcf7a", 0)])))
-    for _ in range(14):
-        a = rng.uniform(0, 2 * math.pi)
+    for i in range(14):
+        a = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / 14
         px, py = cx + math.cos(a) * rng.uniform(112, 168), 310 + math.sin(a) * rng.uniform(18, 44)
         pb = blob(rng, px, py, rng.uniform(4, 9), rng.uniform(3, 5.5), 6, 0.2)
         s.add(path(smooth_d(pb), fill=s.lin([(0, "#8a6a52"), (1, "#5a4434")]), stroke="#1a1012", sw=1.2))
@@ -1286,7 +1289,7 @@ def draw_upg(s, kind):
         s.add(line(28, 30, 28, 20, stroke=INK, sw=2.4))
         s.add(line(28, 30, 35, 33, stroke=INK, sw=2))
         s.add(circle(28, 30, 2, fill="#e0412e"))
-        small_pick(s, lk, 43, 43, 30, ang=-0.6)
+        small_pick(s, lk, 41, 41, 34, ang=0.75)
     s.add(path(arc_d(cx, cy, 27, math.pi * 1.1, math.pi * 1.5), stroke="#ffffff", sw=1.6, op=0.45))
 
 
