@@ -855,9 +855,9 @@ def draw_mining_area(s):
         s.add(path(smooth_d(st), fill=s.lin([(0, light(col, 0.12)), (1, dark(col, 0.3))], 0, 0, 1, 1),
                    stroke="#1a1012", sw=1.6))
     # crystals growing from the walls catch the light
-    crystals(s, 50, 262, 0.8, "#7fd6e8", 1.3)
-    crystals(s, 392, 240, -0.8, "#c08ae8", 1.3)
-    crystals(s, 80, 140, 1.0, GOLD, 1.0)
+    # (clear of the band at mid-height where the level arrows stand on both sides)
+    crystals(s, 366, 118, -0.9, "#c08ae8", 1.2)
+    crystals(s, 82, 136, 1.0, GOLD, 1.0)
     # the floor, lit from above, with the rock's place in the middle
     s.add(ellipse(cx, 310, 184, 58, fill=s.rad([(0, "#80603f"), (0.6, "#5a412f"), (1, "#3a2a22")], 0.5, 0.4, 0.55),
                   stroke="#1a1012", sw=2))
@@ -868,6 +868,9 @@ def draw_mining_area(s):
         px, py = cx + math.cos(a) * rng.uniform(112, 168), 310 + math.sin(a) * rng.uniform(18, 44)
         pb = blob(rng, px, py, rng.uniform(4, 9), rng.uniform(3, 5.5), 6, 0.2)
         s.add(path(smooth_d(pb), fill=s.lin([(0, "#8a6a52"), (1, "#5a4434")]), stroke="#1a1012", sw=1.2))
+    # and a few crystals on the floor's edge, well clear of the rock
+    crystals(s, 70, 334, 0.5, "#7fd6e8", 1.0)
+    crystals(s, 372, 338, -0.4, "#7fd6e8", 0.75)
 
 
 def draw_hit(s, k):
