@@ -1379,7 +1379,7 @@ ART = (
        ("check_sound_on_disabled", 52, 52, lambda s: sound_box(s, True, True)),
        ("check_sound_off_disabled", 52, 52, lambda s: sound_box(s, False, True)),
        ("backdrop", 960, 600, draw_backdrop),
-       ("panel_alert", 520, 240, lambda s: draw_panel_alert(s, False)),
+       ("panel_alert", 520, 290, lambda s: draw_panel_alert(s, False)),
        ("panel_trophy", 520, 380, lambda s: draw_panel_alert(s, True))]
     + [("btn_ok_%s" % st, 150, 54, (lambda st_: lambda s: draw_plain_wide(s, st_, "#4f9a32"))(st)) for st in STATES]
     + [("trophy_%s" % TROPHIES[i][0], 180, 180, (lambda i_: lambda s: draw_trophy(s, i_))(i)) for i in range(5)]
