@@ -579,8 +579,7 @@ def icon_f_mark(s, lk, cx, cy, size):
     bub = "M%s,%s L%s,%s L%s,%s" % (f(cx - 8 * k), f(cy + 12 * k), f(cx - 13 * k), f(cy + 19 * k),
                                    f(cx - 1 * k), f(cy + 12 * k))
     s.add(rect(cx - 17 * k, cy - 16 * k, 34 * k, 28 * k, 12 * k, stroke=white, sw=2.6 * k))
-    s.add(path(bub, fill=lk.c("#3b5bab"), stroke=white, sw=2.6 * k))
-    s.add(line(cx - 7.5 * k, cy + 12 * k, cx - 1.5 * k, cy + 12 * k, stroke=lk.c("#3b5bab"), sw=2 * k))
+    s.add(path(bub, stroke=white, sw=2.6 * k))
     stem = "M%s,%s L%s,%s C%s,%s %s,%s %s,%s" % (
         f(cx - 1 * k), f(cy + 7 * k), f(cx - 1 * k), f(cy - 3 * k), f(cx - 1 * k), f(cy - 9.5 * k),
         f(cx + 3 * k), f(cy - 11 * k), f(cx + 7.5 * k), f(cy - 9 * k))
