@@ -14,6 +14,7 @@
 #include "runtime/TextField.h"
 #include "screens/utils/ScreenData.h"
 #include "screens/utils/ScreenGroupName.h"
+#include "screens/utils/ScreenType.h"
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
 #include "utils/info/GameData.h"
@@ -279,6 +280,9 @@ void MainLoader::onAssetLoaded() {
         else
             zelk::Trace::debug("MainLoader: the analytics package has no assets.analytics.AnalyticsAsset");
     }
+    zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::MAIN,
+                                          screens::utils::ScreenGroupName::MAIN,
+                                          runtime::platform::programLocation());
 }
 
 void MainLoader::onApplicationActivate() {

@@ -15,7 +15,7 @@
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
-#include "screens/game/CraftMovie.h"
+#include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
@@ -86,11 +86,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         // Rock pictures and the craft control get their code before the package that declares them.
-        zelk::MovieButton::registerCodeClass();
-        zelk::CheckBox::registerCodeClass();
-        zelk::BitmapText::registerCodeClass();
-        screens::game::RockItem::registerCodeClass();
-        screens::game::CraftMovie::registerCodeClass();
+        screens::registerScreenClasses();
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);
