@@ -17,6 +17,8 @@
 #include "runtime/Runtime.h"
 #include "screens/game/CraftMovie.h"
 #include "screens/game/RockItem.h"
+#include "screens/upgrade/ScreenUpgrade.h"
+#include "screens/upgrade/UpgradeItem.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
         zelk::BitmapText::registerCodeClass();
         screens::game::RockItem::registerCodeClass();
         screens::game::CraftMovie::registerCodeClass();
+        screens::upgrade::UpgradeItem::registerCodeClass();
+        screens::upgrade::ScreenUpgrade::registerCodeClass();
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);
