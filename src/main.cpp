@@ -15,6 +15,7 @@
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
+#include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/game/CraftMovie.h"
 #include "screens/game/RockItem.h"
 #include "screens/upgrade/ScreenUpgrade.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         screens::game::CraftMovie::registerCodeClass();
         screens::upgrade::UpgradeItem::registerCodeClass();
         screens::upgrade::ScreenUpgrade::registerCodeClass();
+        screens::diamonds::ScreenDiamonds::registerCodeClass();
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);

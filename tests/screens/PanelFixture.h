@@ -19,6 +19,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "screens/alert/AlertData.h"
+#include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
 #include "screens/utils/ScreenType.h"
@@ -98,6 +99,7 @@ class PanelFixture : public ::testing::Test {
         zelk::BitmapText::registerCodeClass();
         screens::upgrade::UpgradeItem::registerCodeClass();
         screens::upgrade::ScreenUpgrade::registerCodeClass();
+        screens::diamonds::ScreenDiamonds::registerCodeClass();
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         ASSERT_TRUE(pkg) << error;
