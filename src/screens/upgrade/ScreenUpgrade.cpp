@@ -10,6 +10,7 @@
 #include "screens/upgrade/UpgradeServices.h"
 #include "utils/info/getScale.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/utils/clearContainer.h"
 #include "zelk/xml/XMLObject.h"
 
 namespace screens::upgrade {
@@ -68,6 +69,12 @@ void ScreenUpgrade::onAdded() {
 
 void ScreenUpgrade::onRemoved() {
     shown_.clear();
+    // A closed panel is never shown again, though its group names it until the next one: it lets go of
+    // its rows and buttons now.
+    rows_ = {};
+    zelk::clearContainer(*this);
+    txtTitle_.reset();
+    buttonClose_.reset();
 }
 
 void ScreenUpgrade::onClose() {

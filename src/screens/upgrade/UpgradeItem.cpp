@@ -90,9 +90,10 @@ void UpgradeItem::setId(const std::string& id) {
 void UpgradeItem::setData() {
     double shownLevel = GameData::upgradeLevel(id_) + 1;
     if (txtLevel_) txtLevel_->setText("Level : " + zelk::getNumberWithPoints(shownLevel));
-    // The labels start from 0 so that a price that fails to compute never shows the last row's value.
-    setCoinPrice(0);
-    setDiamondPrice(0);
+    // The prices start from 0, so one that fails to compute never keeps the last level's value. The
+    // labels are written once, with the computed prices, in the same frame.
+    coinPrice_ = 0;
+    diamondPrice_ = 0;
     auto price = Upgrades::price(id_, GameData::upgradeLevel(id_));
     setCoinPrice(price.coins);
     setDiamondPrice(price.diamonds);
