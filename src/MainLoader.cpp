@@ -124,6 +124,8 @@ void MainLoader::setParams() {
     configRequest_ = runtime::FileRequest::create();
     configRequest_->load(basepath + XML_PATH);
     core::loader::FileLoaderItem::basepath = basepath;
+    zelk::ScreenBase::setScreenRecordLookup(
+        [](std::string_view linkage) { return screens::utils::ScreenData::getScreenByLinkage(linkage); });
     zelk::ScreenBase::addGroup(screens::utils::ScreenGroupName::MAIN, mainContent);
 
     runtime::platform::setKeepAwake(true);

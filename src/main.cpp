@@ -24,6 +24,7 @@
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
+#include "zelk/sound/SoundManager.h"
 #include "zelk/xml/XMLJson.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
             });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
             driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
+            driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
             driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;

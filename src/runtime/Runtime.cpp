@@ -36,6 +36,13 @@ Runtime::Runtime(const Options& options) : options_(options) {
     input_ = std::make_unique<InputManager>(*stage_);
     backend_ = options.headless ? Backend::createHeadless(options.width, options.height)
                                 : Backend::createWindow(options.width, options.height, options.vsync);
+    // Headless runs are never heard, and their channels end on virtual time so a script gives the same
+    // result on any machine; the window plays on the system's device and hears the mixer's own ends.
+    audio_ = std::make_unique<Audio>(clock_,
+                                     !options.audio     ? Audio::Output::None
+                                     : options.headless ? Audio::Output::Dummy
+                                                        : Audio::Output::Default,
+                                     options.headless ? Audio::Ends::Clock : Audio::Ends::Mixer);
     current = this;
 }
 
@@ -43,6 +50,7 @@ Runtime::~Runtime() {
     // The tree goes first: its nodes' destructors may still reach the runtime.
     if (stage_) stage_->removeChildren();
     tweens_ = TweenManager();
+    audio_.reset();
     backend_.reset();
     current = nullptr;
 }
@@ -104,6 +112,8 @@ void Runtime::advance(double ms) {
     // Wall time is program time plus the time spent paused, so both stay exact on the millisecond grid.
     double wallEnd = wallTime() + std::max(0.0, ms);
     while (!quit_) {
+        // What the mixer's thread handed over runs here, between timers and frames, never on its thread.
+        audio_->deliver();
         if (paused_) {
             // Wall time goes on; program time, frames and timers wait for resume().
             pausedTime_ += wallEnd - wallTime();
@@ -154,6 +164,7 @@ void Runtime::run() {
             if (needsFrames()) wait = std::min(wait, nextFrameAt_ - clock_.now());
         }
         backend_->pumpEvents(*this, std::max(0.0, wait));
+        audio_->deliver();
     }
 }
 

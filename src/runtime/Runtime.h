@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/Audio.h"
 #include "runtime/Clock.h"
 #include "runtime/Event.h"
 #include "runtime/Image.h"
@@ -27,6 +28,8 @@ class Runtime {
         int width = 960;  // stage size in points
         int height = 600;
         bool vsync = true;
+        // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
+        bool audio = true;
     };
 
     explicit Runtime(const Options& options);
@@ -44,6 +47,7 @@ class Runtime {
     InputManager& input() { return *input_; }
     NativeApplication& application() { return application_; }
     Backend& backend() { return *backend_; }
+    Audio& audio() { return *audio_; }
     bool headless() const { return options_.headless; }
 
     // Tween a display object (or anything with numeric properties) on the program clock.
@@ -86,6 +90,7 @@ class Runtime {
     std::unique_ptr<InputManager> input_;
     NativeApplication application_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Audio> audio_;
     bool paused_ = false;
     bool quit_ = false;
     double pausedTime_ = 0;         // wall time spent paused

@@ -135,10 +135,13 @@ class WindowBackend : public Backend {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    // A game in the background is silent: its sounds wait where they are.
+                    rt.audio().pauseOutput();
                     if (active_) rt.deactivate();
                     active_ = false;
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    rt.audio().resumeOutput();
                     if (!active_) rt.activate();
                     active_ = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||

@@ -1,6 +1,9 @@
-#include "screens/game/ScreenGame.h"
-
+#include <string>
 #include <utility>
+
+#include "runtime/Random.h"
+#include "screens/game/ScreenGame.h"
+#include "zelk/sound/SoundManager.h"
 
 namespace screens::game {
 
@@ -10,16 +13,33 @@ ScreenGame::SoundPlayer& soundPlayer() {
     return player;
 }
 
-void play(const char* group) {
-    if (auto& player = soundPlayer()) player(group);
+// One file of the list, drawn at random; none of the game's sounds loops.
+template <std::size_t N>
+void play(const char* group, const char* folder, const std::array<const char*, N>& files, bool immediate) {
+    if (auto& recorder = soundPlayer()) {
+        recorder(group);
+        return;
+    }
+    std::size_t index = std::min(N - 1, static_cast<std::size_t>(runtime::random() * double(N)));
+    zelk::SoundManager::playURL(std::string(folder) + files[index], group, immediate);
 }
 }  // namespace
 
-void ScreenGame::playButtonSound() { play(SOUND_BUTTON); }
-void ScreenGame::playHitSound() { play(SOUND_HIT); }
-void ScreenGame::playCoinSound() { play(SOUND_COIN); }
-void ScreenGame::playDiamondSound() { play(SOUND_DIAMOND); }
+void ScreenGame::playButtonSound() {
+    play(SOUND_BUTTON, "sounds/utils/", BUTTON_SOUNDS, true);
+}
+void ScreenGame::playHitSound() {
+    play(SOUND_HIT, "sounds/hit/", HIT_SOUNDS, false);
+}
+void ScreenGame::playCoinSound() {
+    play(SOUND_COIN, "sounds/coins/", COIN_SOUNDS, false);
+}
+void ScreenGame::playDiamondSound() {
+    play(SOUND_DIAMOND, "sounds/diamonds/", DIAMOND_SOUNDS, true);
+}
 
-void ScreenGame::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
+void ScreenGame::setSoundPlayer(SoundPlayer player) {
+    soundPlayer() = std::move(player);
+}
 
 }  // namespace screens::game

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/Clock.h"
+#include "runtime/Event.h"
+
+struct Mix_Chunk;
+
+namespace runtime {
+
+class Sound;
+class SoundChannel;
+using SoundPtr = std::shared_ptr<Sound>;
+using SoundChannelPtr = std::shared_ptr<SoundChannel>;
+
+namespace SoundEvent {
+// A channel's sound reached its end (not sent for stop()). Arrives on the main loop.
+inline constexpr const char* SOUND_COMPLETE = "soundComplete";
+// A sound resource could not be loaded; an IOErrorEvent, arriving on the main loop after load().
+inline constexpr const char* IO_ERROR = "ioError";
+}  // namespace SoundEvent
+
+// Decoded samples of one file in the mixer's output format, shared by every resource of that file.
+struct DecodedSound {
+    DecodedSound(Mix_Chunk* c, double ms) : chunk(c), lengthMs(ms) {}
+    ~DecodedSound();
+    DecodedSound(const DecodedSound&) = delete;
+    DecodedSound& operator=(const DecodedSound&) = delete;
+    Mix_Chunk* chunk;
+    double lengthMs;
+};
+
+// The audio output: the device, the mixer with its channels and the global output level. The runtime opens
+// it at start and closes it at the end; game code reaches it through Runtime::instance().audio(), and the
+// sound resources and channels below find it themselves.
+//
+// Channel time follows the program clock (virtual in headless runs), so positions are exact on it. Where a
+// channel's end comes from is chosen once: the mixer's own report in the window (it is what the player
+// hears), the program clock in headless runs (so a script gives the same result however fast the machine is).
+class Audio {
+  public:
+    static constexpr int CHANNELS = 16;
+    static constexpr int SAMPLE_RATE = 44100;
+
+    enum class Output {
+        Default,  // the system's output device; the dummy driver when there is none
+        Dummy,    // SDL's dummy driver: the mixer runs, nothing is heard
+        None,     // no device at all: every sound stays silent
+    };
+    enum class Ends { Mixer, Clock };
+
+    Audio(Clock& clock, Output output, Ends ends);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // The audio of the runtime that exists now; null without one.
+    static Audio* current();
+
+    bool isOpen() const { return open_; }
+    // The SDL audio driver in use ("pulseaudio", "dummy", ...); empty when no device is open.
+    const std::string& driver() const { return driver_; }
+    Ends ends() const { return ends_; }
+    // Tests switch where channel ends come from to exercise the mixer's report on virtual time.
+    void setEnds(Ends ends);
+
+    // The process-wide master level (0 to 1) on top of every channel; 1 until set. It lasts across
+    // runtimes, so it can be set before the device opens.
+    static void setOutputLevel(double level);
+    static double outputLevel();
+
+    // Pauses every channel where it is (the window losing the foreground), and resumes them.
+    void pauseOutput();
+    void resumeOutput();
+    bool outputPaused() const { return outputPaused_; }
+
+    // Runs on the main loop what the mixer's thread and the loaders handed over: channel ends, load errors.
+    void deliver();
+    // True when something waits for deliver(); the window loop wakes for it.
+    bool hasPending() const;
+    // The SDL event type the mixer's thread pushes to wake the window loop.
+    static std::uint32_t wakeEventType();
+
+    int playingChannels() const;
+    // Program time in ms as channels see it: the clock, less the time the output was paused.
+    double channelTime() const;
+
+    // Decoded data of a file (cached by path when caching is on); null with an error when it cannot be had.
+    std::shared_ptr<DecodedSound> decode(const std::string& path, std::string& error);
+    // Decoding a file once and sharing it saves the decode on every play; the benchmark turns it off to
+    // measure what a play costs without it.
+    void setDecodeCache(bool on);
+    bool decodeCache() const { return cacheOn_; }
+
+  private:
+    friend class SoundChannel;
+    friend class Sound;
+    struct Slot {
+        std::shared_ptr<SoundChannel> channel;  // set while it plays
+        std::uint64_t generation = 0;
+        TimerHandle endTimer;
+    };
+    // A free slot index, or -1.
+    int freeSlot() const;
+    // Starts the channel on a free slot; false when there is none or the mixer refuses.
+    bool start(const SoundChannelPtr& channel, Mix_Chunk* chunk, double remainingMs);
+    // Frees the slot of a channel that stopped or ended; halts the mixer's channel.
+    void release(int slot);
+    void ended(int slot, std::uint64_t generation);
+    void scheduleEnd(int slot, double remainingMs);
+    void post(std::function<void()> fn);
+    static void onMixerChannelDone(int channel);
+
+    Clock& clock_;
+    Ends ends_;
+    bool open_ = false;
+    bool mixerInit_ = false;
+    std::string driver_;
+    int frequency_ = SAMPLE_RATE;
+    int frameBytes_ = 4;
+    bool outputPaused_ = false;
+    double pausedAt_ = 0;
+    double pausedTotal_ = 0;
+    std::array<Slot, CHANNELS> slots_{};
+    std::map<std::string, std::shared_ptr<DecodedSound>> cache_;
+    bool cacheOn_ = true;
+
+    // Filled from the mixer's thread; emptied by deliver() on the main loop.
+    mutable std::mutex mutex_;
+    std::vector<std::pair<int, std::uint64_t>> mixerEnds_;
+    std::vector<std::function<void()>> posted_;
+    std::array<std::uint64_t, CHANNELS> mixerGeneration_{};  // read by the mixer's thread under mutex_
+};
+
+// A sound resource: one file's sound, ready to play any number of times at once.
+class Sound : public EventDispatcher, public std::enable_shared_from_this<Sound> {
+  public:
+    // Loads `path` (relative to the application folder). A file that is missing or cannot be decoded gives a
+    // resource that plays nothing; its ioError event follows on the main loop.
+    static SoundPtr load(const std::string& path);
+    // A resource made from decoded data (tests, generated sounds).
+    static SoundPtr fromDecoded(std::shared_ptr<DecodedSound> data, std::string url);
+
+    const std::string& url() const { return url_; }
+    bool loaded() const { return data_ != nullptr; }
+    double length() const;
+    // Starts a channel `startMs` into the sound, playing once to the end at `level` (0 to 1) and `pan`
+    // (-1 left to 1 right). Null when the sound did not load, there is no output or no free channel.
+    SoundChannelPtr play(double startMs = 0, double level = 1, double pan = 0);
+    // Drops the loaded data; channels already playing keep theirs.
+    void close();
+
+  private:
+    Sound() = default;
+    std::string url_;
+    std::shared_ptr<DecodedSound> data_;
+};
+
+// One playing instance of a sound. It keeps playing when nobody holds it, until its end or stop().
+class SoundChannel : public EventDispatcher, public std::enable_shared_from_this<SoundChannel> {
+  public:
+    ~SoundChannel() override;
+    // Milliseconds into the sound: where it plays now, or where it stopped or ended.
+    double position() const;
+    double level() const { return level_; }
+    double pan() const { return pan_; }
+    void setLevel(double level, double pan = 0);
+    bool playing() const { return slot_ >= 0; }
+    // Silences the channel at once; no soundComplete follows.
+    void stop();
+
+  private:
+    friend class Sound;
+    friend class Audio;
+    SoundChannel() = default;
+    void apply();
+    std::shared_ptr<DecodedSound> data_;
+    Mix_Chunk* view_ = nullptr;  // the samples from the start position on, inside data_
+    int slot_ = -1;
+    double startMs_ = 0;
+    double startedAt_ = 0;  // channel time when it began
+    double stoppedAt_ = 0;  // position when it stopped or ended
+    double level_ = 1;
+    double pan_ = 0;
+    bool panned_ = false;  // a panning effect is on the mixer's channel
+};
+
+}  // namespace runtime
