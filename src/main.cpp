@@ -20,6 +20,7 @@
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
+#include "zelk/base/screen/ScreenContents.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
                 }
             });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
+            driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
             driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
             driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
             int code = driver.runFile(cl->script);
