@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Random.h"
@@ -26,6 +27,7 @@
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/sound/SoundManager.h"
 #include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -46,16 +48,17 @@ constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
 
-void addSoundGroup(const std::string& /*name*/, double /*volume*/) {
-    // The sound registry's groups come with the sound layer; until then the four groups are not made.
+void addSoundGroup(const std::string& name, double volume) {
+    zelk::SoundManager::addGroup(name, volume);
 }
 
-void setOutputLevel(double /*level*/) {
-    // The platform's global output level comes with the sound layer.
+void setOutputLevel(double level) {
+    runtime::Audio::setOutputLevel(level);
 }
 
-void playCraftSound(const std::string& /*path*/) {
-    // Played in the group "diamonds" (made on first use, volume 1) once the sound layer is there.
+// The crafting sounds' group "diamonds" is made on this first use, at volume 1.
+void playCraftSound(const std::string& path) {
+    zelk::SoundManager::playURL(path, "diamonds", false);
 }
 
 void setVideoRewardedCallbacks(GameScreen& /*screen*/) {
@@ -255,9 +258,9 @@ void GameScreen::setRock() {
         if (gameContent_)
             while (gameContent_->numChildren() > 1)
                 gameContent_->removeChildAt(gameContent_->numChildren() - 1);
-        std::string linkage = item.child_value("linkage");
-        rock_ = runtime::ClassSpace::main().createAs<RockItem>(linkage);
-        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + linkage + "'");
+        std::string rockLinkage = item.child_value("linkage");
+        rock_ = runtime::ClassSpace::main().createAs<RockItem>(rockLinkage);
+        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + rockLinkage + "'");
     }
     GameData::currentRockMovie = rock_;
     if (rock_) {
