@@ -259,9 +259,9 @@ void GameScreen::setRock() {
         if (gameContent_)
             while (gameContent_->numChildren() > 1)
                 gameContent_->removeChildAt(gameContent_->numChildren() - 1);
-        std::string linkage = item.child_value("linkage");
-        rock_ = runtime::ClassSpace::main().createAs<RockItem>(linkage);
-        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + linkage + "'");
+        std::string rockLinkage = item.child_value("linkage");
+        rock_ = runtime::ClassSpace::main().createAs<RockItem>(rockLinkage);
+        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + rockLinkage + "'");
     }
     GameData::currentRockMovie = rock_;
     if (rock_) {
