@@ -14,6 +14,7 @@
 #include "runtime/TextField.h"
 #include "screens/utils/ScreenData.h"
 #include "screens/utils/ScreenGroupName.h"
+#include "screens/utils/ScreenType.h"
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
 #include "utils/info/GameData.h"
@@ -123,6 +124,8 @@ void MainLoader::setParams() {
     configRequest_ = runtime::FileRequest::create();
     configRequest_->load(basepath + XML_PATH);
     core::loader::FileLoaderItem::basepath = basepath;
+    zelk::ScreenBase::setScreenRecordLookup(
+        [](std::string_view linkage) { return screens::utils::ScreenData::getScreenByLinkage(linkage); });
     zelk::ScreenBase::addGroup(screens::utils::ScreenGroupName::MAIN, mainContent);
 
     runtime::platform::setKeepAwake(true);
@@ -277,6 +280,9 @@ void MainLoader::onAssetLoaded() {
         else
             zelk::Trace::debug("MainLoader: the analytics package has no assets.analytics.AnalyticsAsset");
     }
+    zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::MAIN,
+                                          screens::utils::ScreenGroupName::MAIN,
+                                          runtime::platform::programLocation());
 }
 
 void MainLoader::onApplicationActivate() {

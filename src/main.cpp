@@ -15,14 +15,12 @@
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
-#include "screens/diamonds/ScreenDiamonds.h"
-#include "screens/game/CraftMovie.h"
+#include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
-#include "screens/upgrade/ScreenUpgrade.h"
-#include "screens/upgrade/UpgradeItem.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
+#include "zelk/base/screen/ScreenContents.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
@@ -89,14 +87,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         // Rock pictures and the craft control get their code before the package that declares them.
-        zelk::MovieButton::registerCodeClass();
-        zelk::CheckBox::registerCodeClass();
-        zelk::BitmapText::registerCodeClass();
-        screens::game::RockItem::registerCodeClass();
-        screens::game::CraftMovie::registerCodeClass();
-        screens::upgrade::UpgradeItem::registerCodeClass();
-        screens::upgrade::ScreenUpgrade::registerCodeClass();
-        screens::diamonds::ScreenDiamonds::registerCodeClass();
+        screens::registerScreenClasses();
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);
@@ -135,6 +126,7 @@ int main(int argc, char** argv) {
                 }
             });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
+            driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
             driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
             driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
             int code = driver.runFile(cl->script);

@@ -86,7 +86,7 @@ def outline_of(c):
 def greyed(c):
     """The colour of a disabled control: its lightness kept (squeezed), its hue gone."""
     h, l, s = colorsys.rgb_to_hls(*rgb(c))
-    g = 0.30 + l * 0.42
+    g = 0.24 + l * 0.4
     return mix(hexc((g, g, g)), "#8c857e", 0.25)
 
 
@@ -123,11 +123,6 @@ def star_pts(cx, cy, r_out, r_in, n, rot=-math.pi / 2):
         a = rot + math.pi * i / n
         out.append((cx + math.cos(a) * r, cy + math.sin(a) * r))
     return out
-
-
-def ring_pts(cx, cy, rx, ry, n, a0=0.0, a1=2 * math.pi):
-    return [(cx + math.cos(a0 + (a1 - a0) * i / (n - 1)) * rx, cy + math.sin(a0 + (a1 - a0) * i / (n - 1)) * ry)
-            for i in range(n)]
 
 
 def rot_pts(points, cx, cy, ang):
@@ -270,12 +265,6 @@ def twinkle(cx, cy, r, col="#ffffff", op=0.95):
     return poly(star_pts(cx, cy, r, r * 0.28, 4), fill=col, op=op)
 
 
-def inked(s, shape_fn, width, col, **kw):
-    """A stroke drawn twice: a dark outline under a coloured line (icons made of lines)."""
-    s.add(shape_fn(stroke=INK, sw=width + 3.2, **kw))
-    s.add(shape_fn(stroke=col, sw=width, **kw))
-
-
 # ---- button states ------------------------------------------------------------------------------
 
 STATES = ("up", "over", "down", "disabled")
@@ -341,7 +330,7 @@ def panel_frame(s, x, y, w, h, r=14, rim=BRONZE, top=PANEL_T, bottom=PANEL_B, ri
                 stroke=light(top, 0.3), sw=1, op=0.35))
     if rivets:
         # on the rim's straight edges, clear of its rounded corners
-        rr = min(2.6, i / 2 - 0.4)
+        rr = min(3.0, i / 2 - 0.8)
         for rx_ in (x + r + 4, x + w - r - 4):
             for ry_ in (y + i / 2 + 0.3, y + h - 2 - i / 2 - 0.3):
                 s.add(circle(rx_, ry_, rr, fill=GOLD_L, stroke=INK, sw=1))
@@ -579,8 +568,7 @@ def icon_f_mark(s, lk, cx, cy, size):
     bub = "M%s,%s L%s,%s L%s,%s" % (f(cx - 8 * k), f(cy + 12 * k), f(cx - 13 * k), f(cy + 19 * k),
                                    f(cx - 1 * k), f(cy + 12 * k))
     s.add(rect(cx - 17 * k, cy - 16 * k, 34 * k, 28 * k, 12 * k, stroke=white, sw=2.6 * k))
-    s.add(path(bub, fill=lk.c("#3b5bab"), stroke=white, sw=2.6 * k))
-    s.add(line(cx - 7.5 * k, cy + 12 * k, cx - 1.5 * k, cy + 12 * k, stroke=lk.c("#3b5bab"), sw=2 * k))
+    s.add(path(bub, stroke=white, sw=2.6 * k))
     stem = "M%s,%s L%s,%s C%s,%s %s,%s %s,%s" % (
         f(cx - 1 * k), f(cy + 7 * k), f(cx - 1 * k), f(cy - 3 * k), f(cx - 1 * k), f(cy - 9.5 * k),
         f(cx + 3 * k), f(cy - 11 * k), f(cx + 7.5 * k), f(cy - 9 * k))
@@ -721,7 +709,7 @@ def strata_d(rng, w, y, amp, slope, n=9):
 def crystals(s, x, y, ang, col, size=1.0):
     """A small cluster of crystals growing out of the rock at (x, y), leaning by `ang`."""
     s.add(circle(x, y - 10 * size, 24 * size, fill=s.rad([(0, col, 0.35), (1, col, 0)])))
-    for j, (da, L, wd) in enumerate([(-0.45, 18, 5), (0.5, 15, 4.5), (0.0, 26, 6)]):
+    for j, (da, L, wd) in enumerate([(-0.5, 22, 4.5), (0.55, 18, 4), (0.0, 32, 5.5)]):
         a = ang + da
         L, wd = L * size, wd * size
         ux, uy = math.sin(a), -math.cos(a)
@@ -733,6 +721,9 @@ def crystals(s, x, y, ang, col, size=1.0):
                    stroke=outline_of(col), sw=1.4))
         s.add(poly([P(L * 0.1, -wd * 0.2), P(L * 0.78, -wd * 0.2), P(L, 0), P(L * 0.78, wd * 0.5),
                     P(L * 0.1, wd * 0.5)], fill=light(col, 0.55), op=0.5))
+    # the rock they grow from
+    s.add(ellipse(x, y + 2 * size, 10 * size, 5.5 * size, fill=s.lin([(0, "#6a5446"), (1, "#3a2c26")]),
+                  stroke="#1a1012", sw=1.4))
     s.add(twinkle(x + 4 * size, y - 20 * size, 4 * size, op=0.8))
 
 
@@ -852,19 +843,22 @@ def draw_mining_area(s):
         s.add(path(smooth_d(st), fill=s.lin([(0, light(col, 0.12)), (1, dark(col, 0.3))], 0, 0, 1, 1),
                    stroke="#1a1012", sw=1.6))
     # crystals growing from the walls catch the light
-    crystals(s, 52, 262, 0.7, "#7fd6e8")
-    crystals(s, 392, 236, -0.8, "#c08ae8")
-    crystals(s, 76, 138, 1.0, GOLD, 0.8)
+    # (clear of the band at mid-height where the level arrows stand on both sides)
+    crystals(s, 366, 118, -0.9, "#c08ae8", 1.2)
+    crystals(s, 82, 136, 1.0, GOLD, 1.0)
     # the floor, lit from above, with the rock's place in the middle
     s.add(ellipse(cx, 310, 184, 58, fill=s.rad([(0, "#80603f"), (0.6, "#5a412f"), (1, "#3a2a22")], 0.5, 0.4, 0.55),
                   stroke="#1a1012", sw=2))
     s.add(ellipse(cx, 322, 170, 40, stroke="#2a1c18", sw=1.5, op=0.5))
     s.add(ellipse(cx, 302, 120, 30, fill=s.rad([(0, "#ffcf7a", 0.4), (1, "#ffcf7a", 0)])))
-    for _ in range(14):
-        a = rng.uniform(0, 2 * math.pi)
+    for i in range(14):
+        a = 2 * math.pi * (i + rng.uniform(-0.3, 0.3)) / 14
         px, py = cx + math.cos(a) * rng.uniform(112, 168), 310 + math.sin(a) * rng.uniform(18, 44)
         pb = blob(rng, px, py, rng.uniform(4, 9), rng.uniform(3, 5.5), 6, 0.2)
         s.add(path(smooth_d(pb), fill=s.lin([(0, "#8a6a52"), (1, "#5a4434")]), stroke="#1a1012", sw=1.2))
+    # and a few crystals on the floor's edge, well clear of the rock
+    crystals(s, 70, 334, 0.5, "#7fd6e8", 1.0)
+    crystals(s, 372, 338, -0.4, "#7fd6e8", 0.75)
 
 
 def draw_hit(s, k):
@@ -913,35 +907,35 @@ def draw_hit(s, k):
 
 def draw_panel_status(s):
     panel_frame(s, 2, 2, s.w - 4, s.h - 4, r=14)
+    # two rows, each with a round socket for its 40 x 40 icon at the left
     for j in range(2):
-        y = 14 + j * 38
-        inset(s, 14, y, s.w - 28, 32, r=10)
-        s.add(circle(34, y + 16, 15, fill="#000000", op=0.3))
-        s.add(circle(34, y + 16, 13, fill="none", stroke=GOLD_D, sw=1.2, op=0.6))
+        y = 10 + j * 43
+        inset(s, 10, y, s.w - 20, 35, r=12)
+        s.add(circle(28, y + 17.5, 17, fill="#000000", op=0.3))
+        s.add(circle(28, y + 17.5, 17, fill="none", stroke=GOLD_D, sw=1.2, op=0.6))
 
 
 def draw_panel_log(s):
     panel_frame(s, 2, 2, s.w - 4, s.h - 4, r=12, rim="#6a5048", top="#221a1e", bottom="#15101a", body_op=0.92,
                 rim_w=5)
-    for j in range(1, 4):
-        y = 10 + j * 32
-        s.add(line(18, y, s.w - 18, y, stroke="#ffffff", sw=1, op=0.05))
+    # a faint lamp-lit sheen at the top, where the newest message stands
+    s.add(rect(9, 9, s.w - 18, 60, 8, fill=s.lin([(0, "#ffd98a", 0.07), (1, "#ffd98a", 0)])))
 
 
 def draw_panel_pickaxe(s):
     w, h = s.w, s.h
     panel_frame(s, 2, 2, w - 4, h - 4, r=14)
     title_band(s, 9, 9, w - 18, 32, col=WOOD)
-    # the picture window: a deep frame with a lit interior
-    x, y, ww = (w - 136) / 2, 48, 136
+    # the picture window: a deep frame with a lit interior, 128 x 128 inside its rim
+    x, y, ww = (w - 136) / 2, 40, 136
     s.add(rect(x, y, ww, ww, 10, fill=s.lin([(0, light(BRONZE, 0.2)), (1, dark(BRONZE, 0.4))]), stroke=INK, sw=2))
-    s.add(rect(x + 5, y + 5, ww - 10, ww - 10, 7, fill=s.rad([(0, "#5a4436"), (0.7, "#2c201d"), (1, "#1a1214")],
-                                                            0.5, 0.45, 0.6), stroke="#140c0e", sw=1.5))
+    s.add(rect(x + 4, y + 4, ww - 8, ww - 8, 7, fill=s.rad([(0, "#5a4436"), (0.7, "#2c201d"), (1, "#1a1214")],
+                                                          0.5, 0.45, 0.6), stroke="#140c0e", sw=1.5))
     s.add(ellipse(w / 2, y + ww - 22, 40, 8, fill="#000000", op=0.25))
-    # rows for power, tap damage, auto damage and taps
+    # rows for power, tap damage, auto damage and taps, 24 px apart
     for j in range(4):
-        ry = 192 + j * 23
-        inset(s, 14, ry, w - 28, 20, r=6, op=0.4)
+        ry = 179 + j * 24
+        inset(s, 12, ry, w - 24, 21, r=6, op=0.4)
 
 
 def draw_panel_rock(s):
@@ -1202,22 +1196,23 @@ def draw_icon_app(s):
     s.add(rect(4, 4, w - 8, w - 8, 52, fill=s.rad([(0, "#5a3a2a"), (0.6, "#2e1f22"), (1, "#160e12")], 0.5, 0.55,
                                                  0.7), stroke=INK, sw=6))
     s.add(rect(12, 12, w - 24, w - 24, 44, stroke=GOLD_D, sw=3, op=0.7))
-    cx, cy = 128, 150
-    s.add(circle(cx, cy, 96, fill=s.rad([(0, "#ffe08a", 0.8), (0.4, "#ff9a2a", 0.35), (1, "#ff8a1f", 0)])))
-    s.add(ellipse(cx, 206, 70, 14, fill="#000000", op=0.4))
+    cx, cy = 124, 150
+    s.add(circle(cx, cy, 118, fill=s.rad([(0, "#fff0b0", 0.95), (0.6, "#ffa838", 0.6), (1, "#ff8a1f", 0)])))
+    s.add(ellipse(cx, 212, 80, 15, fill="#000000", op=0.45))
     rng = seeded("icon_app")
-    rock = blob(rng, cx, cy + 8, 64, 50, 9, 0.1)
-    s.add(path(smooth_d(rock), fill=s.lin([(0, "#b9a08a"), (0.5, "#8a7262"), (1, "#4e3e36")], 0, 0, 1, 1),
+    rock = blob(rng, cx, cy + 10, 76, 58, 9, 0.1)
+    s.add(path(smooth_d(rock), fill=s.lin([(0, "#d9b48a"), (0.5, "#9a7356"), (1, "#54382c")], 0, 0, 1, 1),
                stroke=INK, sw=5))
     # glowing gold veins and a gem in the rock
-    for a, b, c in [((86, 150), (110, 138), (124, 160)), ((140, 176), (160, 160), (178, 168))]:
-        s.add(pline([a, b, c], stroke="#ffe08a", sw=7, op=0.45))
-        s.add(pline([a, b, c], stroke=GOLD, sw=3.5))
+    for a, b, c in [((70, 156), (98, 140), (114, 166)), ((132, 186), (156, 168), (182, 178)),
+                    ((150, 128), (170, 120), (186, 138))]:
+        s.add(pline([a, b, c], stroke="#ffe08a", sw=10, op=0.45))
+        s.add(pline([a, b, c], stroke="#ffd040", sw=5))
     lk = Look("up")
-    icon_diamond(s, lk, 150, 138, 44)
-    s.add(path(arc_d(cx - 4, cy + 8, 52, math.pi * 1.1, math.pi * 1.4), stroke="#ffffff", sw=5, op=0.35))
+    icon_diamond(s, lk, 154, 162, 50)
+    s.add(path(arc_d(cx - 4, cy + 10, 62, math.pi * 1.1, math.pi * 1.4), stroke="#ffffff", sw=6, op=0.4))
     # the pickaxe over the rock, its head up and to the right
-    pickaxe(s, (62, 214), (176, 74), 74, 17, 9)
+    pickaxe(s, (54, 222), (178, 70), 80, 18, 11)
     s.add(twinkle(70, 70, 14))
     s.add(twinkle(200, 200, 9, col=GOLD_L))
     s.add(twinkle(96, 206, 7, col=GOLD_L))
@@ -1285,7 +1280,7 @@ def draw_upg(s, kind):
         s.add(line(28, 30, 28, 20, stroke=INK, sw=2.4))
         s.add(line(28, 30, 35, 33, stroke=INK, sw=2))
         s.add(circle(28, 30, 2, fill="#e0412e"))
-        small_pick(s, lk, 43, 43, 30, ang=-0.6)
+        small_pick(s, lk, 41, 41, 34, ang=0.75)
     s.add(path(arc_d(cx, cy, 27, math.pi * 1.1, math.pi * 1.5), stroke="#ffffff", sw=1.6, op=0.45))
 
 
@@ -1352,7 +1347,7 @@ ART = (
     + [("panel_status", 300, 100, draw_panel_status),
        ("icon_coin", 40, 40, lambda s: icon_coin(s, Look("up"), 20, 20, 38)),
        ("icon_diamond", 40, 40, lambda s: icon_diamond(s, Look("up"), 20, 21, 38)),
-       ("panel_log", 280, 150, draw_panel_log),
+       ("panel_log", 280, 290, draw_panel_log),
        ("panel_pickaxe", 250, 290, draw_panel_pickaxe),
        ("panel_rock", 280, 110, draw_panel_rock),
        ("healthbar_back", 240, 22, draw_healthbar_back),
@@ -1372,7 +1367,7 @@ ART = (
        ("check_sound_on_disabled", 52, 52, lambda s: sound_box(s, True, True)),
        ("check_sound_off_disabled", 52, 52, lambda s: sound_box(s, False, True)),
        ("backdrop", 960, 600, draw_backdrop),
-       ("panel_alert", 520, 240, lambda s: draw_panel_alert(s, False)),
+       ("panel_alert", 520, 290, lambda s: draw_panel_alert(s, False)),
        ("panel_trophy", 520, 380, lambda s: draw_panel_alert(s, True))]
     + [("btn_ok_%s" % st, 150, 54, (lambda st_: lambda s: draw_plain_wide(s, st_, "#4f9a32"))(st)) for st in STATES]
     + [("trophy_%s" % TROPHIES[i][0], 180, 180, (lambda i_: lambda s: draw_trophy(s, i_))(i)) for i in range(5)]

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
+  fonts-comfortaa
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3
 )

@@ -2,8 +2,8 @@
 
 namespace events {
 
-LoaderEvent::LoaderEvent(std::string type, double percent)
-    : runtime::Event(std::move(type)), percent(percent) {}
+LoaderEvent::LoaderEvent(std::string type, double loadedPercent)
+    : runtime::Event(std::move(type)), percent(loadedPercent) {}
 
 LoaderEvent LoaderEvent::error(std::string url, std::string text) {
     LoaderEvent event(LOAD_LIST_ERROR);

@@ -2,7 +2,7 @@
 
 namespace events {
 
-MainEvent::MainEvent(std::string type, std::any data)
-    : runtime::Event(std::move(type)), data(std::move(data)) {}
+MainEvent::MainEvent(std::string type, std::any eventData)
+    : runtime::Event(std::move(type)), data(std::move(eventData)) {}
 
 }  // namespace events

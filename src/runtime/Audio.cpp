@@ -238,7 +238,7 @@ void Audio::ended(int s, std::uint64_t generation) {
     SoundChannelPtr channel = slot.channel;
     double length = channel->data_ ? channel->data_->lengthMs : 0;
     release(s);
-    channel->stoppedAt_ = std::max(channel->startMs_, length);
+    channel->stoppedAt_ = length;
     Event e(SoundEvent::SOUND_COMPLETE);
     channel->dispatchEvent(e);
 }
@@ -330,7 +330,8 @@ SoundChannelPtr Sound::play(double startMs, double level, double pan) {
     if (!data_ || !audio || !audio->isOpen()) return nullptr;
     SoundChannelPtr channel(new SoundChannel());
     channel->data_ = data_;
-    channel->startMs_ = std::isfinite(startMs) ? std::max(0.0, startMs) : 0.0;
+    // A start past the end plays nothing and sits at the end.
+    channel->startMs_ = std::isfinite(startMs) ? std::clamp(startMs, 0.0, data_->lengthMs) : 0.0;
     channel->level_ = clamp01(level);
     channel->pan_ = std::isfinite(pan) ? std::clamp(pan, -1.0, 1.0) : 0.0;
     // The channel plays a view of the shared samples from the start position on; whole frames only.
@@ -359,7 +360,7 @@ double SoundChannel::position() const {
     Audio* audio = Audio::current();
     double length = data_ ? data_->lengthMs : 0;
     double at = startMs_ + (audio ? audio->channelTime() - startedAt_ : 0);
-    return std::min(at, std::max(length, startMs_));
+    return std::min(at, length);
 }
 
 void SoundChannel::setLevel(double level, double pan) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "runtime/Event.h"
 
@@ -44,7 +45,27 @@ inline constexpr const char* IO_ERROR = "ioError";
 inline std::int32_t percentOf(std::uint64_t loaded, std::uint64_t total) {
     if (total == 0) return 0;
     if (loaded >= total) return 100;
-    return static_cast<std::int32_t>(static_cast<unsigned __int128>(loaded) * 100 / total);
+    // loaded < total, so loaded * 100 fits whenever total does.
+    if (total <= UINT64_MAX / 100) return static_cast<std::int32_t>(loaded * 100 / total);
+    // Beyond that the products take 128 bits, kept as two halves so that no compiler extension is needed:
+    // the largest p below 100 with p * total <= loaded * 100.
+    auto product = [](std::uint64_t x, std::uint64_t y) {
+        std::uint64_t xl = x & 0xFFFFFFFFu, xh = x >> 32, yl = y & 0xFFFFFFFFu, yh = y >> 32;
+        std::uint64_t low = xl * yl, mid1 = xh * yl, mid2 = xl * yh;
+        std::uint64_t carry = ((low >> 32) + (mid1 & 0xFFFFFFFFu) + (mid2 & 0xFFFFFFFFu)) >> 32;
+        std::uint64_t hi = xh * yh + (mid1 >> 32) + (mid2 >> 32) + carry;
+        return std::pair<std::uint64_t, std::uint64_t>{hi, x * y};
+    };
+    auto scaled = product(loaded, 100);
+    std::int32_t low = 0, high = 99;
+    while (low < high) {
+        std::int32_t mid = (low + high + 1) / 2;
+        if (product(static_cast<std::uint64_t>(mid), total) <= scaled)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
 }
 
 class ProgressEvent : public Event {

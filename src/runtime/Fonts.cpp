@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <delvora/Settings.h>
-#include <fontconfig/fontconfig.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,9 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <vector>
+
+#include "runtime/System.h"
 
 namespace runtime::fonts {
 
@@ -85,43 +87,19 @@ std::shared_ptr<std::string> fileBytes(const std::string& path) {
 }  // namespace
 
 FontFile findFontFile(std::string_view family, bool bold) {
-    static const bool ready = FcInit();
-    if (!ready) return {};
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return {};
-    bool anyFamily = false;
+    std::vector<std::string> names;
     std::size_t start = 0;
     while (start <= family.size()) {
         std::size_t comma = family.find(',', start);
         std::size_t end = comma == std::string_view::npos ? family.size() : comma;
         std::string name = genericName(trimmed(family.substr(start, end - start)));
-        if (!name.empty()) {
-            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-            anyFamily = true;
-        }
+        if (!name.empty()) names.push_back(std::move(name));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    if (!anyFamily) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    FontFile out;
-    if (!match) return out;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-        out.path = reinterpret_cast<const char*>(file);
-    int weight = FC_WEIGHT_REGULAR;
-    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
-        out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    FcPatternDestroy(match);
-    if (!isFile(out.path)) return {};
-    return out;
+    system::FontMatch match = system::matchFont(names, bold);
+    if (!isFile(match.path)) return {};
+    return FontFile{match.path, match.bold};
 }
 
 void setOverride(std::string path) {

@@ -9,6 +9,7 @@
 
 #include "delvora/Settings.h"
 #include "runtime/Random.h"
+#include "runtime/System.h"
 
 namespace fs = std::filesystem;
 
@@ -61,8 +62,7 @@ std::string readFirstLine(const std::string& path) {
 }
 
 std::string deriveDeviceId(const std::string& documents) {
-    std::string machine = readFirstLine("/etc/machine-id");
-    if (machine.empty()) machine = readFirstLine("/var/lib/dbus/machine-id");
+    std::string machine = system::machineId();
     if (!machine.empty()) {
         std::string key = std::string(delvora::settings::APP_ID) + ":" + machine;
         return hex(fnv1a(key, 14695981039346656037ULL)) + hex(fnv1a(key, 0x9e3779b97f4a7c15ULL));

@@ -25,6 +25,14 @@ void Stage::setSize(int width, int height) {
     EventDispatcher::dispatchEvent(e);
 }
 
+void Stage::setPixelDensity(double density) {
+    if (!(density > 0) || density == pixelDensity_) return;
+    pixelDensity_ = density;
+    invalidate();
+    Event e(PIXEL_DENSITY_CHANGE);
+    EventDispatcher::dispatchEvent(e);
+}
+
 bool Stage::requestOrientation(const std::string& target) {
     if (target == orientation_) return true;
     StageOrientationEvent changing(EventType::ORIENTATION_CHANGING, orientation_, target, true);

@@ -57,6 +57,13 @@ class Stage : public Sprite {
     // Asks to turn the display; listeners of "orientationChanging" may refuse. Returns whether it turned.
     bool requestOrientation(const std::string& target);
 
+    // Device pixels per stage point as the backend shows the stage (the window's fit and high-DPI factor;
+    // 1 headless). Code that draws into pixel buffers of its own uses it to stay crisp. A change sends
+    // PIXEL_DENSITY_CHANGE on the stage.
+    static constexpr const char* PIXEL_DENSITY_CHANGE = "pixelDensityChange";
+    double pixelDensity() const { return pixelDensity_; }
+    void setPixelDensity(double density);
+
     // Dirty tracking: the next frame is drawn only when something asked for it.
     void invalidate() { dirty_ = true; }
     bool dirty() const { return dirty_; }
@@ -73,6 +80,7 @@ class Stage : public Sprite {
     int width_;
     int height_;
     double frameRate_ = 60;
+    double pixelDensity_ = 1;
     std::string align_ = "";
     std::string scaleMode_ = "showAll";
     std::string inputMode_ = "none";

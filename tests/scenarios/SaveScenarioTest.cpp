@@ -32,7 +32,8 @@ TEST(SaveScenario, ANextStartLoadsWhatTheLastRunSaved) {
     ASSERT_EQ(first.exitCode, 0) << first.out;
     json before = dumpOf(first);
     for (const char* key : {"game", "pickaxe", "rock", "groups"}) EXPECT_TRUE(before.contains(key)) << key;
-    EXPECT_TRUE(before["rock"].is_null());  // no game screen has made a rock yet
+    // The game screen made its rock at start, from the level the new game began on (the first).
+    EXPECT_EQ(before["rock"]["money"], 3);
     EXPECT_TRUE(before["groups"].contains("main"));
     ASSERT_TRUE(fs::exists(docs.path / "delvora.dat"));
 

@@ -320,4 +320,4 @@ INSTANTIATE_TEST_SUITE_P(
                  "rocks"},
         BadInput{"MissingPackage", [](const fs::path& a) { fs::remove_all(a / "assets" / "analytics"); },
                  "assets/analytics"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });

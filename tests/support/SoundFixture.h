@@ -53,6 +53,7 @@ class SoundTest : public ::testing::Test {
         writeWav(dir / "one_second.wav", 1000);
         writeWav(dir / "two_seconds.wav", 2000);
         writeWav(dir / "short.wav", 80);
+        writeWav(dir / "long.wav", 8000);
     }
     void TearDown() override {
         zelk::SoundGroup::reset();

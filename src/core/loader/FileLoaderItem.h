@@ -63,7 +63,8 @@ class FileLoaderItem : public QueueItem {
     void gaveUpWith(const std::string& text) override;
 
   private:
-    FileLoaderItem(std::string url, std::string group) : QueueItem(std::move(url), std::move(group)) {}
+    FileLoaderItem(std::string itemUrl, std::string groupName)
+        : QueueItem(std::move(itemUrl), std::move(groupName)) {}
 };
 
 }  // namespace core::loader

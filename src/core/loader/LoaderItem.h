@@ -56,8 +56,8 @@ class LoaderItem : public QueueItem {
     void gaveUpWith(const std::string& text) override;
 
   private:
-    LoaderItem(std::string url, std::string group, runtime::ClassSpace& space)
-        : QueueItem(std::move(url), std::move(group)), classSpace(&space) {}
+    LoaderItem(std::string itemUrl, std::string groupName, runtime::ClassSpace& space)
+        : QueueItem(std::move(itemUrl), std::move(groupName)), classSpace(&space) {}
 };
 
 }  // namespace core::loader

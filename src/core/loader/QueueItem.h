@@ -40,7 +40,8 @@ class QueueItem : public std::enable_shared_from_this<QueueItem> {
     const std::string& requestPath() const { return requestPath_; }
 
   protected:
-    QueueItem(std::string url, std::string group) : url(std::move(url)), group(std::move(group)) {}
+    QueueItem(std::string itemUrl, std::string groupName)
+        : url(std::move(itemUrl)), group(std::move(groupName)) {}
 
     // Makes the first request; the item must already be owned by a shared pointer.
     void start(std::string requestPath);

@@ -1,8 +1,12 @@
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "runtime/Platform.h"
 #include "runtime/RenderContext.h"
 #include "runtime/Runtime.h"
 #include "runtime/backend/Backend.h"
@@ -22,8 +26,9 @@ class WindowBackend : public Backend {
             viewScale_ = std::min(double(usable.w) / w, double(usable.h) / h) * 0.95;
         window_ = SDL_CreateWindow("Delvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(std::lround(w * viewScale_)), int(std::lround(h * viewScale_)),
-                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        setWindowIcon();
         Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -41,22 +46,30 @@ class WindowBackend : public Backend {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // Device pixels per stage unit: the view scale times the high-DPI factor.
-    double pixelScale(const Stage& stage) const {
+    // Where the stage goes in the window: one uniform scale in device pixels per stage point (the
+    // window's fit times the high-DPI factor), centred, with the rest of the window as bars. The art is
+    // drawn at this scale, so it stays crisp however the window is sized.
+    Matrix fit(const Stage& stage) const {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        return stage.stageWidth() > 0 ? double(ow) / stage.stageWidth() : 1.0;
+        if (stage.stageWidth() <= 0 || stage.stageHeight() <= 0 || ow <= 0 || oh <= 0) return Matrix{};
+        double s = std::min(double(ow) / stage.stageWidth(), double(oh) / stage.stageHeight());
+        // Whole device pixels for the offset, so edges land on pixel boundaries.
+        double ox = std::floor((ow - stage.stageWidth() * s) / 2);
+        double oy = std::floor((oh - stage.stageHeight() * s) / 2);
+        return Matrix{s, 0, 0, s, ox, oy};
     }
 
     void present(Stage& stage) override {
-        double s = pixelScale(stage);
-        ctx_->renderFrame(stage, Matrix{s, 0, 0, s, 0, 0});
+        Matrix m = fit(stage);
+        stage.setPixelDensity(m.a);
+        ctx_->renderFrame(stage, m);
         SDL_RenderPresent(renderer_);
     }
 
     ImagePtr snapshot(Stage& stage) override {
-        double s = pixelScale(stage);
-        ctx_->renderFrame(stage, Matrix{s, 0, 0, s, 0, 0});
+        Matrix m = fit(stage);
+        ctx_->renderFrame(stage, m);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         auto img = Image::create(ow, oh);
@@ -88,11 +101,26 @@ class WindowBackend : public Backend {
     }
 
   private:
+    // The application icon of the main package; a missing icon leaves the system's own.
+    void setWindowIcon() {
+        std::string path = platform::applicationDirectory() + "assets/main/ui/icon_app.png";
+        if (SDL_Surface* icon = IMG_Load(path.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+
+    // Window coordinates (points) to stage points, through the letterbox fit of present().
     void toStage(Runtime& rt, double wx, double wy, double& sx, double& sy) {
-        int ww = 1, wh = 1;
+        int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        sx = wx * rt.stage().stageWidth() / ww;
-        sy = wy * rt.stage().stageHeight() / wh;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        Matrix m = fit(rt.stage());
+        double px = ww > 0 ? wx * ow / ww : wx;
+        double py = wh > 0 ? wy * oh / wh : wy;
+        double s = m.a > 0 ? m.a : 1;
+        sx = (px - m.tx) / s;
+        sy = (py - m.ty) / s;
     }
 
     void handle(Runtime& rt, const SDL_Event& ev) {
@@ -107,10 +135,13 @@ class WindowBackend : public Backend {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    // A game in the background is silent: its sounds wait where they are.
+                    rt.audio().pauseOutput();
                     if (active_) rt.deactivate();
                     active_ = false;
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    rt.audio().resumeOutput();
                     if (!active_) rt.activate();
                     active_ = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "utils/info/FileData.h"
+#include "zelk/base/screen/ScreenRecord.h"
 
 namespace screens::utils {
 
 // One screen package of the configuration, which may also describe the screen it holds; the records are
 // kept in one list in the order of the file.
-struct ScreenData {
+struct ScreenData : zelk::ScreenRecord {
     std::string package;
     std::string linkage;
     std::string name;

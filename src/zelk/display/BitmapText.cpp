@@ -1,9 +1,11 @@
 #include "zelk/display/BitmapText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/Draw.h"
 #include "runtime/Library.h"
+#include "runtime/Stage.h"
 #include "zelk/utils/clearContainer.h"
 
 namespace zelk {
@@ -45,10 +47,16 @@ void BitmapText::onAddedToStage() {
     removed_ = addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event& e) {
         if (e.target() == this) onRemovedFromStage();
     });
+    // A window that is resized or moved to a screen of another density gets the text drawn again.
+    if (auto* s = stage())
+        densityChange_ = s->addEventListener(runtime::Stage::PIXEL_DENSITY_CHANGE, [this](runtime::Event&) {
+            if (field_ && snapshot_ && pixelDensity() != shownDensity_) update();
+        });
 }
 
 void BitmapText::onRemovedFromStage() {
     removed_.reset();
+    densityChange_.reset();
     freeSnapshot();
     field_.reset();
     clearContainer(*this);
@@ -97,9 +105,13 @@ void BitmapText::update() {
     setup();
     if (!field_) return;
     freeSnapshot();
+    // Drawn at the pixel scale the label is shown at (a phone's fitted design area, a high-DPI window),
+    // so the text stays as crisp as a live field; the bitmap is then shown scaled back by as much.
+    double density = pixelDensity();
+    shownDensity_ = density;
     // Whole pixels: a fractional edge still gets its column rather than being cut off.
-    int width = static_cast<int>(std::ceil(field_->width()));
-    int height = static_cast<int>(std::ceil(field_->height()));
+    int width = static_cast<int>(std::ceil(field_->width() * density));
+    int height = static_cast<int>(std::ceil(field_->height() * density));
     auto pixels = runtime::Image::create(width, height);
     if (!pixels) return;
     pixels->fill(kTransparentWhite);
@@ -110,7 +122,9 @@ void BitmapText::update() {
     setVisible(true);
     // Drawn from the field's corner, so a field placed away from the origin is neither shifted twice
     // nor cut off on the far side once the bitmap stands where the field stood.
-    runtime::drawInto(*pixels, *this, runtime::Matrix{1, 0, 0, 1, -field_->x(), -field_->y()});
+    runtime::drawInto(
+        *pixels, *this,
+        runtime::Matrix{density, 0, 0, density, -field_->x() * density, -field_->y() * density});
     setVisible(wasVisible);
     removeChild(field_.get());
     // Edges keep the field's own colours instead of paling towards the white beneath them.
@@ -120,7 +134,18 @@ void BitmapText::update() {
     snapshot_->setPixelSnapping(true);
     snapshot_->setSmoothing(smoothing_);
     snapshot_->setPosition(field_->x(), field_->y());
+    if (density != 1) snapshot_->setScale(1 / density);
     addChild(snapshot_);
+}
+
+double BitmapText::pixelDensity() const {
+    auto* s = stage();
+    if (!s) return 1;
+    runtime::Matrix m = concatenatedMatrix();
+    double scale = std::sqrt(m.a * m.a + m.b * m.b) * s->pixelDensity();
+    if (!(scale > 0) || !std::isfinite(scale)) return 1;
+    // Quarter steps, at least 1 and at most 8: enough for any screen, and a buffer stays small.
+    return std::clamp(std::ceil(scale * 4) / 4, 1.0, 8.0);
 }
 
 void BitmapText::registerCodeClass() {

@@ -53,6 +53,8 @@ class BitmapText : public runtime::MovieClip {
     static void registerCodeClass();
 
   private:
+    // Device pixels per unit of the label's own space where it is shown now (1 off the stage).
+    double pixelDensity() const;
     void freeSnapshot();
     void onAddedToStage();
     void onRemovedFromStage();
@@ -63,6 +65,8 @@ class BitmapText : public runtime::MovieClip {
     runtime::BitmapPtr snapshot_;
     runtime::Subscription added_;
     runtime::Subscription removed_;
+    runtime::Subscription densityChange_;
+    double shownDensity_ = 1;
 };
 
 using BitmapTextPtr = std::shared_ptr<BitmapText>;

@@ -24,7 +24,7 @@ class SoundGroup : public std::enable_shared_from_this<SoundGroup> {
     // Forgets every group; tests only, since a run keeps its groups to the end.
     static void reset();
 
-    explicit SoundGroup(std::string name) : name(std::move(name)) {}
+    explicit SoundGroup(std::string groupName) : name(std::move(groupName)) {}
 
     SoundItemPtr playURL(const std::string& path, bool immediate = false, bool loop = false);
     SoundItemPtr playSound(const runtime::SoundPtr& sound, bool immediate = false, bool loop = false);

@@ -11,7 +11,6 @@
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
-#include "screens/utils/ScreenData.h"
 #include "zelk/utils/Error.h"
 
 namespace zelk {
@@ -22,6 +21,7 @@ struct ClassState {
     std::vector<ScreenBase*> live;
     std::size_t instances = 0;
     std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
+    ScreenRecordLookup records;
 };
 
 ClassState& state() {
@@ -124,7 +124,7 @@ std::shared_ptr<ScreenBase> ScreenBase::showScreenByLinkage(const std::string& l
     screen->linkage = linkageName;
     screen->data = std::move(screenData);
     screen->group = group;
-    screen->screenData = screens::utils::ScreenData::getScreenByLinkage(linkageName);
+    screen->screenData = state().records ? state().records(linkageName) : nullptr;
     std::ostringstream line;
     line << "INSTANCE " << *screen;
     runtime::console::write(line.str());
@@ -148,6 +148,10 @@ std::size_t ScreenBase::instanceCount() {
     return state().instances;
 }
 
+std::vector<std::shared_ptr<ScreenGroup>> ScreenBase::groups() {
+    return {state().groups.begin(), state().groups.end()};
+}
+
 nlohmann::json ScreenBase::dumpGroups() {
     nlohmann::json groups = nlohmann::json::object();
     for (auto& group : state().groups)
@@ -168,6 +172,10 @@ runtime::DisplayObjectPtr ScreenBase::resolveDriverPath(const std::string& group
         throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" + groupName +
                                    "' has no child '" + names[0] + "'");
     return runtime::ScriptDriver::descend(first, names.subspan(1));
+}
+
+void ScreenBase::setScreenRecordLookup(ScreenRecordLookup lookup) {
+    state().records = std::move(lookup);
 }
 
 void ScreenBase::reset() {

@@ -16,11 +16,8 @@
 #include "runtime/MovieClip.h"
 #include "runtime/Tween.h"
 #include "zelk/base/screen/ScreenGroup.h"
+#include "zelk/base/screen/ScreenRecord.h"
 #include "zelk/base/screen/events/ScreenEvent.h"
-
-namespace screens::utils {
-struct ScreenData;
-}
 
 namespace zelk {
 
@@ -85,12 +82,19 @@ class ScreenBase : public runtime::MovieClip {
     // ScreenBase objects that exist right now, whoever holds them (the leak check of the tests).
     static std::size_t instanceCount();
 
+    // Every group, in the order of creation.
+    static std::vector<std::shared_ptr<ScreenGroup>> groups();
+
     // The "groups" section of the driver's dump: every group by name with its current and waiting screen.
     static nlohmann::json dumpGroups();
     // The driver's "GROUP:path/to/child" form: the object below the group's current screen (the screen
     // itself for an empty path). Throws runtime::ScriptError when there is no such group, screen or child.
     static runtime::DisplayObjectPtr resolveDriverPath(const std::string& groupName,
                                                        std::span<const std::string> names);
+
+    // Where showScreenByLinkage finds the registry entry of a screen (none installed: no entry). The
+    // lookup is wiring, not state: reset keeps it.
+    static void setScreenRecordLookup(ScreenRecordLookup lookup);
 
     // Forgets every group, the live list and the motion defaults (tests and benchmarks).
     static void reset();
@@ -110,7 +114,12 @@ class ScreenBase : public runtime::MovieClip {
     // The group the screen was shown in.
     std::weak_ptr<ScreenGroup> group;
     // The registry entry whose linkage is the screen's, or null.
-    std::shared_ptr<screens::utils::ScreenData> screenData;
+    std::shared_ptr<ScreenRecord> screenData;
+    // The registry entry as the game's record type, or null.
+    template <class Record>
+    std::shared_ptr<Record> screenRecord() const {
+        return std::dynamic_pointer_cast<Record>(screenData);
+    }
     // Stays alive after its hide and is reused for its linkage.
     bool permanently = false;
 

@@ -1,15 +1,11 @@
 #include "zelk/platform/files/FileManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
+#include "runtime/System.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/utils/Error.h"
 
@@ -78,51 +74,8 @@ void FileManager::saveString(std::string_view name, std::string_view text, const
             ERROR_WRITE);
     }
     fs::path target = folderFor(folder) / relative;
-    fs::path temporary = target;
-    temporary += ".tmp";
-    auto fail = [&](const std::string& what, int err) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Error("FileManager.saveString: " + what + ": " + std::strerror(err), ERROR_WRITE);
-    };
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail("cannot open " + temporary.string(), errno);
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            fail("cannot write " + temporary.string(), err);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    // The bytes must be on the disk before the rename makes them the file: a power cut after the rename
-    // must never find a new name on old or missing data.
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        fail("cannot flush " + temporary.string(), err);
-    }
-    if (::close(fd) != 0) fail("cannot close " + temporary.string(), errno);
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Error("FileManager.saveString: cannot replace " + target.string() + ": " + ec.message(),
-                    ERROR_WRITE);
-    }
-    // The rename itself lives in the folder: flush it too where the system allows (some refuse).
-    fs::path parent = target.parent_path();
-    int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (auto failure = runtime::system::replaceFile(target, text))
+        throw Error("FileManager.saveString: " + failure->what + ": " + failure->reason, ERROR_WRITE);
 }
 
 std::optional<std::string> FileManager::loadString(std::string_view name, const fs::path& folder) {

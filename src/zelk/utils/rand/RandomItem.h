@@ -7,7 +7,8 @@ namespace zelk {
 // One entry of a weighted chooser: its weight, its payload, and its range on the line of weights.
 class RandomItem {
   public:
-    RandomItem(double frequency = 0, std::any data = {}) : frequency(frequency), data(std::move(data)) {}
+    RandomItem(double itemFrequency = 0, std::any itemData = {})
+        : frequency(itemFrequency), data(std::move(itemData)) {}
     // True when min <= x <= max.
     bool checkRange(double x) const { return min <= x && x <= max; }
 

@@ -6,8 +6,8 @@
 
 namespace zelk {
 
-std::shared_ptr<RandomItem> RandomManager::add(double frequency, std::any data) {
-    auto item = std::make_shared<RandomItem>(frequency, std::move(data));
+std::shared_ptr<RandomItem> RandomManager::add(double itemFrequency, std::any itemData) {
+    auto item = std::make_shared<RandomItem>(itemFrequency, std::move(itemData));
     addItem(item);
     return item;
 }

@@ -1,0 +1,106 @@
+// The desktop (Linux and other POSIX systems) implementation of runtime/System.h: fontconfig for fonts,
+// the system's machine id, POSIX file calls for durable writes.
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "runtime/System.h"
+
+namespace fs = std::filesystem;
+
+namespace runtime::system {
+
+namespace {
+std::string readFirstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    if (in) std::getline(in, line);
+    return line;
+}
+}  // namespace
+
+std::string machineId() {
+    std::string machine = readFirstLine("/etc/machine-id");
+    if (machine.empty()) machine = readFirstLine("/var/lib/dbus/machine-id");
+    return machine;
+}
+
+FontMatch matchFont(const std::vector<std::string>& families, bool bold) {
+    static const bool ready = FcInit();
+    FontMatch out;
+    if (!ready) return out;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return out;
+    for (const auto& name : families)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (families.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return out;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+        out.path = reinterpret_cast<const char*>(file);
+    int weight = FC_WEIGHT_REGULAR;
+    if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch)
+        out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    FcPatternDestroy(match);
+    return out;
+}
+
+std::optional<WriteFailure> replaceFile(const fs::path& target, std::string_view bytes) {
+    fs::path temporary = target;
+    temporary += ".tmp";
+    auto fail = [&](const std::string& what, const std::string& reason) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return WriteFailure{what, reason};
+    };
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot open " + temporary.string(), std::strerror(errno));
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail("cannot write " + temporary.string(), std::strerror(err));
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // The bytes must be on the disk before the rename makes them the file: a power cut after the rename
+    // must never find a new name on old or missing data.
+    if (::fsync(fd) != 0) {
+        int err = errno;
+        ::close(fd);
+        return fail("cannot flush " + temporary.string(), std::strerror(err));
+    }
+    if (::close(fd) != 0) return fail("cannot close " + temporary.string(), std::strerror(errno));
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (ec) return fail("cannot replace " + target.string(), ec.message());
+    // The rename itself lives in the folder: flush it too where the system allows (some refuse).
+    fs::path parent = target.parent_path();
+    int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return std::nullopt;
+}
+
+}  // namespace runtime::system

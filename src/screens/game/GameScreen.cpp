@@ -1,0 +1,421 @@
+#include "screens/game/GameScreen.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "runtime/Console.h"
+#include "runtime/Library.h"
+#include "runtime/Random.h"
+#include "runtime/Runtime.h"
+#include "screens/alert/AlertData.h"
+#include "screens/game/CraftMovie.h"
+#include "screens/game/InfoMenu.h"
+#include "screens/game/Log.h"
+#include "screens/game/RockItem.h"
+#include "screens/game/ScreenGame.h"
+#include "screens/game/StoneInfo.h"
+#include "screens/trophy/TrophyData.h"
+#include "screens/utils/ScreenGroupName.h"
+#include "screens/utils/ScreenType.h"
+#include "utils/info/GameData.h"
+#include "utils/info/LanguageData.h"
+#include "utils/info/Pickaxe.h"
+#include "zelk/debug/Trace.h"
+#include "zelk/display/BitmapText.h"
+#include "zelk/display/CheckBox.h"
+#include "zelk/display/MovieButton.h"
+#include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/utils/getNumberWithPoints.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace screens::game {
+
+using screens::utils::ScreenGroupName;
+using screens::utils::ScreenType;
+using ::utils::info::GameData;
+using ::utils::info::LanguageData;
+using ::utils::info::Pickaxe;
+
+namespace {
+
+constexpr double TIMER_PERIOD_MS = 1000;
+constexpr double REWARD_DELAY_MS = 600;
+constexpr double AREA_FADE_SECONDS = 0.3;
+constexpr double VIDEO_DIAMONDS = 3;
+
+// --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
+
+void addSoundGroup(const std::string& /*name*/, double /*volume*/) {
+    // The sound registry's groups come with the sound layer; until then the four groups are not made.
+}
+
+void setOutputLevel(double /*level*/) {
+    // The platform's global output level comes with the sound layer.
+}
+
+void playCraftSound(const std::string& /*path*/) {
+    // Played in the group "diamonds" (made on first use, volume 1) once the sound layer is there.
+}
+
+void setVideoRewardedCallbacks(GameScreen& /*screen*/) {
+    // Rewarded video comes with the ad mediation.
+}
+
+bool hasVideoRewarded() {
+    return false;
+}
+
+void showNativeAlert(int id, const std::string& title, const std::string& message,
+                     const std::string& button) {
+    // The native dialog comes with the platform services; the console keeps the reward visible till then.
+    zelk::Trace::debug("dialog", id, title, message, button);
+}
+
+std::string deviceId() {
+    return zelk::XMLObject::get("deviceId").toString();
+}
+
+// Replaces the first occurrence of `what` only; a second one stays in the text.
+void replaceFirst(std::string& text, const std::string& what, const std::string& with) {
+    std::size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+}
+
+template <class F>
+void guarded(const char* where, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        zelk::Trace::debug(std::string(error.what()) + "\n    at " + where);
+    }
+}
+
+GameScreen::TrackEvent& trackEventHook() {
+    static GameScreen::TrackEvent track;
+    return track;
+}
+
+}  // namespace
+
+void GameScreen::setTrackEvent(TrackEvent track) {
+    trackEventHook() = std::move(track);
+}
+
+void GameScreen::trackEvent(const std::string& category, const std::string& action,
+                            const std::string& label) {
+    if (auto& track = trackEventHook()) track(category, action, label);
+}
+
+GameScreen::GameScreen() {
+    // Higher than the framework's own set-up, which then shows the screen.
+    lifecycle_ += addEventListener(
+        runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); }, 1);
+    lifecycle_ +=
+        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
+}
+
+GameScreen::~GameScreen() = default;
+
+void GameScreen::findChildren() {
+    gameContent_ = getChild<runtime::DisplayObjectContainer>("gameContent");
+    hitAnimation_ = getChild<runtime::MovieClip>("hitAnimation");
+    txtCoins_ = getChild<zelk::BitmapText>("txtCoins");
+    txtDiamonds_ = getChild<zelk::BitmapText>("txtDiamonds");
+    log_ = getChild<Log>("log");
+    infoMenu_ = getChild<InfoMenu>("infoMenu");
+    stoneInfo_ = getChild<StoneInfo>("stoneInfo");
+    craftMovie_ = getChild<CraftMovie>("craftMovie");
+    buttonPrev_ = getChild<zelk::MovieButton>("buttonPrev");
+    buttonNext_ = getChild<zelk::MovieButton>("buttonNext");
+    buttonUpgrade_ = getChild<zelk::MovieButton>("buttonUpgrade");
+    buttonDiamonds_ = getChild<zelk::MovieButton>("buttonDiamonds");
+    buttonHelp_ = getChild<zelk::MovieButton>("buttonHelp");
+    iconAnimation_ =
+        buttonDiamonds_ ? buttonDiamonds_->getChild<runtime::MovieClip>("iconAnimation") : nullptr;
+    soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
+}
+
+void GameScreen::onAdded() {
+    findChildren();
+    auto& rt = runtime::Runtime::instance();
+    // One guard: a failing step leaves the steps before it in place and skips the rest.
+    guarded("ScreenGame.init", [&] {
+        trackEvent("game", "open", deviceId());
+        rt.stage().setInputMode("touchPoint");
+        if (buttonHelp_) buttonHelp_->setVisible(false);
+
+        auto rocksDoc = zelk::XMLObject::getXMLByName("rocks");
+        rocks_ = rocksDoc ? rocksDoc->document_element() : pugi::xml_node();
+
+        if (gameContent_) {
+            gameContent_->setAlpha(0);
+            rt.tween(gameContent_, AREA_FADE_SECONDS, {{{"alpha", 1.0}}});
+        }
+        autoDamageTimer_ = rt.clock().setInterval(TIMER_PERIOD_MS, [this] {
+            guarded("ScreenGame.autoDamage", [this] {
+                if (rock_) rock_->setAutoDamage();
+            });
+        });
+        // Taps go through the burst to the mining area beneath it.
+        if (hitAnimation_) {
+            hitAnimation_->setMouseEnabled(false);
+            hitAnimation_->setMouseChildren(false);
+        }
+
+        if (GameData::maxLevelEnabled == 0) {
+            screens::alert::AlertData alert;
+            alert.title = LanguageData::message("tapOnRock");
+            zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY,
+                                                  std::move(alert));
+            addLog(LanguageData::message("welcome"));
+        } else {
+            addLog(LanguageData::message("welcomeBack"));
+        }
+
+        setVideoRewardedCallbacks(*this);
+        videoTimer_ = rt.clock().setInterval(
+            TIMER_PERIOD_MS, [this] { guarded("ScreenGame.checkVideo", [this] { checkVideo(); }); });
+
+        addSoundGroup(ScreenGame::SOUND_HIT, 0.2);
+        addSoundGroup(ScreenGame::SOUND_COIN, 0.2);
+        addSoundGroup(ScreenGame::SOUND_DIAMOND, 1);
+        addSoundGroup(ScreenGame::SOUND_BUTTON, 0.6);
+
+        attachButtons();
+        setRock();
+        // Writing the toggle always sends its change, which applies the saved setting.
+        if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
+    });
+}
+
+void GameScreen::onRemoved() {
+    shown_.clear();
+    autoDamageTimer_.cancel();
+    videoTimer_.cancel();
+    rewardTimers_.clear();
+}
+
+void GameScreen::attachButtons() {
+    auto onClick = [this](const std::shared_ptr<runtime::DisplayObject>& target, auto action) {
+        if (!target) return;
+        shown_ += target->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
+            guarded("ScreenGame.button", [this, action] { (this->*action)(); });
+        });
+    };
+    onClick(buttonUpgrade_, &GameScreen::openUpgrade);
+    onClick(buttonDiamonds_, &GameScreen::openDiamonds);
+    onClick(buttonPrev_, &GameScreen::previousLevel);
+    onClick(buttonNext_, &GameScreen::nextLevel);
+    if (soundCheckBox_)
+        shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
+            guarded("ScreenGame.sound", [this] { onSoundChange(); });
+        });
+}
+
+void GameScreen::openUpgrade() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
+    ScreenGame::playButtonSound();
+}
+
+void GameScreen::openDiamonds() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
+    ScreenGame::playButtonSound();
+}
+
+void GameScreen::previousLevel() {
+    GameData::currentLevel -= 1;
+    ScreenGame::playButtonSound();
+    setRock();
+}
+
+void GameScreen::nextLevel() {
+    GameData::currentLevel += 1;
+    ScreenGame::playButtonSound();
+    setRock();
+}
+
+void GameScreen::onSoundChange() {
+    bool on = soundCheckBox_->selected();
+    setOutputLevel(on ? 1 : 0);
+    GameData::soundEnabled = on;
+}
+
+void GameScreen::setRock() {
+    pugi::xml_node item;
+    int index = 0;
+    for (auto candidate : rocks_.children("item")) {
+        if (index++ == GameData::currentLevel) {
+            item = candidate;
+            break;
+        }
+    }
+    if (item != GameData::currentRock || !rock_) {
+        GameData::currentRock = item;
+        if (gameContent_)
+            while (gameContent_->numChildren() > 1)
+                gameContent_->removeChildAt(gameContent_->numChildren() - 1);
+        std::string linkage = item.child_value("linkage");
+        rock_ = runtime::ClassSpace::main().createAs<RockItem>(linkage);
+        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + linkage + "'");
+    }
+    GameData::currentRockMovie = rock_;
+    if (rock_) {
+        rock_->setMaxHitpoints(item.child("hp").text().as_double());
+        rock_->setMoney(item.child("coins").text().as_double());
+        rock_->setLuck(item.child("luck").text().as_double());
+        if (gameContent_) {
+            // The rock stands where the layout put the mining area's backdrop (its registration point).
+            if (auto spot = gameContent_->getChildAt(0)) rock_->setPosition(spot->x(), spot->y());
+            gameContent_->addChild(rock_);
+        }
+    }
+    if (stoneInfo_) stoneInfo_->setRockItem(rock_);
+    checkButtons();
+}
+
+void GameScreen::checkButtons() {
+    if (buttonPrev_) buttonPrev_->setVisible(GameData::currentLevel > 0);
+    if (buttonNext_)
+        buttonNext_->setVisible(GameData::currentLevel < GameData::maxLevelEnabled &&
+                                static_cast<double>(GameData::currentLevel) + 1 < GameData::rocksLength);
+    if (infoMenu_) infoMenu_->update();
+    if (craftMovie_) craftMovie_->update();
+    updateStatus();
+}
+
+void GameScreen::updateStatus() {
+    double c = GameData::getCoins();
+    double d = GameData::getDiamonds();
+    if (txtCoins_) txtCoins_->setText(zelk::getNumberWithPoints(c) + (c == 1 ? " Coin" : " Coins"));
+    if (txtDiamonds_)
+        txtDiamonds_->setText(zelk::getNumberWithPoints(d) + (d == 1 ? " Diamond" : " Diamonds"));
+    if (craftMovie_) craftMovie_->update();
+}
+
+void GameScreen::foundDiamond() {
+    addLog(LanguageData::message("foundDiamond"));
+}
+
+void GameScreen::onRockTap() {
+    bool hintLevel = GameData::maxLevelEnabled == 2 || GameData::maxLevelEnabled == 3;
+    if (!GameData::upgradeAlert && hintLevel && rock_ && Pickaxe::getDamage(rock_->difficulty()) == 0) {
+        screens::alert::AlertData alert;
+        alert.title = LanguageData::message("upgradeAlert");
+        alert.callback = [] {
+            zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
+            ScreenGame::playButtonSound();
+        };
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+        GameData::upgradeAlert = true;
+    }
+    if (GameData::maxLevelEnabled >= 4) GameData::upgradeAlert = true;
+    tapUpdate();
+}
+
+void GameScreen::tapUpdate() {
+    GameData::taps += 1;
+    if (auto taps = infoMenu_ ? infoMenu_->txtTaps() : nullptr)
+        taps->setText(zelk::getNumberWithPoints(GameData::taps));
+}
+
+void GameScreen::onDestroyRock() {
+    auto showTrophy = [] {
+        screens::trophy::TrophyData trophy;
+        trophy.level = (GameData::maxLevelEnabled + 1) / 64;
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY,
+                                              std::move(trophy));
+    };
+    if (GameData::currentLevel == GameData::maxLevelEnabled) {
+        if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1) showTrophy();
+        GameData::maxLevelEnabled += 1;
+        GameData::rocksCount += 1;
+        trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
+    } else if (GameData::currentLevel == 319) {
+        showTrophy();
+    }
+    checkButtons();
+}
+
+std::string GameScreen::getMessage(pugi::xml_node list) {
+    int count = 0;
+    for (auto message : list.children("message")) {
+        (void)message;
+        ++count;
+    }
+    if (count == 0) return {};
+    int pick = static_cast<int>(runtime::random() * count);
+    for (auto message : list.children("message"))
+        if (pick-- == 0) return message.child_value();
+    return {};
+}
+
+void GameScreen::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
+    std::string text = getMessage(LanguageData::root().child("messages").child("pickaxe").child("success"));
+    replaceFirst(text, "$lastpowercolor", "#FFCC00");
+    replaceFirst(text, "$lastpower", zelk::getNumberWithPoints(oldPower));
+    replaceFirst(text, "$power", zelk::getNumberWithPoints(Pickaxe::power));
+    replaceFirst(text, "$color", "#66CC33");
+    addLog(text);
+    if (infoMenu_) infoMenu_->update();
+    playCraftSound("sounds/pickaxe/success.mp3");
+}
+
+void GameScreen::generatePickaxeFail(double /*oldPower*/, double newPower) {
+    std::string text = getMessage(LanguageData::root().child("messages").child("pickaxe").child("fail"));
+    replaceFirst(text, "$power", zelk::getNumberWithPoints(newPower));
+    replaceFirst(text, "$color", "#FF3333");
+    addLog(text);
+    if (infoMenu_) infoMenu_->update();
+    playCraftSound("sounds/pickaxe/fail.mp3");
+}
+
+void GameScreen::addLog(const std::string& text) {
+    if (log_) log_->addLog(text);
+}
+
+std::shared_ptr<runtime::MovieClip> GameScreen::hitAnimation() {
+    return hitAnimation_;
+}
+
+void GameScreen::updateInfoMenu() {
+    if (infoMenu_) infoMenu_->update();
+}
+
+void GameScreen::onVideoRewarded(double amount) {
+    zelk::Trace::debug("GIVE onVideoRewarded", amount);
+    // Whatever the network reports, a watched video pays the same.
+    rewardTimers_.push_back(runtime::Runtime::instance().clock().setTimeout(REWARD_DELAY_MS, [] {
+        guarded("ScreenGame.onVideoRewarded", [] {
+            auto video = LanguageData::root().child("messages").child("video");
+            showNativeAlert(0, video.child_value("title"), video.child_value("message"),
+                            video.child_value("button"));
+            GameData::addDiamond(VIDEO_DIAMONDS);
+        });
+    }));
+    // Paid delays are done with; keep only those still to come.
+    std::erase_if(rewardTimers_, [](const runtime::TimerHandle& t) { return !t.pending(); });
+}
+
+void GameScreen::onVideoAvailable() {
+    zelk::Trace::debug("onMovieAvailable");
+}
+
+void GameScreen::checkVideo() {
+    if (!iconAnimation_) return;
+    if (hasVideoRewarded()) {
+        if (!iconAnimation_->visible()) {
+            iconAnimation_->gotoAndPlay(1);
+            iconAnimation_->setVisible(true);
+        }
+    } else {
+        iconAnimation_->setVisible(false);
+        iconAnimation_->stop();
+    }
+}
+
+void GameScreen::registerCodeClass() {
+    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<GameScreen>(); });
+}
+
+}  // namespace screens::game

@@ -1,0 +1,3 @@
+#pragma once
+#include "../zelk/Thing.h"
+#include "runtime/Ok.h"

@@ -1,0 +1,5 @@
+#pragma once
+// Downward includes are fine.
+#include <string>
+
+#include "runtime/Ok.h"

@@ -1,0 +1,143 @@
+// The game's own sound files and the game screen's play operations that pick them.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runtime/Audio.h"
+#include "runtime/Platform.h"
+#include "runtime/Random.h"
+#include "screens/game/ScreenGame.h"
+#include "support/SoundFixture.h"
+#include "zelk/sound/SoundManager.h"
+
+using runtime::Sound;
+using screens::game::ScreenGame;
+using soundtest::SoundTest;
+using zelk::SoundManager;
+
+namespace {
+
+class GameSounds : public SoundTest {
+  protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        runtime::platform::Options o;
+        o.appDir = DELVORA_SOURCE_DIR;
+        o.dataDir = dir.string();
+        runtime::platform::configure(o);
+    }
+    void TearDown() override {
+        runtime::setRandomSource(nullptr);
+        SoundTest::TearDown();
+    }
+};
+
+struct Measure {
+    double peak = 0;      // of full scale
+    double tailPeak = 0;  // over the last 10 ms
+};
+
+Measure measure(const runtime::DecodedSound& data) {
+    Measure m;
+    const auto* s = reinterpret_cast<const std::int16_t*>(data.chunk->abuf);
+    std::size_t n = data.chunk->alen / 2;
+    std::size_t tail = std::size_t(0.010 * runtime::Audio::SAMPLE_RATE * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        double v = std::abs(double(s[i])) / 32768.0;
+        m.peak = std::max(m.peak, v);
+        if (i + tail >= n) m.tailPeak = std::max(m.tailPeak, v);
+    }
+    return m;
+}
+
+}  // namespace
+
+TEST_F(GameSounds, TheEightFilesDecodeShortUnclippedAndEndInSilence) {
+    struct Case {
+        const char* path;
+        double ms;  // as synthesised: the decoder drops the encoder's padding
+    };
+    for (Case c : {Case{"sounds/hit/hit_1.mp3", 300}, Case{"sounds/hit/hit_2.mp3", 320},
+                   Case{"sounds/hit/hit_3.mp3", 280}, Case{"sounds/coins/coin_1.mp3", 550},
+                   Case{"sounds/diamonds/diamond_1.mp3", 1100}, Case{"sounds/utils/click.mp3", 70},
+                   Case{"sounds/pickaxe/success.mp3", 1400}, Case{"sounds/pickaxe/fail.mp3", 900}}) {
+        std::string error;
+        auto data = rt.audio().decode(c.path, error);
+        ASSERT_NE(data, nullptr) << c.path << ": " << error;
+        EXPECT_NEAR(data->lengthMs, c.ms, 1) << c.path << " lasts " << data->lengthMs;
+        EXPECT_GE(data->lengthMs, 50) << c.path;
+        EXPECT_LE(data->lengthMs, 2000) << c.path;
+        Measure m = measure(*data);
+        EXPECT_LT(m.peak, 0.95) << c.path << " clips or nearly does";
+        EXPECT_GT(m.peak, 0.25) << c.path << " is hardly there";
+        EXPECT_LT(m.tailPeak, 0.01) << c.path << " does not end in silence";  // -40 dBFS
+    }
+}
+
+TEST_F(GameSounds, EachPlayOperationDrawsItsFileAndStartsItInItsGroup) {
+    // The game screen's set-up makes these four; "diamonds" comes with its first use.
+    SoundManager::addGroup("hit", 0.2);
+    SoundManager::addGroup("coin", 0.2);
+    SoundManager::addGroup("diamond", 1);
+    SoundManager::addGroup("utils", 0.6);
+    struct Case {
+        void (*play)();
+        double draw;
+        const char* group;
+        const char* url;
+        double levelAtOnce;  // an immediate start is at its level at once, a fade-in at 0
+    };
+    for (Case c : {Case{ScreenGame::playHitSound, 0.0, "hit", "sounds/hit/hit_1.mp3", 0},
+                   Case{ScreenGame::playHitSound, 0.34, "hit", "sounds/hit/hit_2.mp3", 0},
+                   Case{ScreenGame::playHitSound, 0.999999, "hit", "sounds/hit/hit_3.mp3", 0},
+                   Case{ScreenGame::playCoinSound, 0.7, "coin", "sounds/coins/coin_1.mp3", 0},
+                   Case{ScreenGame::playDiamondSound, 0.1, "diamond", "sounds/diamonds/diamond_1.mp3", 1},
+                   Case{ScreenGame::playButtonSound, 0.5, "utils", "sounds/utils/click.mp3", 0.6}}) {
+        int draws = 0;
+        runtime::setRandomSource([&] {
+            ++draws;
+            return c.draw;
+        });
+        c.play();
+        EXPECT_EQ(draws, 1) << c.url;
+        auto item = SoundManager::getGroup(c.group)->currentSound;
+        ASSERT_NE(item, nullptr) << c.url;
+        EXPECT_EQ(item->url, c.url);
+        ASSERT_NE(item->channel, nullptr) << c.url;
+        EXPECT_DOUBLE_EQ(item->channel->level(), c.levelAtOnce) << c.url;
+        EXPECT_FALSE(item->loop) << c.url;
+    }
+    EXPECT_EQ(SoundManager::getGroup("diamonds"), nullptr);
+    ASSERT_EQ(zelk::SoundGroup::groups().size(), 4u);
+}
+
+TEST_F(GameSounds, CraftSoundsPlayInTheirOwnGroupAndNeverCutAFoundDiamond) {
+    ScreenGame::playDiamondSound();
+    auto found = SoundManager::getGroup("diamond")->currentSound;
+    auto craft = SoundManager::playURL(ScreenGame::PICKAXE_SUCCESS_SOUND, ScreenGame::SOUND_PICKAXE);
+    EXPECT_EQ(SoundManager::getGroup("diamonds")->volume(), 1);
+    rt.advance(200);
+    EXPECT_TRUE(found->channel && found->channel->playing());
+    EXPECT_GT(found->channel->level(), 0);
+    SoundManager::playURL(ScreenGame::PICKAXE_FAIL_SOUND, ScreenGame::SOUND_PICKAXE);
+    rt.advance(1100);
+    EXPECT_EQ(craft->channel, nullptr);  // the second craft sound replaced the first
+    EXPECT_EQ(SoundManager::getGroup("diamond")->currentSound, found);
+}
+
+TEST_F(GameSounds, ARecorderTakesThePlaysInsteadOfTheSoundService) {
+    std::vector<std::string> played;
+    ScreenGame::setSoundPlayer([&](const std::string& group) { played.push_back(group); });
+    ScreenGame::playHitSound();
+    ScreenGame::playButtonSound();
+    EXPECT_EQ(played, (std::vector<std::string>{"hit", "utils"}));
+    EXPECT_TRUE(zelk::SoundGroup::groups().empty());
+    ScreenGame::setSoundPlayer(nullptr);
+    ScreenGame::playCoinSound();
+    EXPECT_NE(SoundManager::getGroup("coin"), nullptr);
+}
