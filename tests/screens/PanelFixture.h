@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "screens/alert/AlertData.h"
+#include "screens/diamonds/FreeStuffServices.h"
 #include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
@@ -47,6 +49,55 @@ class RecordingAlert : public zelk::ScreenBase {
     }
 };
 
+// The platform services as the panels see them: a video that is ready or not, a rating service that is
+// there or not; every call is recorded as one line ("openLink URL", "dialog 0 TITLE / MESSAGE / BUTTON",
+// "track CATEGORY ACTION LABEL", ...). `closeDialog` and `chooseRate` play the services' events.
+class RecordingServices : public screens::diamonds::PanelServices {
+  public:
+    bool videoReady = false;
+    bool rating = true;
+    std::vector<std::string> calls;
+
+    bool hasVideoRewarded() override { return videoReady; }
+    void showVideoRewarded() override { calls.push_back("showVideoRewarded"); }
+    void openLink(const std::string& url) override { calls.push_back("openLink " + url); }
+    void shareTwitter(const std::string& message, const std::string& hashtags) override {
+        calls.push_back("shareTwitter " + message + " | " + hashtags);
+    }
+    void showDialog(int id, const std::string& title, const std::string& message,
+                    const std::string& button) override {
+        calls.push_back("dialog " + std::to_string(id) + " " + title + " / " + message + " / " + button);
+    }
+    bool ratingSupported() override { return rating; }
+    void setRatingApplication(const std::string& id, bool android) override {
+        calls.push_back(std::string("ratingApplication ") + id + (android ? " android" : " ios"));
+    }
+    void showRatingDialog() override {
+        if (!rating) throw std::runtime_error("no rating service");
+        calls.push_back("showRatingDialog");
+    }
+    void trackEvent(const std::string& category, const std::string& action,
+                    const std::string& label) override {
+        calls.push_back("track " + category + " " + action + " " + label);
+    }
+
+    void closeDialog() {
+        runtime::Event e(DIALOG_CLOSED);
+        events.dispatchEvent(e);
+    }
+    void chooseRate() {
+        runtime::Event e(RATE_CHOSEN);
+        events.dispatchEvent(e);
+    }
+    // The recorded calls that start with `prefix`.
+    std::vector<std::string> callsStarting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (auto& c : calls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+};
+
 // The panels on the shipped data and the program's own asset package, over a game screen of the tests
 // (it records what the panels tell the game screen) in the groups of a running game: "screens", "popups"
 // and "priority" inside the main content. Scripts run through the driver on virtual time.
@@ -59,6 +110,7 @@ class PanelFixture : public ::testing::Test {
     std::ostringstream out;
     std::unique_ptr<runtime::ScriptDriver> driver;
     std::filesystem::path documents;
+    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
 
     // Stage size and device of the run; tests of other screens set them before SetUp.
     int stageWidth = 960, stageHeight = 600;
@@ -67,6 +119,7 @@ class PanelFixture : public ::testing::Test {
     void SetUp() override {
         runtime::console::setEcho(false);
         runtime::console::clear();
+        screens::diamonds::PanelServices::install(services);
         documents = std::filesystem::temp_directory_path() / ("delvora_panels_" + std::to_string(::getpid()));
         std::filesystem::remove_all(documents);
         runtime::platform::Options o;
@@ -131,6 +184,7 @@ class PanelFixture : public ::testing::Test {
 
     void TearDown() override {
         screens::game::ScreenGame::setSoundPlayer(nullptr);
+        screens::diamonds::PanelServices::install(nullptr);
         driver.reset();
         game.reset();
         zelk::ScreenBase::reset();

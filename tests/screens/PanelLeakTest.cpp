@@ -52,6 +52,6 @@ TEST_P(PanelLeak, AThousandOpeningsLeaveWhatOneLeaves) {
 INSTANTIATE_TEST_SUITE_P(Panels, PanelLeak,
                          ::testing::Values(screens::utils::ScreenType::UPGRADE,
                                            screens::utils::ScreenType::DIAMONDS),
-                         [](const auto& info) { return info.index == 0 ? "Upgrade" : "Diamonds"; });
+                         [](const auto& param) { return param.index == 0 ? "Upgrade" : "Diamonds"; });
 
 }  // namespace

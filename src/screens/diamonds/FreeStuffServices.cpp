@@ -1,45 +1,55 @@
 #include "screens/diamonds/FreeStuffServices.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "runtime/Console.h"
 
-// Wired to the ads, sharing, dialog, rating and analytics services once they are in the build.
-namespace screens::diamonds::services {
+namespace screens::diamonds {
 
 namespace {
-runtime::EventDispatcher& events() {
-    static runtime::EventDispatcher dispatcher;
-    return dispatcher;
+// What a machine without the platform services offers: no video, no rating, links and dialogs written
+// to the console, no analytics.
+class NoServices : public PanelServices {
+  public:
+    bool hasVideoRewarded() override { return false; }
+    void showVideoRewarded() override {}
+    void openLink(const std::string& url) override { runtime::console::write("openLink " + url); }
+    void shareTwitter(const std::string& message, const std::string& hashtags) override {
+        runtime::console::write("Share.twitter " + message + " #" + hashtags);
+    }
+    void showDialog(int id, const std::string& title, const std::string& message,
+                    const std::string& button) override {
+        runtime::console::write("dialog " + std::to_string(id) + ": " + title + " / " + message + " [" +
+                                button + "]");
+    }
+    bool ratingSupported() override { return false; }
+    void setRatingApplication(const std::string&, bool) override {}
+    void showRatingDialog() override { throw std::runtime_error("no app-rating service on this device"); }
+    void trackEvent(const std::string&, const std::string&, const std::string&) override {}
+};
+
+std::shared_ptr<PanelServices>& installed() {
+    static std::shared_ptr<PanelServices> services = std::make_shared<NoServices>();
+    return services;
 }
 }  // namespace
 
-bool hasVideoRewarded() {
-    return false;
+PanelServices& PanelServices::current() {
+    return *installed();
 }
-void showVideoRewarded() {}
-void openLink(const std::string& url) {
-    runtime::console::write("openLink " + url);
+
+void PanelServices::install(std::shared_ptr<PanelServices> services) {
+    installed() = services ? std::move(services) : std::make_shared<NoServices>();
 }
-void shareTwitter(const std::string& message, const std::string& hashtags) {
-    runtime::console::write("shareTwitter " + message + " #" + hashtags);
-}
-void showDialog(int, const std::string& title, const std::string& message, const std::string&) {
-    runtime::console::write("dialog " + title + " / " + message);
-}
+
+namespace services {
 runtime::Subscription onDialogClosed(std::function<void()> fn) {
-    return events().addEventListener("dialogClosed", [fn](runtime::Event&) { fn(); });
-}
-bool ratingSupported() {
-    return false;
-}
-void setRatingApplication(bool) {}
-void showRatingDialog() {
-    throw std::runtime_error("no app-rating service");
+    return get().events.addEventListener(PanelServices::DIALOG_CLOSED, [fn](runtime::Event&) { fn(); });
 }
 runtime::Subscription onRateChosen(std::function<void()> fn) {
-    return events().addEventListener("rateChosen", [fn](runtime::Event&) { fn(); });
+    return get().events.addEventListener(PanelServices::RATE_CHOSEN, [fn](runtime::Event&) { fn(); });
 }
-void trackEvent(const std::string&, const std::string&, const std::string&) {}
+}  // namespace services
 
-}  // namespace screens::diamonds::services
+}  // namespace screens::diamonds

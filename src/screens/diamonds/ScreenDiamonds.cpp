@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 
+#include "delvora/Settings.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
@@ -55,8 +56,8 @@ void guarded(const char* where, const std::function<void()>& step) {
 // panel, if it is still there, follow the new state.
 void reward(double diamonds, const std::string& texts, std::weak_ptr<ScreenDiamonds> panel) {
     auto path = [&](const char* key) { return "language.messages." + texts + "." + key; };
-    services::showDialog(0, text(path("title").c_str()), text(path("message").c_str()),
-                         text(path("button").c_str()));
+    services::get().showDialog(0, text(path("title").c_str()), text(path("message").c_str()),
+                               text(path("button").c_str()));
     if (diamonds > 0) GameData::addDiamond(diamonds);
     if (auto p = panel.lock(); p && p->stage()) p->checkButtons();
 }
@@ -69,7 +70,7 @@ void scheduleReward(double diamonds, const char* texts, std::weak_ptr<ScreenDiam
 }  // namespace
 
 ScreenDiamonds::ScreenDiamonds() {
-    services::trackEvent("free_stuff", "open", deviceId());
+    services::get().trackEvent("free_stuff", "open", deviceId());
     double h = ::utils::info::getResolution().y;
     initMotion = zelk::MotionMap{{{"y", h}}};
     showMotion = zelk::MotionMap{{{"y", 0.0}}, runtime::Easing::expoOut, SHOW_DELAY};
@@ -108,7 +109,11 @@ void ScreenDiamonds::enter() {
         banner->setVisible(false);
         removeChild(banner.get());
     }
-    if (services::ratingSupported()) services::setRatingApplication(zelk::isAndroid());
+    if (services::get().ratingSupported()) {
+        bool android = zelk::isAndroid();
+        services::get().setRatingApplication(
+            android ? delvora::settings::STORE_ID_ANDROID : delvora::settings::STORE_ID_IOS, android);
+    }
     fillTexts();
     if (preloader_) {
         preloader_->setVisible(false);
@@ -118,7 +123,7 @@ void ScreenDiamonds::enter() {
     checkButtons();
 
     shown_.clear();
-    if (services::ratingSupported())
+    if (services::get().ratingSupported())
         shown_ += services::onRateChosen([this] { guarded("onRateChosen", [this] { onRateChosen(); }); });
     shown_ += services::onDialogClosed([this] { onDialogClosed(); });
     auto press = [this](const zelk::MovieButtonPtr& button, const char* where,
@@ -178,7 +183,7 @@ void ScreenDiamonds::checkButtons() {
 
 void ScreenDiamonds::checkVideo() {
     if (!buttonReward_) return;
-    bool ready = services::hasVideoRewarded();
+    bool ready = services::get().hasVideoRewarded();
     // Written only on a change, so the check ten times a second leaves a hover or press look alone.
     if (buttonReward_->enabled() != ready) buttonReward_->setEnabled(ready);
     if (ready) {
@@ -191,26 +196,26 @@ void ScreenDiamonds::checkVideo() {
 
 void ScreenDiamonds::onWatch() {
     // The reward comes from the game screen's callback when the video has been watched to its end.
-    if (services::hasVideoRewarded()) services::showVideoRewarded();
+    if (services::get().hasVideoRewarded()) services::get().showVideoRewarded();
 }
 
 void ScreenDiamonds::onFacebook() {
-    services::openLink(shareSetting("facebook"));
+    services::get().openLink(shareSetting("facebook"));
     GameData::shareFacebook = true;
     scheduleReward(SHARE_DIAMONDS, "share", std::static_pointer_cast<ScreenDiamonds>(shared_from_this()));
-    services::trackEvent("free_stuff", "share_facebook", deviceId());
+    services::get().trackEvent("free_stuff", "share_facebook", deviceId());
 }
 
 void ScreenDiamonds::onTwitter() {
-    services::shareTwitter(shareSetting("twitter"), text("app.shares.hashtags"));
+    services::get().shareTwitter(shareSetting("twitter"), text("app.shares.hashtags"));
     GameData::shareTwitter = true;
     scheduleReward(SHARE_DIAMONDS, "share", std::static_pointer_cast<ScreenDiamonds>(shared_from_this()));
-    services::trackEvent("free_stuff", "share_twitter", deviceId());
+    services::get().trackEvent("free_stuff", "share_twitter", deviceId());
 }
 
 void ScreenDiamonds::onRate() {
-    guarded("rate", [] { services::showRatingDialog(); });
-    services::trackEvent("free_stuff", "rate_app", deviceId());
+    guarded("rate", [] { services::get().showRatingDialog(); });
+    services::get().trackEvent("free_stuff", "rate_app", deviceId());
 }
 
 void ScreenDiamonds::onRateChosen() {

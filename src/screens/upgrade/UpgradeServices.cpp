@@ -1,12 +1,11 @@
 #include "screens/upgrade/UpgradeServices.h"
 
+#include "screens/diamonds/FreeStuffServices.h"
+
 namespace screens::upgrade {
 
 void trackUpgradeEvent(const std::string& category, const std::string& action, const std::string& label) {
-    // Wired to the analytics facade once it is in the build.
-    (void)category;
-    (void)action;
-    (void)label;
+    screens::diamonds::PanelServices::current().trackEvent(category, action, label);
 }
 
 }  // namespace screens::upgrade
