@@ -14,15 +14,16 @@
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
+#include "runtime/Utf8.h"
 #include "screens/game/GameScreenCalls.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "utils/info/Pickaxe.h"
 #include "utils/info/Upgrades.h"
-#include "zelk/debug/Trace.h"
 #include "zelk/platform/files/FileManager.h"
 #include "zelk/utils/JsonText.h"
 #include "zelk/utils/StringUtils.h"
+#include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 
 namespace fs = std::filesystem;
@@ -105,37 +106,10 @@ std::string byteSafeJson(const std::string& text) {
         out += "\\u";
         for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HEX[(unit >> shift) & 15]);
     };
-    std::size_t i = 0, n = text.size();
-    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    auto continuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
-    while (i < n) {
-        unsigned char b = byteAt(i);
-        std::uint32_t cp = 0;
-        std::size_t len = 0;
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-            cp = (b & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu);
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-            cp = (b & 0x0Fu) << 12 | (byteAt(i + 1) & 0x3Fu) << 6 | (byteAt(i + 2) & 0x3Fu);
-            len = 3;
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) len = 0;
-        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
-                   continuation(i + 3)) {
-            cp = (b & 0x07u) << 18 | (byteAt(i + 1) & 0x3Fu) << 12 | (byteAt(i + 2) & 0x3Fu) << 6 |
-                 (byteAt(i + 3) & 0x3Fu);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10FFFF) len = 0;
-        }
-        if (len == 0) {
-            escape(0xFFFD);
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        // A byte that is no UTF-8 reads as U+FFFD, which goes as an escape like any other.
+        auto [cp, len, valid] = runtime::utf8::decode(text, i);
+        (void)valid;
         if (cp <= 0xFF) {
             out.append(text, i, len);
         } else if (cp <= 0xFFFF) {
@@ -316,7 +290,7 @@ void GameData::setData(const json& record) {
 }
 
 void GameData::setUpdate(double savedVersion) {
-    runtime::console::write("Version update " + zelk::Trace::number(savedVersion));
+    runtime::console::write("Version update " + zelk::numberToText(savedVersion));
 }
 
 std::string GameData::keyText() {
