@@ -327,3 +327,16 @@ TEST_F(GameDataTest, TheDriversGameCommandSetsOneSavedField) {
 }
 
 }  // namespace
+
+// The members' own initial values and the field table's new-game values are written in two places; a
+// field whose two disagree would start differently from a reset game.
+TEST(SavedFieldTable, ProgramStartIsTheNewGameOfTheTable) {
+    json atStart = GameData::dumpState();
+    GameData::setData(json::parse(R"({"coin": 7, "diamonds": 1, "currentLevel": 3, "maxLevelEnabled": 4,
+        "upgrades": {"quality": 2}, "taps": 9, "soundEnabled": false, "rateApplication": true,
+        "shareFacebook": true, "shareTwitter": true, "upgradeAlert": true, "noDiamondsAlert": true,
+        "craftCount": 2, "rocksCount": 5})"));
+    ASSERT_NE(GameData::dumpState(), atStart);
+    GameData::reset();
+    EXPECT_EQ(GameData::dumpState(), atStart);
+}

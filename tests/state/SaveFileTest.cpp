@@ -14,6 +14,7 @@
 #include "runtime/Random.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -31,8 +32,7 @@ class SaveFileTest : public ::testing::Test {
         useDevice("device-A");
         runtime::console::setEcho(false);
         runtime::console::clear();
-        GameData::reset();
-        Pickaxe::reset();
+        utils::info::resetGame();
     }
     void TearDown() override { runtime::setRandomSource(nullptr); }
 
@@ -52,10 +52,7 @@ class SaveFileTest : public ::testing::Test {
         std::ofstream(p, std::ios::binary) << text;
     }
     // Back to a new game, as a fresh start of the program would be.
-    void restart() {
-        GameData::reset();
-        Pickaxe::reset();
-    }
+    void restart() { utils::info::resetGame(); }
     // The record inside the save file, keys in the order they were written.
     nlohmann::ordered_json savedRecord() const {
         std::string plain = GameData::decryptData(read(file()));

@@ -56,9 +56,10 @@ void setOutputLevel(double level) {
     runtime::Audio::setOutputLevel(level);
 }
 
-// The crafting sounds' group "diamonds" is made on this first use, at volume 1.
+// The crafting results have a group of their own ("diamonds", made on first use at volume 1), so they
+// never cut the sound of a found diamond.
 void playCraftSound(const std::string& path) {
-    zelk::SoundManager::playURL(path, "diamonds", false);
+    zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
 void setVideoRewardedCallbacks(GameScreen& /*screen*/) {

@@ -1,10 +1,14 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "zelk/utils/XXTEA.h"
 
@@ -13,6 +17,26 @@ class RockItem;
 }
 
 namespace utils::info {
+
+// One saved field of the game state: its key in the save record, the dump and the driver's `game`
+// command; where it lives; how a saved value converts; its new-game value; the bounds a loaded value is
+// brought within. Loading, saving, reset, the dump and the driver all walk the one table of them.
+struct SavedField {
+    enum class Kind {
+        Real,      // a 64-bit real: the number (null 0)
+        Whole,     // a 32-bit integer: the number truncated toward zero and wrapped
+        Flag,      // a Boolean: the truth of the value
+        Upgrades,  // the table of upgrade levels, replaced as a whole
+        Pickaxe,   // the pickaxe's properties (the Pickaxe store; the dump has a section of its own)
+        Version,   // the record's version: written from the field, only compared when read
+    };
+    const char* name;
+    Kind kind;
+    std::variant<std::monostate, double*, std::int32_t*, bool*> member;
+    double initial = 0;
+    double low = -HUGE_VAL;
+    double high = HUGE_VAL;
+};
 
 // The player's progress and a few run-time flags: one static store for the whole run. Coins and diamonds
 // change only through the four currency operations, which also refresh the game screen's status.
@@ -97,6 +121,11 @@ class GameData {
     static void setFieldFromText(const std::string& field, const std::string& jsonValue);
     // Every field under its own name, for the driver's dump.
     static nlohmann::json dumpState();
+
+    // The saved fields in the order the save record lists them.
+    static std::span<const SavedField> savedFields();
+    // The field of that record key, or null.
+    static const SavedField* savedField(std::string_view name);
 
   private:
     static inline double coin = 0;
