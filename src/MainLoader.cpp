@@ -1,11 +1,15 @@
 #include "MainLoader.h"
 
+#include <delvora/Settings.h>
+
 #include <exception>
 
+#include "assets/analytics/AnalyticsAsset.h"
 #include "core/loader/FileLoaderItem.h"
 #include "core/loader/LoaderItem.h"
 #include "events/LoaderEvent.h"
 #include "events/MainEvent.h"
+#include "movu/modules/AdsManager.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
@@ -20,9 +24,11 @@
 #include "utils/info/GameData.h"
 #include "utils/info/PopupData.h"
 #include "utils/info/getScale.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/platform/files/FileManager.h"
+#include "zelk/platform/os/isMobile.h"
 #include "zelk/platform/setLandscapeOrientation.h"
 #include "zelk/spmanager/SpriteSheetManager.h"
 #include "zelk/utils/getBasepath.h"
@@ -51,6 +57,8 @@ std::string xmlFault(const std::string& text) {
 
 MainLoader::MainLoader() {
     setName("MainLoader");
+    // The analytics package's root class and its tracker get their code before the package loads.
+    assets::analytics::AnalyticsAsset::registerCodeClass();
     mainContent = runtime::make<runtime::Sprite>("mainContent");
     addChild(mainContent);
     startSubs_ += addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](Event&) { onAddedToStage(); });
@@ -133,11 +141,35 @@ void MainLoader::setParams() {
     saveTimer_ = rt.clock().setInterval(SAVE_PERIOD, [] { utils::info::GameData::save(); });
     stage.setInputMode("touchPoint");
     zelk::setLandscapeOrientation(stage);
+    heartbeatTimer_ = rt.clock().setInterval(HEARTBEAT_PERIOD, [this] { showDevice(); });
+}
+
+void MainLoader::showDevice() {
+    zelk::ABGoogleAnalytics::trackEvent(zelk::isAndroid() ? "android" : "ios", "v1.90", "check");
+}
+
+void MainLoader::setADS() {
+    try {
+        using movu::AdsManager;
+        namespace settings = delvora::settings;
+        if (zelk::isAndroid()) {
+            AdsManager::setAdMob(settings::ADMOB_ANDROID);
+            AdsManager::setChartboost(settings::CHARTBOOST_APP_ID, settings::CHARTBOOST_SIGNATURE);
+            AdsManager::setAmazon(settings::AMAZON_APP_KEY);
+        } else {
+            AdsManager::setAdMob(settings::ADMOB_IOS);
+            AdsManager::setChartboost(settings::CHARTBOOST_APP_ID, settings::CHARTBOOST_SIGNATURE);
+        }
+        AdsManager::setVideoRewardedPriority({AdsManager::CHARTBOOST});
+    } catch (const std::exception& e) {
+        zelk::Trace::debug(traceOf("MainLoader.setADS", e));
+    }
 }
 
 void MainLoader::loadGame() {
     zelk::Trace::debug("LOAD GAME");
     utils::info::GameData::load();
+    setADS();
 }
 
 void MainLoader::setEvents() {

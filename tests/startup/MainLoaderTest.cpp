@@ -176,14 +176,24 @@ TEST(Startup, DeactivationPausesAndActivationResumes) {
     EXPECT_TRUE(run.loader->finished());
 }
 
+namespace {
+// Puts `account` between the configuration's account tags, whatever the shipped file has there.
+void setAccount(std::string& configText, const std::string& account) {
+    auto open = configText.find("<account>");
+    auto close = configText.find("</account>");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    open += std::string("<account>").size();
+    configText.replace(open, close - open, account);
+}
+}  // namespace
+
 TEST(Startup, AnAnalyticsAccountPutsTheAnalyticsObjectOnTopOfTheStage) {
     auto app = copyOfAppDir();
     auto config = app / "data" / "config.xml";
     std::ifstream in(config);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto at = text.find("<account></account>");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 19, "<account>UA-00000000-1</account>");
+    setAccount(text, "UA-00000000-1");
     write(config, text);
     StartupRun run(Device::Desktop, 960, 600, app);
     run.rt->advance(1000);
@@ -195,10 +205,17 @@ TEST(Startup, AnAnalyticsAccountPutsTheAnalyticsObjectOnTopOfTheStage) {
 }
 
 TEST(Startup, WithoutAnAccountNoAnalyticsObjectIsMade) {
-    StartupRun run(Device::Desktop, 960, 600);
+    auto app = copyOfAppDir();
+    auto config = app / "data" / "config.xml";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    setAccount(text, "");
+    write(config, text);
+    StartupRun run(Device::Desktop, 960, 600, app);
     run.rt->advance(1000);
     ASSERT_TRUE(run.loader->finished());
     EXPECT_EQ(run.rt->stage().numChildren(), 1);
+    fs::remove_all(app);
 }
 
 TEST(Startup, NoPackagesGoesStraightToTheEnd) {
