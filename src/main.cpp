@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
                 try {
                     utils::info::GameData::setFieldFromText(args[0], value);
                 } catch (const std::invalid_argument& e) {
-                    throw ScriptError(std::string("game: ") + e.what());
+                    throw ScriptError(e.what());
                 }
             });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
