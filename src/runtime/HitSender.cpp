@@ -4,6 +4,7 @@
 #include <delvora/Settings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "runtime/Console.h"
@@ -11,7 +12,7 @@
 namespace runtime {
 
 namespace {
-constexpr std::size_t RECENT_KEPT = 50;
+constexpr std::size_t RECENT_KEPT = 200;
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
@@ -218,7 +219,39 @@ void HitSender::flush(double limitMs) {
                    where() + " did not answer in time)");
 }
 
+nlohmann::json HitSender::eventOf(const std::string& payload) {
+    auto decode = [](const std::string& v) {
+        std::string out;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i] == '%' && i + 2 < v.size() && std::isxdigit(static_cast<unsigned char>(v[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(v[i + 2]))) {
+                out += char(std::stoi(v.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += v[i] == '+' ? ' ' : v[i];
+            }
+        }
+        return out;
+    };
+    nlohmann::json j = nlohmann::json::object();
+    std::size_t start = 0;
+    while (start <= payload.size()) {
+        std::size_t amp = payload.find('&', start);
+        std::string field = payload.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        start = amp == std::string::npos ? payload.size() + 1 : amp + 1;
+        std::size_t eq = field.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = field.substr(0, eq), value = decode(field.substr(eq + 1));
+        if (key == "ec") j["category"] = value;
+        if (key == "ea") j["action"] = value;
+        if (key == "el") j["label"] = value;
+    }
+    return j;
+}
+
 nlohmann::json HitSender::dumpState() const {
+    nlohmann::json recent = nlohmann::json::array();
+    for (const auto& payload : recent_) recent.push_back(eventOf(payload));
     return {{"collector", enabled() ? nlohmann::json(where()) : nlohmann::json(nullptr)},
             {"queued", stats_.queued},
             {"inFlight", stats_.inFlight},
@@ -226,7 +259,7 @@ nlohmann::json HitSender::dumpState() const {
             {"sent", stats_.sent},
             {"dropped", stats_.dropped},
             {"requests", stats_.requests},
-            {"recent", recent_}};
+            {"recent", recent}};
 }
 
 }  // namespace runtime

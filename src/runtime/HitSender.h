@@ -59,9 +59,12 @@ class HitSender {
         std::size_t requests = 0;  // requests finished, good or bad
     };
     Stats stats() const { return stats_; }
-    // The last hits accepted (at most 50), newest last, for the driver's dump.
+    // The last hits accepted (at most 200), newest last, for the driver's dump.
     const std::deque<std::string>& recent() const { return recent_; }
+    // Every field of the recent hits, decoded, newest last: {"category", "action", "label"?}.
     nlohmann::json dumpState() const;
+    // The event fields of one hit body: category, action and (when the hit has one) label.
+    static nlohmann::json eventOf(const std::string& payload);
 
   private:
     struct Transfer;
