@@ -1,6 +1,8 @@
 // The link opener, the native alert dialog and the app-rating service, headless.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "runtime/AppRating.h"
 #include "runtime/Browser.h"
 #include "runtime/Console.h"
@@ -32,6 +34,11 @@ struct NativeWorld {
                                                   [this](Event&) { lifecycle.push_back("activate"); });
         subs += rt.application().addEventListener(EventType::DEACTIVATE,
                                                   [this](Event&) { lifecycle.push_back("deactivate"); });
+    }
+    // Writes a screenshot where DELVORA_SHOTS names a folder, to look at by eye.
+    void shot(const char* name) {
+        if (const char* dir = std::getenv("DELVORA_SHOTS"))
+            rt.snapshot()->savePng(std::string(dir) + "/" + name);
     }
     void tap(double x, double y) {
         rt.input().pointerDown(x, y);
@@ -93,6 +100,7 @@ TEST(NativeDialog, TakesEveryTapUntilItsButtonAndTheAppIsAwayMeanwhile) {
         ++closedCount;
     });
     NativeDialog::show(0, "Congratulations!", "This is your reward.", "OK");
+    world.shot("dialog_alert.png");
     EXPECT_EQ(world.lifecycle, std::vector<std::string>{"deactivate"});
     auto& stage = world.rt.stage();
     EXPECT_EQ(stage.getChildAt(stage.numChildren() - 1), NativeLayer::get());
@@ -144,6 +152,7 @@ TEST(AppRating, RateNowOpensTheStorePageAndTellsTheGameLaterDoesNot) {
     AppRating::setApplicationId(AppRating::defaultApplicationId(AppRating::Platform::Android),
                                 AppRating::Platform::Android);
     AppRating::showRatingDialog();
+    world.shot("dialog_rating.png");
     ASSERT_EQ(NativeDialog::showing().size(), 1u);
     EXPECT_EQ(NativeDialog::showing()[0].buttons, (std::vector<std::string>{"Rate now", "Later"}));
     Point later = world.buttonCentre(1);
