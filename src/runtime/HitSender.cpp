@@ -94,6 +94,7 @@ void HitSender::enqueue(std::string payload) {
     recent_.push_back(payload);
     if (recent_.size() > RECENT_KEPT) recent_.pop_front();
     if (!enabled()) return;
+    if (queue_.empty()) oldestAt_ = std::chrono::steady_clock::now();
     if (queue_.size() >= MAX_QUEUE) {
         queue_.pop_front();
         ++stats_.dropped;
@@ -166,9 +167,21 @@ void HitSender::finish(bool ok, long status, const std::string& reason) {
 }
 
 double HitSender::poll() {
+    return pollNow(false);
+}
+
+double HitSender::pollNow(bool force) {
     if (!multi_ || !enabled()) return -1;
-    if (!transfer_) start();
-    if (!transfer_) return -1;
+    // A hit waits a little for others, so hits that come in a stream share their requests.
+    auto due = [this, force]() -> double {
+        if (queue_.empty()) return -1;
+        if (force || queue_.size() >= MAX_BATCH) return 0;
+        double waited =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - oldestAt_).count();
+        return std::max(0.0, BATCH_DELAY_MS - waited);
+    };
+    if (!transfer_ && due() == 0) start();
+    if (!transfer_) return due();
     auto* m = static_cast<CURLM*>(multi_);
     int running = 0;
     curl_multi_perform(m, &running);
@@ -186,8 +199,8 @@ double HitSender::poll() {
         }
         break;
     }
-    if (!transfer_) start();
-    if (!transfer_) return -1;
+    if (!transfer_ && due() == 0) start();
+    if (!transfer_) return due();
     long wait = -1;
     curl_multi_timeout(m, &wait);
     // Between 1 and 20 ms: the loop must come back soon enough to see the socket's news.
@@ -199,7 +212,7 @@ void HitSender::flush(double limitMs) {
     auto end =
         clock::now() + std::chrono::microseconds(static_cast<long long>(std::max(0.0, limitMs) * 1000));
     while (busy() && clock::now() < end) {
-        poll();
+        pollNow(true);
         if (!transfer_) continue;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
         curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, int(std::clamp<long long>(left, 0, 20)),
