@@ -4,6 +4,7 @@
 #include <delvora/Settings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 #include "runtime/Console.h"
@@ -11,7 +12,7 @@
 namespace runtime {
 
 namespace {
-constexpr std::size_t RECENT_KEPT = 50;
+constexpr std::size_t RECENT_KEPT = 200;
 
 std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
@@ -93,6 +94,7 @@ void HitSender::enqueue(std::string payload) {
     recent_.push_back(payload);
     if (recent_.size() > RECENT_KEPT) recent_.pop_front();
     if (!enabled()) return;
+    if (queue_.empty()) oldestAt_ = std::chrono::steady_clock::now();
     if (queue_.size() >= MAX_QUEUE) {
         queue_.pop_front();
         ++stats_.dropped;
@@ -165,9 +167,21 @@ void HitSender::finish(bool ok, long status, const std::string& reason) {
 }
 
 double HitSender::poll() {
+    return pollNow(false);
+}
+
+double HitSender::pollNow(bool force) {
     if (!multi_ || !enabled()) return -1;
-    if (!transfer_) start();
-    if (!transfer_) return -1;
+    // A hit waits a little for others, so hits that come in a stream share their requests.
+    auto due = [this, force]() -> double {
+        if (queue_.empty()) return -1;
+        if (force || queue_.size() >= MAX_BATCH) return 0;
+        double waited =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - oldestAt_).count();
+        return std::max(0.0, BATCH_DELAY_MS - waited);
+    };
+    if (!transfer_ && due() == 0) start();
+    if (!transfer_) return due();
     auto* m = static_cast<CURLM*>(multi_);
     int running = 0;
     curl_multi_perform(m, &running);
@@ -185,8 +199,8 @@ double HitSender::poll() {
         }
         break;
     }
-    if (!transfer_) start();
-    if (!transfer_) return -1;
+    if (!transfer_ && due() == 0) start();
+    if (!transfer_) return due();
     long wait = -1;
     curl_multi_timeout(m, &wait);
     // Between 1 and 20 ms: the loop must come back soon enough to see the socket's news.
@@ -198,7 +212,7 @@ void HitSender::flush(double limitMs) {
     auto end =
         clock::now() + std::chrono::microseconds(static_cast<long long>(std::max(0.0, limitMs) * 1000));
     while (busy() && clock::now() < end) {
-        poll();
+        pollNow(true);
         if (!transfer_) continue;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
         curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, int(std::clamp<long long>(left, 0, 20)),
@@ -218,7 +232,39 @@ void HitSender::flush(double limitMs) {
                    where() + " did not answer in time)");
 }
 
+nlohmann::json HitSender::eventOf(const std::string& payload) {
+    auto decode = [](const std::string& v) {
+        std::string out;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (v[i] == '%' && i + 2 < v.size() && std::isxdigit(static_cast<unsigned char>(v[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(v[i + 2]))) {
+                out += char(std::stoi(v.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += v[i] == '+' ? ' ' : v[i];
+            }
+        }
+        return out;
+    };
+    nlohmann::json j = nlohmann::json::object();
+    std::size_t start = 0;
+    while (start <= payload.size()) {
+        std::size_t amp = payload.find('&', start);
+        std::string field = payload.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        start = amp == std::string::npos ? payload.size() + 1 : amp + 1;
+        std::size_t eq = field.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = field.substr(0, eq), value = decode(field.substr(eq + 1));
+        if (key == "ec") j["category"] = value;
+        if (key == "ea") j["action"] = value;
+        if (key == "el") j["label"] = value;
+    }
+    return j;
+}
+
 nlohmann::json HitSender::dumpState() const {
+    nlohmann::json recent = nlohmann::json::array();
+    for (const auto& payload : recent_) recent.push_back(eventOf(payload));
     return {{"collector", enabled() ? nlohmann::json(where()) : nlohmann::json(nullptr)},
             {"queued", stats_.queued},
             {"inFlight", stats_.inFlight},
@@ -226,7 +272,7 @@ nlohmann::json HitSender::dumpState() const {
             {"sent", stats_.sent},
             {"dropped", stats_.dropped},
             {"requests", stats_.requests},
-            {"recent", recent_}};
+            {"recent", recent}};
 }
 
 }  // namespace runtime

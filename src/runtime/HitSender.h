@@ -12,14 +12,16 @@ namespace runtime {
 
 // Sends analytics hits to the collector over HTTP(S) with libcurl's multi interface, driven from the
 // main loop: poll() only does the work that is ready and returns at once, so no frame ever waits on the
-// network. Pending hits go as one batch (one hit a line, at most MAX_BATCH a request), one request at a
-// time. The queue holds at most MAX_QUEUE hits and drops the oldest first; a failed or refused request
-// drops its hits with one console line. With no collector address nothing is sent (one console line at
-// start says so) and hits are only counted.
+// network. Hits wait up to BATCH_DELAY_MS for company and then go as one batch (one hit a line, at most
+// MAX_BATCH a request), one request at a time: a hit a frame costs a few requests a second, not sixty. The
+// queue holds at most MAX_QUEUE hits and drops the oldest first; a failed or refused request drops its hits
+// with one console line. With no collector address nothing is sent (one console line at start says so) and
+// hits are only counted.
 class HitSender {
   public:
     static constexpr std::size_t MAX_QUEUE = 200;
     static constexpr std::size_t MAX_BATCH = 20;
+    static constexpr double BATCH_DELAY_MS = 250;
     // A request that has not finished in this time is given up.
     static constexpr long REQUEST_TIMEOUT_MS = 10000;
     static constexpr long CONNECT_TIMEOUT_MS = 5000;
@@ -59,12 +61,16 @@ class HitSender {
         std::size_t requests = 0;  // requests finished, good or bad
     };
     Stats stats() const { return stats_; }
-    // The last hits accepted (at most 50), newest last, for the driver's dump.
+    // The last hits accepted (at most 200), newest last, for the driver's dump.
     const std::deque<std::string>& recent() const { return recent_; }
+    // Every field of the recent hits, decoded, newest last: {"category", "action", "label"?}.
     nlohmann::json dumpState() const;
+    // The event fields of one hit body: category, action and (when the hit has one) label.
+    static nlohmann::json eventOf(const std::string& payload);
 
   private:
     struct Transfer;
+    double pollNow(bool force);
     void start();
     void finish(bool ok, long status, const std::string& reason);
     std::string where() const;
@@ -76,6 +82,7 @@ class HitSender {
     void* multi_ = nullptr;
     Stats stats_;
     bool overflowReported_ = false;
+    std::chrono::steady_clock::time_point oldestAt_;
 };
 
 }  // namespace runtime

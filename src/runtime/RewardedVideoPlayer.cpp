@@ -163,7 +163,7 @@ bool RewardedVideoPlayer::finish() {
     endTimer_.cancel();
     frameTimer_.cancel();
     drawFrame();
-    caption_->setText("Reward earned! Close the video to collect it.");
+    caption_->setText("Reward earned! You can close the video now.");
     if (auto badge = scene_->getChildByName("countdownBadge")) badge->setVisible(false);
     closeButton_->setVisible(true);
     if (onFinished_) onFinished_();
