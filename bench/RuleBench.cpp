@@ -19,6 +19,7 @@
 #include "screens/game/RockItem.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/Stores.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/utils/getType.h"
 #include "zelk/xml/XMLObject.h"
@@ -64,8 +65,7 @@ void BM_RockTap(benchmark::State& state) {
     runtime::seedRandom(1);
     zelk::XMLObject::reset();
     loadRuleData();
-    GameData::reset();
-    Pickaxe::reset();
+    utils::info::resetGame();
     {
         runtime::Runtime rt{runtime::Runtime::Options{}};
         auto mainContent = std::make_shared<runtime::Sprite>();
@@ -95,8 +95,7 @@ void BM_RockTap(benchmark::State& state) {
         screens->removeChild(area.get());
         zelk::ScreenBase::reset();
     }
-    GameData::reset();
-    Pickaxe::reset();
+    utils::info::resetGame();
 }
 BENCHMARK(BM_RockTap);
 

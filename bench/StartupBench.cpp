@@ -16,6 +16,7 @@
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
 #include "utils/info/AppData.h"
+#include "utils/info/Stores.h"
 #include "zelk/spmanager/SpriteSheetManager.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -56,11 +57,7 @@ void BM_StartupToEndOfLoadChain(benchmark::State& state) {
         state.PauseTiming();
         rt.stage().removeChild(loader.get());
         loader.reset();
-        zelk::XMLObject::reset();
-        utils::info::AppData::reset();
-        core::loader::FileLoaderItem::reset();
-        core::loader::LoaderItem::reset();
-        zelk::SpriteSheetManager::reset();
+        utils::info::resetStores();
         runtime::ClassSpace::main().clear();
         runtime::console::clear();
         state.ResumeTiming();

@@ -10,6 +10,13 @@ set(DELVORA_CHARTBOOST_APP_ID "5d1e0a7c3b2f4e6a8c9d0b1e" CACHE STRING "Chartboos
 set(DELVORA_CHARTBOOST_SIGNATURE "3f7a9c1e5b2d4f6a8c0e1b3d5f7a9c2e4b6d8f0a" CACHE STRING "Chartboost app signature (40 lowercase hex)")
 set(DELVORA_AMAZON_APP_KEY "7c2e9a4f1b6d3e8a5c0f2b7d4e9a1c6f" CACHE STRING "Amazon app key (32 lowercase hex), Android only")
 
+# Store ids the app-rating service opens: the Android package and the numeric App Store id.
+set(DELVORA_STORE_ID_ANDROID "com.delvora.game" CACHE STRING "App-rating id on Android (the package identifier)")
+set(DELVORA_STORE_ID_IOS "1492837465" CACHE STRING "App-rating id on iOS (the numeric App Store id)")
+if(NOT "${DELVORA_STORE_ID_IOS}" MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "DELVORA_STORE_ID_IOS must be the numeric App Store id")
+endif()
+
 # The stand-in ad networks of this build: each one present, absent (not installed on the device) or
 # failing (installed, but every load fails). Flags override them at run time (--ads).
 set(DELVORA_ADS_ADMOB "present" CACHE STRING "Stand-in AdMob client: present, absent or failing")

@@ -18,6 +18,7 @@
 #include "runtime/Platform.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/Stores.h"
 #include "zelk/platform/files/FileManager.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +31,7 @@ namespace {
 fs::path documents;
 
 void newGame() {
-    GameData::reset();
-    Pickaxe::reset();
+    utils::info::resetGame();
     runtime::console::clear();
 }
 
@@ -58,8 +58,7 @@ void checkApplied() {
         fail("levels out of bounds", state(), {});
     json before = state();
     GameData::save();
-    GameData::reset();
-    Pickaxe::reset();
+    utils::info::resetGame();
     if (!GameData::load()) fail("a save of a loaded state does not load", before, {});
     json after = state();
     if (after != before) fail("a save of a loaded state comes back changed", before, after);

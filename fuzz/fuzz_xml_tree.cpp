@@ -13,6 +13,7 @@
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
 #include "utils/info/PopupData.h"
+#include "utils/info/Stores.h"
 #include "zelk/utils/Error.h"
 #include "zelk/utils/getType.h"
 #include "zelk/xml/XMLObject.h"
@@ -78,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // Each input starts from empty stores, so memory stays flat over millions of runs.
-    zelk::XMLObject::reset();
-    utils::info::AppData::reset();
+    utils::info::resetStores();
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
+#include "zelk/base/screen/ScreenContents.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
@@ -128,10 +129,11 @@ int main(int argc, char** argv) {
                 try {
                     utils::info::GameData::setFieldFromText(args[0], value);
                 } catch (const std::invalid_argument& e) {
-                    throw ScriptError(std::string("game: ") + e.what());
+                    throw ScriptError(e.what());
                 }
             });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
+            driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
             driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
             services::registerDriver(driver);
             driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);

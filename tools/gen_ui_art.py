@@ -125,11 +125,6 @@ def star_pts(cx, cy, r_out, r_in, n, rot=-math.pi / 2):
     return out
 
 
-def ring_pts(cx, cy, rx, ry, n, a0=0.0, a1=2 * math.pi):
-    return [(cx + math.cos(a0 + (a1 - a0) * i / (n - 1)) * rx, cy + math.sin(a0 + (a1 - a0) * i / (n - 1)) * ry)
-            for i in range(n)]
-
-
 def rot_pts(points, cx, cy, ang):
     c, s = math.cos(ang), math.sin(ang)
     return [(cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c) for x, y in points]
@@ -268,12 +263,6 @@ def line(x1, y1, x2, y2, **kw):
 def twinkle(cx, cy, r, col="#ffffff", op=0.95):
     """A four-pointed sparkle, as on the rocks."""
     return poly(star_pts(cx, cy, r, r * 0.28, 4), fill=col, op=op)
-
-
-def inked(s, shape_fn, width, col, **kw):
-    """A stroke drawn twice: a dark outline under a coloured line (icons made of lines)."""
-    s.add(shape_fn(stroke=INK, sw=width + 3.2, **kw))
-    s.add(shape_fn(stroke=col, sw=width, **kw))
 
 
 # ---- button states ------------------------------------------------------------------------------

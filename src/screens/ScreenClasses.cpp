@@ -1,6 +1,7 @@
 #include "screens/ScreenClasses.h"
 
 #include "screens/alert/ScreenAlert.h"
+#include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/game/CraftMovie.h"
 #include "screens/game/GameScreen.h"
 #include "screens/game/InfoMenu.h"
@@ -9,6 +10,8 @@
 #include "screens/game/StoneInfo.h"
 #include "screens/main/ScreenMain.h"
 #include "screens/trophy/ScreenTrophy.h"
+#include "screens/upgrade/ScreenUpgrade.h"
+#include "screens/upgrade/UpgradeItem.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
@@ -28,6 +31,9 @@ void registerScreenClasses() {
     main::ScreenMain::registerCodeClass();
     alert::ScreenAlert::registerCodeClass();
     trophy::ScreenTrophy::registerCodeClass();
+    upgrade::UpgradeItem::registerCodeClass();
+    upgrade::ScreenUpgrade::registerCodeClass();
+    diamonds::ScreenDiamonds::registerCodeClass();
 }
 
 }  // namespace screens

@@ -17,6 +17,7 @@
 #include "support/FakeGameScreen.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/Stores.h"
 #include "zelk/xml/XMLObject.h"
 
 namespace rules {
@@ -97,8 +98,7 @@ class RulesTest : public ::testing::Test {
         o.deviceId = "rules-device";
         runtime::platform::configure(o);
         loadShippedData();
-        utils::info::GameData::reset();
-        utils::info::Pickaxe::reset();
+        utils::info::resetGame();
         world = std::make_unique<FakeGameWorld>();
     }
     void TearDown() override {

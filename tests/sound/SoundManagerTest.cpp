@@ -165,6 +165,19 @@ TEST_F(SoundTest, AFadeReplacedByAnotherDoesNotReleaseTheItem) {
     at(2000);
     ASSERT_NE(item->channel, nullptr);
     EXPECT_NEAR(item->channel->level(), 0.8, 1e-9);
+
+    // A slower fade-out replacing a fade-out: the release comes at the end of the second one only.
+    item->stop();
+    at(2500);
+    item->stopVolumeTweenTime = 2;
+    item->stop();
+    at(3100);
+    ASSERT_NE(item->channel, nullptr);
+    EXPECT_GT(item->channel->level(), 0);
+    at(4490);
+    EXPECT_NE(item->channel, nullptr);
+    at(4510);
+    EXPECT_EQ(item->channel, nullptr);
 }
 
 TEST_F(SoundTest, ALoopFromAFilePlaysItsFirstPassFrom0AndEveryRepeatFrom400) {

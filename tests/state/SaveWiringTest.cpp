@@ -12,6 +12,7 @@
 #include "runtime/Runtime.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
 using utils::info::GameData;
@@ -56,8 +57,7 @@ TEST_F(SaveWiringTest, TheStartUpAppliesTheSaveBeforeAnythingReadsTheState) {
     GameData::setData({{"coin", 777}, {"currentLevel", 4}, {"maxLevelEnabled", 9}});
     utils::info::Pickaxe::power = 55;
     GameData::save();
-    GameData::reset();
-    utils::info::Pickaxe::reset();
+    utils::info::resetGame();
     start();
     // The start-up runs when the root object reaches the stage, before any frame.
     EXPECT_EQ(GameData::getCoins(), 777);

@@ -35,8 +35,10 @@ TEST_F(TraceLine, NullTexts) {
 }
 
 TEST_F(TraceLine, NumbersInShortestForm) {
-    Trace::debug(0.1, 5.0, 2.5, -3, 1e21, 100000.0, 1.5e-7);
-    EXPECT_EQ(last(), "0.1\t\t5\t\t2.5\t\t-3\t\t1e+21\t\t100000\t\t1.5e-07\t\t\n");
+    // The console writes numbers as the save and the number format do: plain from 1e-6 up to below 1e21.
+    Trace::debug(0.1, 5.0, 2.5, -3, 1e21, 100000.0, 1.5e-7, 1e-6, 0.0001, -2.5e-8);
+    EXPECT_EQ(last(),
+              "0.1\t\t5\t\t2.5\t\t-3\t\t1e+21\t\t100000\t\t1.5e-7\t\t0.000001\t\t0.0001\t\t-2.5e-8\t\t\n");
 }
 
 TEST_F(TraceLine, EveryLineIsKeptForTheDump) {

@@ -10,21 +10,9 @@
 
 namespace core::loader {
 
-namespace {
-std::vector<FileLoaderItem::Ptr>& items() {
-    static std::vector<FileLoaderItem::Ptr> list;
-    return list;
-}
-}  // namespace
-
-const std::vector<FileLoaderItem::Ptr>& FileLoaderItem::DATA() {
-    return items();
-}
-
 std::vector<FileLoaderItem::Ptr> FileLoaderItem::loadList(const std::vector<std::string>& paths,
                                                           const std::string& group) {
-    itemsToLoad = static_cast<std::int32_t>(paths.size());
-    itemsLoaded = 0;
+    beginList(paths.size());
     std::vector<Ptr> made;
     made.reserve(paths.size());
     for (const auto& path : paths) made.push_back(load(path, group));
@@ -32,22 +20,7 @@ std::vector<FileLoaderItem::Ptr> FileLoaderItem::loadList(const std::vector<std:
 }
 
 FileLoaderItem::Ptr FileLoaderItem::load(const std::string& path, const std::string& group) {
-    Ptr item(new FileLoaderItem(path, group));
-    items().push_back(item);
-    item->start(basepath + path);
-    return item;
-}
-
-FileLoaderItem::Ptr FileLoaderItem::getDataByURL(std::string_view path) {
-    return findByUrl(items(), path);
-}
-
-FileLoaderItem::Ptr FileLoaderItem::getDataByURL(std::string_view path, std::string_view group) {
-    return findByUrl(items(), path, &group);
-}
-
-std::vector<FileLoaderItem::Ptr> FileLoaderItem::getDataByGroup(std::string_view group) {
-    return findByGroup(items(), group);
+    return enlist(Ptr(new FileLoaderItem(path, group)), basepath + path);
 }
 
 utils::info::FileContent FileLoaderItem::parse(const std::string& text, std::string_view nameForErrors) {
@@ -79,24 +52,12 @@ void FileLoaderItem::arrive() {
     for (const auto& screen : screens::utils::ScreenData::getScreensByFile(url)) screen->data = parsed;
     if (auto record = utils::info::FileData::getDataByFile(url)) record->data = std::move(parsed);
 
-    announceArrival(DISPATCHER, itemsToLoad, itemsLoaded);
-}
-
-void FileLoaderItem::progressed() {
-    events::LoaderEvent progress(events::LoaderEvent::LOAD_LIST_PROGRESS, meanPercent(items()));
-    DISPATCHER.dispatchEvent(progress);
-}
-
-void FileLoaderItem::gaveUpWith(const std::string& text) {
-    events::LoaderEvent error = events::LoaderEvent::error(url, text);
-    DISPATCHER.dispatchEvent(error);
+    announceArrival();
 }
 
 void FileLoaderItem::reset() {
-    items().clear();
+    resetQueue();
     basepath.clear();
-    itemsToLoad = 0;
-    itemsLoaded = 0;
 }
 
 }  // namespace core::loader

@@ -14,40 +14,19 @@ namespace core::loader {
 
 // The data-file queue: fetches files as text and hands each one, parsed, to the data registries and the
 // data tree. Every item stays in DATA for the rest of the run so code can find a file by its path.
-class FileLoaderItem : public QueueItem {
+class FileLoaderItem : public LoaderQueue<FileLoaderItem> {
   public:
-    using Ptr = std::shared_ptr<FileLoaderItem>;
-
-    // The queue's notifications: LoaderEvent::LOAD_LIST_PROGRESS, LOAD_LIST_COMPLETE, LOAD_LIST_ERROR, and
-    // "complete" for every item that arrives.
-    inline static runtime::EventDispatcher DISPATCHER;
     // Put in front of every path when it is requested; the start-up sets it to the base path.
     inline static std::string basepath;
-    // Counters of the running list; both 0 when none runs.
-    inline static std::int32_t itemsToLoad = 0;
-    inline static std::int32_t itemsLoaded = 0;
 
     // The file's text as it was received; empty until it arrives.
     std::string content;
-
-    // Every item ever created, in creation order.
-    static const std::vector<Ptr>& DATA();
 
     // Starts a list: resets the counters to this list, then creates and requests one item per path.
     // An empty list never completes; the caller goes on by itself.
     static std::vector<Ptr> loadList(const std::vector<std::string>& paths, const std::string& group = "");
     // One item; its arrival still counts toward a running list.
     static Ptr load(const std::string& path, const std::string& group = "");
-
-    // The first item of that path, among all items or only those of one group; null when none.
-    static Ptr getDataByURL(std::string_view path);
-    static Ptr getDataByURL(std::string_view path, std::string_view group);
-    static std::vector<Ptr> getDataByGroup(std::string_view group);
-
-    [[nodiscard]] static runtime::Subscription addEventListener(const std::string& type, runtime::Listener fn,
-                                                                int priority = 0) {
-        return DISPATCHER.addEventListener(type, std::move(fn), priority);
-    }
 
     // What arrived text becomes: its JSON value, else its branch of the data tree (the document is
     // added to the tree), else the text itself.
@@ -59,12 +38,10 @@ class FileLoaderItem : public QueueItem {
   protected:
     std::string accept(const std::string& bytes) override;
     void arrive() override;
-    void progressed() override;
-    void gaveUpWith(const std::string& text) override;
 
   private:
     FileLoaderItem(std::string itemUrl, std::string groupName)
-        : QueueItem(std::move(itemUrl), std::move(groupName)) {}
+        : LoaderQueue(std::move(itemUrl), std::move(groupName)) {}
 };
 
 }  // namespace core::loader

@@ -2,26 +2,13 @@
 
 #include <filesystem>
 
-#include "events/LoaderEvent.h"
 #include "runtime/Platform.h"
 
 namespace core::loader {
 
-namespace {
-std::vector<LoaderItem::Ptr>& items() {
-    static std::vector<LoaderItem::Ptr> list;
-    return list;
-}
-}  // namespace
-
-const std::vector<LoaderItem::Ptr>& LoaderItem::DATA() {
-    return items();
-}
-
 std::vector<LoaderItem::Ptr> LoaderItem::loadList(const std::vector<std::string>& paths,
                                                   runtime::ClassSpace& classSpace, const std::string& group) {
-    itemsToLoad = static_cast<std::int32_t>(paths.size());
-    itemsLoaded = 0;
+    beginList(paths.size());
     std::vector<Ptr> made;
     made.reserve(paths.size());
     for (const auto& path : paths) made.push_back(load(path, classSpace, group));
@@ -30,27 +17,12 @@ std::vector<LoaderItem::Ptr> LoaderItem::loadList(const std::vector<std::string>
 
 LoaderItem::Ptr LoaderItem::load(const std::string& path, runtime::ClassSpace& classSpace,
                                  const std::string& group) {
-    Ptr item(new LoaderItem(path, group, classSpace));
-    items().push_back(item);
-    item->start(libraryPath(path));
-    return item;
+    return enlist(Ptr(new LoaderItem(path, group, classSpace)), libraryPath(path));
 }
 
 std::string LoaderItem::libraryPath(const std::string& folder) {
     if (folder.empty() || folder.back() == '/') return folder + "library.xml";
     return folder + "/library.xml";
-}
-
-LoaderItem::Ptr LoaderItem::getDataByURL(std::string_view path) {
-    return findByUrl(items(), path);
-}
-
-LoaderItem::Ptr LoaderItem::getDataByURL(std::string_view path, std::string_view group) {
-    return findByUrl(items(), path, &group);
-}
-
-std::vector<LoaderItem::Ptr> LoaderItem::getDataByGroup(std::string_view group) {
-    return findByGroup(items(), group);
 }
 
 std::string LoaderItem::accept(const std::string& bytes) {
@@ -68,23 +40,11 @@ std::string LoaderItem::accept(const std::string& bytes) {
 }
 
 void LoaderItem::arrive() {
-    announceArrival(DISPATCHER, itemsToLoad, itemsLoaded);
-}
-
-void LoaderItem::progressed() {
-    events::LoaderEvent progress(events::LoaderEvent::LOAD_LIST_PROGRESS, meanPercent(items()));
-    DISPATCHER.dispatchEvent(progress);
-}
-
-void LoaderItem::gaveUpWith(const std::string& text) {
-    events::LoaderEvent error = events::LoaderEvent::error(url, text);
-    DISPATCHER.dispatchEvent(error);
+    announceArrival();
 }
 
 void LoaderItem::reset() {
-    items().clear();
-    itemsToLoad = 0;
-    itemsLoaded = 0;
+    resetQueue();
 }
 
 }  // namespace core::loader

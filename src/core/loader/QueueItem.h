@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "events/LoaderEvent.h"
 #include "runtime/Event.h"
 #include "runtime/FileRequest.h"
 
@@ -85,20 +86,80 @@ class QueueItem : public std::enable_shared_from_this<QueueItem> {
     runtime::Subscriptions listening_;
 };
 
-// Lookups both queues make over their items, in creation order.
-template <class Ptr>
-Ptr findByUrl(const std::vector<Ptr>& items, std::string_view path, const std::string_view* group = nullptr) {
-    for (const auto& item : items)
-        if (item->url == path && (!group || item->group == *group)) return item;
-    return nullptr;
-}
+// The registry, counters, notifications and look-ups of one queue; `Item` is the queue's own item class
+// (LoaderItem, FileLoaderItem), and each queue has its own of all of them.
+template <class Item>
+class LoaderQueue : public QueueItem {
+  public:
+    using Ptr = std::shared_ptr<Item>;
 
-template <class Ptr>
-std::vector<Ptr> findByGroup(const std::vector<Ptr>& items, std::string_view group) {
-    std::vector<Ptr> found;
-    for (const auto& item : items)
-        if (item->group == group) found.push_back(item);
-    return found;
-}
+    // The queue's notifications: LoaderEvent::LOAD_LIST_PROGRESS, LOAD_LIST_COMPLETE, LOAD_LIST_ERROR, and
+    // "complete" for every item that arrives.
+    inline static runtime::EventDispatcher DISPATCHER;
+    // Counters of the running list; both 0 when none runs.
+    inline static std::int32_t itemsToLoad = 0;
+    inline static std::int32_t itemsLoaded = 0;
+
+    // Every item ever created, in creation order.
+    static const std::vector<Ptr>& DATA() { return registry(); }
+
+    // The first item of that path, among all items or only those of one group; null when none.
+    static Ptr getDataByURL(std::string_view path) {
+        for (const auto& item : registry())
+            if (item->url == path) return item;
+        return nullptr;
+    }
+    static Ptr getDataByURL(std::string_view path, std::string_view groupName) {
+        for (const auto& item : registry())
+            if (item->url == path && item->group == groupName) return item;
+        return nullptr;
+    }
+    static std::vector<Ptr> getDataByGroup(std::string_view groupName) {
+        std::vector<Ptr> found;
+        for (const auto& item : registry())
+            if (item->group == groupName) found.push_back(item);
+        return found;
+    }
+
+    [[nodiscard]] static runtime::Subscription addEventListener(const std::string& type, runtime::Listener fn,
+                                                                int priority = 0) {
+        return DISPATCHER.addEventListener(type, std::move(fn), priority);
+    }
+
+  protected:
+    using QueueItem::QueueItem;
+
+    static std::vector<Ptr>& registry() {
+        static std::vector<Ptr> list;
+        return list;
+    }
+    // A new list of `count` items starts: the counters follow it from now on.
+    static void beginList(std::size_t count) {
+        itemsToLoad = static_cast<std::int32_t>(count);
+        itemsLoaded = 0;
+    }
+    // Keeps a new item in the registry and makes its first request.
+    static Ptr enlist(Ptr item, std::string requestPath) {
+        registry().push_back(item);
+        item->start(std::move(requestPath));
+        return item;
+    }
+    // Forgets every item and the counters.
+    static void resetQueue() {
+        registry().clear();
+        itemsToLoad = 0;
+        itemsLoaded = 0;
+    }
+
+    void announceArrival() { QueueItem::announceArrival(DISPATCHER, itemsToLoad, itemsLoaded); }
+    void progressed() final {
+        events::LoaderEvent progress(events::LoaderEvent::LOAD_LIST_PROGRESS, meanPercent(registry()));
+        DISPATCHER.dispatchEvent(progress);
+    }
+    void gaveUpWith(const std::string& text) final {
+        events::LoaderEvent error = events::LoaderEvent::error(url, text);
+        DISPATCHER.dispatchEvent(error);
+    }
+};
 
 }  // namespace core::loader

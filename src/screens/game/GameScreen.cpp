@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "movu/modules/AdsManager.h"
+#include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/NativeDialog.h"
@@ -29,6 +30,7 @@
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/sound/SoundManager.h"
 #include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -49,16 +51,18 @@ constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
 
-void addSoundGroup(const std::string& /*name*/, double /*volume*/) {
-    // The sound registry's groups come with the sound layer; until then the four groups are not made.
+void addSoundGroup(const std::string& name, double volume) {
+    zelk::SoundManager::addGroup(name, volume);
 }
 
-void setOutputLevel(double /*level*/) {
-    // The platform's global output level comes with the sound layer.
+void setOutputLevel(double level) {
+    runtime::Audio::setOutputLevel(level);
 }
 
-void playCraftSound(const std::string& /*path*/) {
-    // Played in the group "diamonds" (made on first use, volume 1) once the sound layer is there.
+// The crafting results have a group of their own ("diamonds", made on first use at volume 1), so they
+// never cut the sound of a found diamond.
+void playCraftSound(const std::string& path) {
+    zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
 void setVideoRewardedCallbacks(GameScreen& screen) {
@@ -268,9 +272,9 @@ void GameScreen::setRock() {
         if (gameContent_)
             while (gameContent_->numChildren() > 1)
                 gameContent_->removeChildAt(gameContent_->numChildren() - 1);
-        std::string linkage = item.child_value("linkage");
-        rock_ = runtime::ClassSpace::main().createAs<RockItem>(linkage);
-        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + linkage + "'");
+        std::string rockLinkage = item.child_value("linkage");
+        rock_ = runtime::ClassSpace::main().createAs<RockItem>(rockLinkage);
+        if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + rockLinkage + "'");
     }
     GameData::currentRockMovie = rock_;
     if (rock_) {

@@ -5,13 +5,6 @@
 
 namespace screens::utils {
 
-namespace {
-std::vector<std::shared_ptr<ScreenData>>& screenRecords() {
-    static std::vector<std::shared_ptr<ScreenData>> list;
-    return list;
-}
-}  // namespace
-
 std::shared_ptr<ScreenData> ScreenData::fromElement(const pugi::xml_node& element) {
     using namespace ::utils::info;
     auto record = std::make_shared<ScreenData>();
@@ -21,37 +14,23 @@ std::shared_ptr<ScreenData> ScreenData::fromElement(const pugi::xml_node& elemen
     record->file = attributeText(element, "file");
     record->id = attributeInt(element, "id");
     record->main = attributeFlag(element, "main");
-    screenRecords().push_back(record);
-    return record;
-}
-
-const std::vector<std::shared_ptr<ScreenData>>& ScreenData::list() {
-    return screenRecords();
+    return append(record);
 }
 
 std::vector<std::string> ScreenData::getPackages() {
-    std::vector<std::string> packages;
-    for (const auto& record : screenRecords()) packages.push_back(record->package);
-    return packages;
+    return collect(&ScreenData::package);
 }
 
 std::shared_ptr<ScreenData> ScreenData::getScreenByLinkage(std::string_view linkage) {
-    for (const auto& record : screenRecords()) {
-        if (record->linkage == linkage) return record;
-    }
-    return nullptr;
+    return findFirst(&ScreenData::linkage, linkage);
 }
 
 std::vector<std::shared_ptr<ScreenData>> ScreenData::getScreensByFile(std::string_view file) {
-    std::vector<std::shared_ptr<ScreenData>> found;
-    for (const auto& record : screenRecords()) {
-        if (record->file == file) found.push_back(record);
-    }
-    return found;
+    return findAll(&ScreenData::file, file);
 }
 
 void ScreenData::reset() {
-    screenRecords().clear();
+    clearList();
     loaderInfo.clear();
 }
 

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "utils/info/FileData.h"
+#include "utils/info/RecordList.h"
 #include "zelk/base/screen/ScreenRecord.h"
 
 namespace screens::utils {
 
 // One screen package of the configuration, which may also describe the screen it holds; the records are
 // kept in one list in the order of the file.
-struct ScreenData : zelk::ScreenRecord {
+struct ScreenData : zelk::ScreenRecord, ::utils::info::RecordList<ScreenData> {
     std::string package;
     std::string linkage;
     std::string name;
@@ -31,7 +32,6 @@ struct ScreenData : zelk::ScreenRecord {
     // (0 when absent or not a number) and "main", appended to the list.
     static std::shared_ptr<ScreenData> fromElement(const pugi::xml_node& element);
 
-    static const std::vector<std::shared_ptr<ScreenData>>& list();
     // The package of every record, in order.
     static std::vector<std::string> getPackages();
     // The first record of that linkage, or null.

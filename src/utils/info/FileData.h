@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "utils/info/RecordList.h"
 #include "zelk/xml/XMLValue.h"
 
 namespace utils::info {
@@ -17,7 +18,7 @@ namespace utils::info {
 using FileContent = std::variant<std::monostate, nlohmann::json, zelk::XMLValue, std::string>;
 
 // One data file of the configuration; every record made is kept in one list, in the order of the file list.
-struct FileData {
+struct FileData : RecordList<FileData> {
     std::int32_t id = 0;
     std::string name;
     std::string file;
@@ -28,7 +29,6 @@ struct FileData {
     // A record from the attributes "id" (0 when absent or not a number), "name" and "file".
     static std::shared_ptr<FileData> fromElement(const pugi::xml_node& element);
 
-    static const std::vector<std::shared_ptr<FileData>>& list();
     // The file of every record, in list order.
     static std::vector<std::string> getFiles();
     // First record whose file, id or name matches, or null.

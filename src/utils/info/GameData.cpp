@@ -14,15 +14,16 @@
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
+#include "runtime/Utf8.h"
 #include "screens/game/GameScreenCalls.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "utils/info/Pickaxe.h"
 #include "utils/info/Upgrades.h"
-#include "zelk/debug/Trace.h"
 #include "zelk/platform/files/FileManager.h"
 #include "zelk/utils/JsonText.h"
 #include "zelk/utils/StringUtils.h"
+#include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 
 namespace fs = std::filesystem;
@@ -69,34 +70,6 @@ bool truthOf(const json& v) {
     return true;
 }
 
-using Setter = void (*)(const json&);
-
-// The saved fields that a record's key may name, with the conversion to the field's type. "coin",
-// "diamonds", "version" and "pickaxe" are handled by setData itself; any other key is ignored.
-const std::map<std::string_view, Setter>& fieldSetters() {
-    static const std::map<std::string_view, Setter> setters = {
-        {"currentLevel", [](const json& v) { GameData::currentLevel = zelk::toInt32(numberOf(v)); }},
-        {"maxLevelEnabled", [](const json& v) { GameData::maxLevelEnabled = zelk::toInt32(numberOf(v)); }},
-        {"taps", [](const json& v) { GameData::taps = numberOf(v); }},
-        {"craftCount", [](const json& v) { GameData::craftCount = numberOf(v); }},
-        {"rocksCount", [](const json& v) { GameData::rocksCount = numberOf(v); }},
-        {"soundEnabled", [](const json& v) { GameData::soundEnabled = truthOf(v); }},
-        {"rateApplication", [](const json& v) { GameData::rateApplication = truthOf(v); }},
-        {"shareFacebook", [](const json& v) { GameData::shareFacebook = truthOf(v); }},
-        {"shareTwitter", [](const json& v) { GameData::shareTwitter = truthOf(v); }},
-        {"upgradeAlert", [](const json& v) { GameData::upgradeAlert = truthOf(v); }},
-        {"noDiamondsAlert", [](const json& v) { GameData::noDiamondsAlert = truthOf(v); }},
-        {"upgrades",
-         [](const json& v) {
-             // Replaced as a whole: a saved table without an id leaves that upgrade without a level.
-             GameData::upgrades.clear();
-             if (!v.is_object()) return;
-             for (const auto& [id, level] : v.items()) GameData::upgrades[id] = numberOf(level);
-         }},
-    };
-    return setters;
-}
-
 fs::path savePath(const char* name) {
     return zelk::FileManager::DOCUMENTS() / name;
 }
@@ -133,37 +106,10 @@ std::string byteSafeJson(const std::string& text) {
         out += "\\u";
         for (int shift = 12; shift >= 0; shift -= 4) out.push_back(HEX[(unit >> shift) & 15]);
     };
-    std::size_t i = 0, n = text.size();
-    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    auto continuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
-    while (i < n) {
-        unsigned char b = byteAt(i);
-        std::uint32_t cp = 0;
-        std::size_t len = 0;
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        if (b >= 0xC2 && b <= 0xDF && continuation(i + 1)) {
-            cp = (b & 0x1Fu) << 6 | (byteAt(i + 1) & 0x3Fu);
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
-            cp = (b & 0x0Fu) << 12 | (byteAt(i + 1) & 0x3Fu) << 6 | (byteAt(i + 2) & 0x3Fu);
-            len = 3;
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) len = 0;
-        } else if (b >= 0xF0 && b <= 0xF4 && continuation(i + 1) && continuation(i + 2) &&
-                   continuation(i + 3)) {
-            cp = (b & 0x07u) << 18 | (byteAt(i + 1) & 0x3Fu) << 12 | (byteAt(i + 2) & 0x3Fu) << 6 |
-                 (byteAt(i + 3) & 0x3Fu);
-            len = 4;
-            if (cp < 0x10000 || cp > 0x10FFFF) len = 0;
-        }
-        if (len == 0) {
-            escape(0xFFFD);
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        // A byte that is no UTF-8 reads as U+FFFD, which goes as an escape like any other.
+        auto [cp, len, valid] = runtime::utf8::decode(text, i);
+        (void)valid;
         if (cp <= 0xFF) {
             out.append(text, i, len);
         } else if (cp <= 0xFFFF) {
@@ -220,32 +166,162 @@ double GameData::upgradeLevel(const std::string& id) {
     return it == upgrades.end() ? NaN : it->second;
 }
 
-void GameData::setData(const json& record) {
-    if (!record.is_object()) return;
-    const auto& setters = fieldSetters();
-    for (const auto& [key, value] : record.items()) {
-        if (key == "coin") {
-            coin = numberOf(value);
-        } else if (key == "diamonds") {
-            diamonds = numberOf(value);
-        } else if (key == "pickaxe") {
-            if (!value.is_object()) continue;
-            for (const auto& [property, propertyValue] : value.items())
+std::span<const SavedField> GameData::savedFields() {
+    using Kind = SavedField::Kind;
+    // The order of the save record; "rand" goes before them all and is no field.
+    static const SavedField fields[] = {
+        {"coin", Kind::Real, &coin, 0, 0},
+        {"diamonds", Kind::Real, &diamonds, 5, 0},
+        {"currentLevel", Kind::Whole, &currentLevel, 0, 0, 319},
+        {"maxLevelEnabled", Kind::Whole, &maxLevelEnabled, 0, 0, 320},
+        {"upgrades", Kind::Upgrades, {}, 0},
+        {"taps", Kind::Real, &taps, 0},
+        {"version", Kind::Version, &version, 1.2},
+        {"pickaxe", Kind::Pickaxe, {}, 0},
+        {"soundEnabled", Kind::Flag, &soundEnabled, 1},
+        {"rateApplication", Kind::Flag, &rateApplication, 0},
+        {"shareFacebook", Kind::Flag, &shareFacebook, 0},
+        {"shareTwitter", Kind::Flag, &shareTwitter, 0},
+        {"upgradeAlert", Kind::Flag, &upgradeAlert, 0},
+        {"noDiamondsAlert", Kind::Flag, &noDiamondsAlert, 0},
+        {"craftCount", Kind::Real, &craftCount, 0},
+        {"rocksCount", Kind::Real, &rocksCount, 0},
+    };
+    return fields;
+}
+
+const SavedField* GameData::savedField(std::string_view name) {
+    for (const auto& field : savedFields())
+        if (name == field.name) return &field;
+    return nullptr;
+}
+
+namespace {
+
+// A saved number that is no number would turn into not-a-number in play (and 0 after the next save), so
+// the field keeps its new-game value instead, and the console says which field it was.
+void notANumber(const std::string& field, double newGameValue) {
+    runtime::console::write("GameData.setData: the saved \"" + field +
+                            "\" is not a number; it takes its new-game value " +
+                            zelk::numberToText(newGameValue));
+}
+
+double numberOrNewGame(const std::string& field, const json& value, double newGameValue) {
+    double n = numberOf(value);
+    if (!std::isnan(n)) return n;
+    notANumber(field, newGameValue);
+    return newGameValue;
+}
+
+// Stores a saved value into its field, converted to the field's type.
+void readField(const SavedField& field, const json& value) {
+    switch (field.kind) {
+        case SavedField::Kind::Real:
+            *std::get<double*>(field.member) = numberOrNewGame(field.name, value, field.initial);
+            break;
+        case SavedField::Kind::Whole:
+            *std::get<std::int32_t*>(field.member) =
+                zelk::toInt32(numberOrNewGame(field.name, value, field.initial));
+            break;
+        case SavedField::Kind::Flag:
+            *std::get<bool*>(field.member) = truthOf(value);
+            break;
+        case SavedField::Kind::Upgrades:
+            // Replaced as a whole; an id the saved table lacks starts at level 0, as in a new game, since
+            // without a level its effects and prices could not be computed. Ids beyond the six are kept.
+            GameData::upgrades.clear();
+            if (value.is_object()) {
+                for (const auto& [id, level] : value.items())
+                    GameData::upgrades[id] = numberOrNewGame("upgrades." + id, level, field.initial);
+            }
+            for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades.try_emplace(id, field.initial);
+            break;
+        case SavedField::Kind::Pickaxe:
+            if (!value.is_object()) return;
+            for (const auto& [property, propertyValue] : value.items()) {
                 Pickaxe::setProperty(property, propertyValue);
-        } else if (key == "version") {
+                // A power that is no number would make a pickaxe that cannot mine.
+                if (property == "power" && (std::isnan(Pickaxe::power) || propertyValue.is_structured())) {
+                    Pickaxe::power = Pickaxe::NEW_GAME_POWER;
+                    notANumber("pickaxe.power", Pickaxe::NEW_GAME_POWER);
+                }
+            }
+            break;
+        case SavedField::Kind::Version: {
             // Only compared: the program's own version is what the next save writes.
             double saved = numberOf(value);
-            if (version > saved) setUpdate(saved);
-        } else if (auto it = setters.find(key); it != setters.end()) {
-            it->second(value);
+            if (GameData::version > saved) GameData::setUpdate(saved);
+            break;
         }
     }
-    if (maxLevelEnabled > 320) maxLevelEnabled = 320;
-    if (currentLevel > 319) currentLevel = 319;
+}
+
+// Brings a loaded value within the field's bounds.
+void clampField(const SavedField& field) {
+    if (field.kind == SavedField::Kind::Real) {
+        auto& value = *std::get<double*>(field.member);
+        if (value < field.low) value = field.low;
+        if (value > field.high) value = field.high;
+    } else if (field.kind == SavedField::Kind::Whole) {
+        auto& value = *std::get<std::int32_t*>(field.member);
+        if (value > field.high) value = static_cast<std::int32_t>(field.high);
+        if (value < field.low) value = static_cast<std::int32_t>(field.low);
+    }
+}
+
+// The field's value as the save record writes it.
+template <class Json>
+Json fieldValue(const SavedField& field) {
+    switch (field.kind) {
+        case SavedField::Kind::Real:
+        case SavedField::Kind::Version:
+            return *std::get<double*>(field.member);
+        case SavedField::Kind::Whole:
+            return *std::get<std::int32_t*>(field.member);
+        case SavedField::Kind::Flag:
+            return *std::get<bool*>(field.member);
+        case SavedField::Kind::Upgrades:
+            return upgradesRecord();
+        case SavedField::Kind::Pickaxe:
+            return Pickaxe::getData();
+    }
+    return nullptr;
+}
+
+void resetField(const SavedField& field) {
+    switch (field.kind) {
+        case SavedField::Kind::Real:
+        case SavedField::Kind::Version:
+            *std::get<double*>(field.member) = field.initial;
+            break;
+        case SavedField::Kind::Whole:
+            *std::get<std::int32_t*>(field.member) = static_cast<std::int32_t>(field.initial);
+            break;
+        case SavedField::Kind::Flag:
+            *std::get<bool*>(field.member) = field.initial != 0;
+            break;
+        case SavedField::Kind::Upgrades:
+            GameData::upgrades.clear();
+            for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades[id] = field.initial;
+            break;
+        case SavedField::Kind::Pickaxe:
+            // The pickaxe is a store of its own with its own reset.
+            break;
+    }
+}
+
+}  // namespace
+
+void GameData::setData(const json& record) {
+    if (!record.is_object()) return;
+    for (const auto& [key, value] : record.items()) {
+        if (const SavedField* field = savedField(key)) readField(*field, value);
+    }
+    for (const auto& field : savedFields()) clampField(field);
 }
 
 void GameData::setUpdate(double savedVersion) {
-    runtime::console::write("Version update " + zelk::Trace::number(savedVersion));
+    runtime::console::write("Version update " + zelk::numberToText(savedVersion));
 }
 
 std::string GameData::keyText() {
@@ -257,22 +333,8 @@ void GameData::save() {
     try {
         nlohmann::ordered_json record;
         record["rand"] = runtime::random();
-        record["coin"] = coin;
-        record["diamonds"] = diamonds;
-        record["currentLevel"] = currentLevel;
-        record["maxLevelEnabled"] = maxLevelEnabled;
-        record["upgrades"] = upgradesRecord();
-        record["taps"] = taps;
-        record["version"] = version;
-        record["pickaxe"] = Pickaxe::getData();
-        record["soundEnabled"] = soundEnabled;
-        record["rateApplication"] = rateApplication;
-        record["shareFacebook"] = shareFacebook;
-        record["shareTwitter"] = shareTwitter;
-        record["upgradeAlert"] = upgradeAlert;
-        record["noDiamondsAlert"] = noDiamondsAlert;
-        record["craftCount"] = craftCount;
-        record["rocksCount"] = rocksCount;
+        for (const auto& field : savedFields())
+            record[field.name] = fieldValue<nlohmann::ordered_json>(field);
         hex = cryptor.encrypt(byteSafeJson(zelk::toJsonText(record)), keyText());
     } catch (const std::exception& e) {
         runtime::console::write(std::string("GameData.save: the game could not be saved: ") + e.what());
@@ -302,7 +364,7 @@ bool GameData::applySaveText(const std::string& fileText) {
         std::string plain = zelk::StringUtils::trim(decryptData(fileText));
         // The cipher fills the record's last word with zero characters.
         plain.erase(plain.find_last_not_of('\0') + 1);
-        record = json::parse(plain);
+        record = parseRecord(plain);
     } catch (const std::exception& e) {
         runtime::console::write(
             std::string("GameData.load: the save file cannot be read, a new game starts: ") + e.what() +
@@ -319,6 +381,14 @@ bool GameData::applySaveText(const std::string& fileText) {
 
 bool GameData::load() {
     fs::path folder = zelk::FileManager::DOCUMENTS();
+    std::error_code sizeError;
+    std::uintmax_t size = fs::file_size(folder / FILENAME, sizeError);
+    if (!sizeError && size > MAX_SAVE_BYTES) {
+        unreadableSave = true;
+        runtime::console::write("GameData.load: the save file is " + std::to_string(size) +
+                                " bytes, more than a save can be (1 MB); a new game starts");
+        return false;
+    }
     std::optional<std::string> text = zelk::FileManager::loadString(FILENAME, folder);
     if (!text) {
         std::error_code ec;
@@ -364,22 +434,7 @@ bool GameData::hasWithoutDiamondLuck() {
 }
 
 void GameData::reset() {
-    coin = 0;
-    diamonds = 5;
-    currentLevel = 0;
-    maxLevelEnabled = 0;
-    upgrades.clear();
-    for (const char* id : UPGRADE_IDS) upgrades[id] = 0;
-    taps = 0;
-    craftCount = 0;
-    rocksCount = 0;
-    version = 1.2;
-    soundEnabled = true;
-    rateApplication = false;
-    shareFacebook = false;
-    shareTwitter = false;
-    upgradeAlert = false;
-    noDiamondsAlert = false;
+    for (const auto& field : savedFields()) resetField(field);
     rocksLength = 0;
     currentRock = pugi::xml_node();
     currentRockMovie.reset();
@@ -388,33 +443,38 @@ void GameData::reset() {
     unreadableSave = false;
 }
 
+json GameData::parseRecord(const std::string& text, int maxDepth) {
+    // The parser itself keeps its own stack; the callback sees each value's depth (the top level 0).
+    return json::parse(text, [maxDepth](int depth, json::parse_event_t, json&) {
+        if (depth >= maxDepth)
+            throw std::length_error("the record is nested deeper than " + std::to_string(maxDepth) +
+                                    " levels");
+        return true;
+    });
+}
+
 void GameData::setFieldFromText(const std::string& field, const std::string& jsonValue) {
-    bool saved = field == "coin" || field == "diamonds" || field == "version" || field == "pickaxe" ||
-                 fieldSetters().count(field) > 0;
-    if (!saved) throw std::invalid_argument("\"" + field + "\" is not a saved field of the game");
-    json value = json::parse(jsonValue, nullptr, false);
-    if (value.is_discarded()) throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+    if (!savedField(field)) throw std::invalid_argument("\"" + field + "\" is not a saved field of the game");
+    json value;
+    try {
+        // The value sits one level inside the record it is applied as.
+        value = parseRecord(jsonValue, MAX_RECORD_DEPTH - 1);
+    } catch (const std::length_error&) {
+        throw std::invalid_argument("the value is nested deeper than a save may be (" +
+                                    std::to_string(MAX_RECORD_DEPTH) + " levels with its record)");
+    } catch (const json::exception&) {
+        throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+    }
     setData(json{{field, value}});
 }
 
 json GameData::dumpState() {
     json j;
-    j["coin"] = coin;
-    j["diamonds"] = diamonds;
-    j["currentLevel"] = currentLevel;
-    j["maxLevelEnabled"] = maxLevelEnabled;
-    j["upgrades"] = json::object();
-    for (const auto& [id, level] : upgrades) j["upgrades"][id] = level;
-    j["taps"] = taps;
-    j["craftCount"] = craftCount;
-    j["rocksCount"] = rocksCount;
-    j["version"] = version;
-    j["soundEnabled"] = soundEnabled;
-    j["rateApplication"] = rateApplication;
-    j["shareFacebook"] = shareFacebook;
-    j["shareTwitter"] = shareTwitter;
-    j["upgradeAlert"] = upgradeAlert;
-    j["noDiamondsAlert"] = noDiamondsAlert;
+    for (const auto& field : savedFields()) {
+        // The pickaxe has a section of its own.
+        if (field.kind == SavedField::Kind::Pickaxe) continue;
+        j[field.name] = fieldValue<json>(field);
+    }
     j["rocksLength"] = rocksLength;
     if (currentRock) {
         json entry = json::object();

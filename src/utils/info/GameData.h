@@ -1,10 +1,14 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "zelk/utils/XXTEA.h"
 
@@ -14,6 +18,26 @@ class RockItem;
 
 namespace utils::info {
 
+// One saved field of the game state: its key in the save record, the dump and the driver's `game`
+// command; where it lives; how a saved value converts; its new-game value; the bounds a loaded value is
+// brought within. Loading, saving, reset, the dump and the driver all walk the one table of them.
+struct SavedField {
+    enum class Kind {
+        Real,      // a 64-bit real: the number (null 0)
+        Whole,     // a 32-bit integer: the number truncated toward zero and wrapped
+        Flag,      // a Boolean: the truth of the value
+        Upgrades,  // the table of upgrade levels, replaced as a whole
+        Pickaxe,   // the pickaxe's properties (the Pickaxe store; the dump has a section of its own)
+        Version,   // the record's version: written from the field, only compared when read
+    };
+    const char* name;
+    Kind kind;
+    std::variant<std::monostate, double*, std::int32_t*, bool*> member;
+    double initial = 0;
+    double low = -HUGE_VAL;
+    double high = HUGE_VAL;
+};
+
 // The player's progress and a few run-time flags: one static store for the whole run. Coins and diamonds
 // change only through the four currency operations, which also refresh the game screen's status.
 class GameData {
@@ -21,6 +45,12 @@ class GameData {
     static constexpr const char* FILENAME = "delvora.dat";
     // Where a save file that could not be read is kept when the first save of the run replaces it.
     static constexpr const char* UNREADABLE_FILENAME = "delvora.dat.unreadable";
+    // How deeply a saved record may nest (a real one nests three levels: record, pickaxe, value). Deeper
+    // text is refused as it is read, before anything walks or copies the value recursively.
+    static constexpr int MAX_RECORD_DEPTH = 16;
+    // The largest save file that is read. A whole game's record is under a kilobyte and its text grows
+    // only with a long pickaxe name; a file past this is not a save, and is kept aside unread.
+    static constexpr std::uintmax_t MAX_SAVE_BYTES = 1024 * 1024;
     // The six upgrade ids, in the order of the upgrade screen.
     static constexpr const char* UPGRADE_IDS[] = {"blacksmith",   "perfect_chance",  "quality",
                                                   "luck_diamond", "without_diamond", "click_damage"};
@@ -92,11 +122,21 @@ class GameData {
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
 
+    // Reads JSON text nested at most `maxDepth` levels (the top level is 1). Throws nlohmann::json's
+    // parse error for text that is no JSON and std::length_error for text nested deeper.
+    static nlohmann::json parseRecord(const std::string& text, int maxDepth = MAX_RECORD_DEPTH);
+
     // The driver's `game FIELD VALUE`: applies the one-key record {FIELD: VALUE} (VALUE in JSON) through
-    // setData. Throws std::invalid_argument when FIELD names no saved field or VALUE is not JSON.
+    // setData. Throws std::invalid_argument when FIELD names no saved field, or VALUE is not JSON or nests
+    // deeper than a save may.
     static void setFieldFromText(const std::string& field, const std::string& jsonValue);
     // Every field under its own name, for the driver's dump.
     static nlohmann::json dumpState();
+
+    // The saved fields in the order the save record lists them.
+    static std::span<const SavedField> savedFields();
+    // The field of that record key, or null.
+    static const SavedField* savedField(std::string_view name);
 
   private:
     static inline double coin = 0;

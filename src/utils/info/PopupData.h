@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "utils/info/RecordList.h"
+
 namespace utils::info {
 
 // One popup package of the configuration; the records are kept in one list in the order of the file.
-struct PopupData {
+struct PopupData : RecordList<PopupData> {
     std::string package;
     std::string linkage;
     bool main = false;
@@ -20,7 +22,6 @@ struct PopupData {
     // to the list.
     static std::shared_ptr<PopupData> fromElement(const pugi::xml_node& element);
 
-    static const std::vector<std::shared_ptr<PopupData>>& list();
     // The package of every record, in order.
     static std::vector<std::string> getPackages();
 

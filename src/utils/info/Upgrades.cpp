@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "utils/info/GameData.h"
-#include "zelk/debug/Trace.h"
+#include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 #include "zelk/utils/mathString.h"
 #include "zelk/xml/XMLObject.h"
@@ -45,7 +45,7 @@ pugi::xml_node Upgrades::entry(const std::string& id) {
 pugi::xml_node Upgrades::levelEntry(const std::string& id, double k) {
     pugi::xml_node e = entry(id);
     if (!e) return {};
-    std::string name = "level_" + zelk::Trace::number(k);
+    std::string name = "level_" + zelk::numberToText(k);
     if (pugi::xml_node fixed = e.child(name.c_str())) return fixed;
     return e.child("level_n");
 }
@@ -58,7 +58,7 @@ double Upgrades::effectValue(const std::string& id) {
 
 std::string Upgrades::replaceLevel(const std::string& formula, double level) {
     static constexpr std::string_view word = "level";
-    std::string number = zelk::Trace::number(level);
+    std::string number = zelk::numberToText(level);
     std::string out;
     out.reserve(formula.size());
     std::size_t i = 0;

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "runtime/Console.h"
+#include "zelk/utils/getNumberWithPoints.h"
 
 namespace zelk {
 
@@ -31,9 +32,6 @@ class Trace {
         return s;
     }
 
-    // Shortest decimal text that reads back to the same double ("0.1", "5", "1e+21").
-    static std::string number(double v);
-
   private:
     static void put(std::string& line, std::string_view s) {
         line.append(s.empty() ? std::string_view("null") : s);
@@ -48,7 +46,7 @@ class Trace {
             put(line, "");
         } else if constexpr (std::is_arithmetic_v<U>) {
             if constexpr (std::is_floating_point_v<U>) {
-                put(line, std::isnan(v) ? std::string() : number(v));
+                put(line, std::isnan(v) ? std::string() : numberToText(v));
             } else {
                 put(line, std::to_string(v));
             }

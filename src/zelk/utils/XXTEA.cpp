@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "runtime/Utf8.h"
+
 namespace zelk {
 
 namespace {
@@ -13,35 +15,10 @@ constexpr std::uint32_t DELTA = 0x9E3779B9u;
 std::u16string toCodeUnits(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    const std::size_t n = utf8.size();
-    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    auto continuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
-    while (i < n) {
-        unsigned char b = byteAt(i);
-        char32_t cp = 0xFFFD;
-        std::size_t length = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if (b >= 0xC2 && b < 0xE0 && continuation(i + 1)) {
-            cp = (char32_t(b & 0x1F) << 6) | (byteAt(i + 1) & 0x3F);
-            length = 2;
-        } else if (b >= 0xE0 && b < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
-            char32_t v =
-                (char32_t(b & 0x0F) << 12) | (char32_t(byteAt(i + 1) & 0x3F) << 6) | (byteAt(i + 2) & 0x3F);
-            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) {
-                cp = v;
-                length = 3;
-            }
-        } else if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2) &&
-                   continuation(i + 3)) {
-            char32_t v = (char32_t(b & 0x07) << 18) | (char32_t(byteAt(i + 1) & 0x3F) << 12) |
-                         (char32_t(byteAt(i + 2) & 0x3F) << 6) | (byteAt(i + 3) & 0x3F);
-            if (v >= 0x10000 && v <= 0x10FFFF) {
-                cp = v;
-                length = 4;
-            }
-        }
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto [cp, length, valid] = runtime::utf8::decode(utf8, i);
+        (void)valid;
+        // A byte that is no UTF-8 counts as U+FFFD, so no input is refused.
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "zelk/debug/Trace.h"
+#include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/xml/XMLRecord.h"
 
 namespace zelk {
@@ -87,7 +87,7 @@ std::string XMLValue::toString() const {
         case Kind::Uint:
             return std::to_string(*unsignedInteger());
         case Kind::Real:
-            return Trace::number(*real());
+            return numberToText(*real());
         case Kind::Record: {
             std::string s = "{";
             bool first = true;

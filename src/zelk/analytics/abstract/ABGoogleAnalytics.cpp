@@ -7,6 +7,7 @@
 #include "runtime/Library.h"
 #include "zelk/analytics/GoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
+#include "zelk/utils/getNumberWithPoints.h"
 
 namespace zelk {
 
@@ -25,7 +26,7 @@ void ABGoogleAnalytics::trackEvent(const std::string& category, const std::strin
 }
 
 void ABGoogleAnalytics::trackEvent(const std::string& category, const std::string& action, double label) {
-    trackEvent(category, action, std::optional<std::string>(Trace::number(label)));
+    trackEvent(category, action, std::optional<std::string>(numberToText(label)));
 }
 
 }  // namespace zelk

@@ -148,6 +148,10 @@ std::size_t ScreenBase::instanceCount() {
     return state().instances;
 }
 
+std::vector<std::shared_ptr<ScreenGroup>> ScreenBase::groups() {
+    return {state().groups.begin(), state().groups.end()};
+}
+
 nlohmann::json ScreenBase::dumpGroups() {
     nlohmann::json groups = nlohmann::json::object();
     for (auto& group : state().groups)

@@ -82,6 +82,9 @@ class ScreenBase : public runtime::MovieClip {
     // ScreenBase objects that exist right now, whoever holds them (the leak check of the tests).
     static std::size_t instanceCount();
 
+    // Every group, in the order of creation.
+    static std::vector<std::shared_ptr<ScreenGroup>> groups();
+
     // The "groups" section of the driver's dump: every group by name with its current and waiting screen.
     static nlohmann::json dumpGroups();
     // The driver's "GROUP:path/to/child" form: the object below the group's current screen (the screen

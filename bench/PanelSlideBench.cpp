@@ -1,0 +1,123 @@
+// A frame of the game while a panel slides in over it, drawn by the software renderer, against a still
+// frame of the game screen alone, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "BenchRatios.h"
+#include "runtime/Console.h"
+#include "runtime/Library.h"
+#include "runtime/Runtime.h"
+#include "runtime/Sprite.h"
+#include "screens/ScreenClasses.h"
+#include "screens/utils/ScreenType.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
+#include "zelk/base/screen/ScreenBase.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60;
+
+// The game screen of a new game in "screens", with empty "popups" and "priority" above it.
+struct GameScene {
+    std::unique_ptr<runtime::Runtime> rt;
+
+    GameScene() {
+        bench::configureBenchPlatform();
+        rt = std::make_unique<runtime::Runtime>(runtime::Runtime::Options{});
+        zelk::XMLObject::reset();
+        for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
+                                 "data/rocks.xml"}) {
+            auto doc = std::make_shared<pugi::xml_document>();
+            doc->load_file((std::string(DELVORA_SOURCE_DIR) + "/" + file).c_str());
+            zelk::XMLObject::parser(doc);
+        }
+        zelk::XMLObject::setDeviceId("bench");
+        utils::info::GameData::reset();
+        utils::info::GameData::rocksLength = 320;
+        utils::info::Pickaxe::reset();
+        zelk::ScreenBase::reset();
+        auto& space = runtime::ClassSpace::main();
+        space.clear();
+        screens::registerScreenClasses();
+        std::string error;
+        space.addPackage(
+            runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error));
+        auto content = std::make_shared<runtime::Sprite>();
+        rt->stage().addChild(content);
+        zelk::ScreenBase::addGroup("main", content);
+        for (const char* name : {"screens", "popups", "priority"}) {
+            auto layer = std::make_shared<runtime::Sprite>();
+            content->addChild(layer);
+            zelk::ScreenBase::addGroup(name, layer);
+        }
+        zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::GAME, "screens");
+        rt->advance(3000);
+        // The first-run alert goes, so only the game screen is left.
+        if (auto alert = zelk::ScreenBase::getScreen("priority")) alert->hide();
+        rt->advance(1000);
+        rt->snapshot();  // every piece of art rasterised once
+    }
+    ~GameScene() {
+        zelk::ScreenBase::reset();
+        runtime::ClassSpace::main().clear();
+        rt.reset();
+        runtime::console::clear();
+    }
+    // One display frame, drawn.
+    void frame() {
+        rt->advance(kFrameMs);
+        benchmark::DoNotOptimize(rt->snapshot());
+    }
+};
+
+// Floor: the game screen standing still, drawn.
+void BM_GameStillFrame(benchmark::State& state) {
+    GameScene scene;
+    for (auto _ : state) scene.frame();
+}
+BENCHMARK(BM_GameStillFrame)->Unit(benchmark::kMillisecond);
+
+// The frames of a panel's slide in (its 0.1 s wait and 0.3 s glide) over the game screen; making the panel
+// and taking it away again are left out of the time.
+void BM_PanelSlideInFrame(benchmark::State& state, const char* linkage) {
+    GameScene scene;
+    std::shared_ptr<zelk::ScreenBase> panel;
+    for (auto _ : state) {
+        if (!panel || panel->transitionInComplete) {
+            state.PauseTiming();
+            if (panel) {
+                panel->hide();
+                scene.rt->advance(400);
+            }
+            panel = zelk::ScreenBase::showScreenByLinkage(linkage, "popups");
+            state.ResumeTiming();
+        }
+        scene.frame();
+    }
+}
+BENCHMARK_CAPTURE(BM_PanelSlideInFrame, upgrade, screens::utils::ScreenType::UPGRADE)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelSlideInFrame, diamonds, screens::utils::ScreenType::DIAMONDS)
+    ->Unit(benchmark::kMillisecond);
+
+// The same panel standing still over the game: what drawing its content costs without any motion.
+void BM_PanelStillFrame(benchmark::State& state, const char* linkage) {
+    GameScene scene;
+    zelk::ScreenBase::showScreenByLinkage(linkage, "popups");
+    scene.rt->advance(1000);
+    for (auto _ : state) scene.frame();
+}
+BENCHMARK_CAPTURE(BM_PanelStillFrame, upgrade, screens::utils::ScreenType::UPGRADE)
+    ->Unit(benchmark::kMillisecond);
+
+bench::DeclareRatio still("frame with the upgrade panel open and still vs still game frame",
+                          "BM_PanelStillFrame/upgrade", "BM_GameStillFrame");
+bench::DeclareRatio upgrade("frame while the upgrade panel slides in vs still game frame (target <= 2)",
+                            "BM_PanelSlideInFrame/upgrade", "BM_GameStillFrame");
+bench::DeclareRatio diamonds("frame while the free-stuff panel slides in vs still game frame (target <= 2)",
+                             "BM_PanelSlideInFrame/diamonds", "BM_GameStillFrame");
+}  // namespace

@@ -1,0 +1,62 @@
+// What one tap's sounds cost the main thread: the hit, and the coin of a destroyed rock, through the game
+// screen's play operations and the sound service, against the 16.7 ms of one frame at 60 frames a second.
+// Measured with the decoded samples shared between plays (what the game does) and with every play
+// decoding its file again, as a sound service without any cache would.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "BenchRatios.h"
+#include "runtime/Audio.h"
+#include "runtime/Runtime.h"
+#include "screens/game/ScreenGame.h"
+#include "zelk/sound/SoundManager.h"
+
+using screens::game::ScreenGame;
+
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60;
+
+void tapSounds(benchmark::State& state, bool shareDecoded) {
+    bench::configureBenchPlatform();
+    runtime::Runtime rt{runtime::Runtime::Options{}};
+    rt.audio().setDecodeCache(shareDecoded);
+    zelk::SoundManager::addGroup("hit", 0.2);
+    zelk::SoundManager::addGroup("coin", 0.2);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        ScreenGame::playHitSound();
+        ScreenGame::playCoinSound();
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // Four taps a second, as a busy player taps: the earlier sounds fade out and free their channels
+        // as they would in play, so every play gets a channel.
+        rt.advance(250);
+    }
+    if (rt.audio().playingChannels() >= runtime::Audio::CHANNELS) state.SkipWithError("ran out of channels");
+    zelk::SoundGroup::reset();
+}
+
+void BM_TapSounds(benchmark::State& state) {
+    tapSounds(state, true);
+}
+BENCHMARK(BM_TapSounds)->UseManualTime();
+
+void BM_TapSoundsDecodingEachPlay(benchmark::State& state) {
+    tapSounds(state, false);
+}
+BENCHMARK(BM_TapSoundsDecodingEachPlay)->UseManualTime();
+
+// Floor: one hundredth of a frame's time, so the ratio reads as the percentage of a frame the sounds take.
+void BM_SoundFramePercent(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(FRAME_SECONDS / 100);
+}
+BENCHMARK(BM_SoundFramePercent)->UseManualTime();
+
+bench::DeclareRatio shared("one tap's sounds (hit + coin), % of a 60 Hz frame (target <= 2)",
+                           "BM_TapSounds/manual_time", "BM_SoundFramePercent/manual_time");
+bench::DeclareRatio decoding("the same, decoding each file at every play, % of a frame",
+                             "BM_TapSoundsDecodingEachPlay/manual_time", "BM_SoundFramePercent/manual_time");
+
+}  // namespace

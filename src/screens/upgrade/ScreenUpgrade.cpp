@@ -1,0 +1,93 @@
+#include "screens/upgrade/ScreenUpgrade.h"
+
+#include <exception>
+
+#include "runtime/Console.h"
+#include "runtime/Library.h"
+#include "runtime/Stage.h"
+#include "runtime/Tween.h"
+#include "screens/game/ScreenGame.h"
+#include "screens/upgrade/UpgradeServices.h"
+#include "utils/info/getScale.h"
+#include "zelk/platform/events/MouseTouchEvent.h"
+#include "zelk/utils/clearContainer.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace screens::upgrade {
+
+ScreenUpgrade::ScreenUpgrade() {
+    trackUpgradeEvent("upgrades", "open", zelk::XMLObject::get("deviceId").toString());
+    // One visible height below its place, up into it, and on up out of sight when it goes.
+    double h = ::utils::info::getResolution().y;
+    initMotion = zelk::MotionMap{{{"y", h}}};
+    showMotion = zelk::MotionMap{{{"y", 0.0}}, runtime::Easing::expoOut, SHOW_DELAY};
+    hideMotion = zelk::MotionMap{{{"y", -h}}, runtime::Easing::expoIn};
+    showMotionTime = MOTION_TIME;
+    hideMotionTime = MOTION_TIME;
+    lifecycle_ +=
+        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
+    lifecycle_ +=
+        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
+}
+
+ScreenUpgrade::~ScreenUpgrade() = default;
+
+UpgradeItemPtr ScreenUpgrade::row(const std::string& id) const {
+    for (std::size_t i = 0; i < ROWS.size(); ++i)
+        if (id == ROWS[i].id) return rows_[i];
+    return nullptr;
+}
+
+void ScreenUpgrade::checkButtons() {
+    for (auto& r : rows_)
+        if (r) r->checkButton();
+}
+
+void ScreenUpgrade::onAdded() {
+    try {
+        txtTitle_ = getChild<zelk::BitmapText>("txtTitle");
+        buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
+        for (std::size_t i = 0; i < ROWS.size(); ++i) {
+            rows_[i] = getChild<UpgradeItem>(ROWS[i].child);
+            if (rows_[i])
+                rows_[i]->setId(ROWS[i].id);
+            else
+                runtime::console::write(std::string("ScreenUpgrade: the layout has no row ") + ROWS[i].child);
+        }
+        shown_.clear();
+        // Every tap anywhere, a buy included once it has been handled, re-tests all six rows.
+        if (stage())
+            shown_ += stage()->addEventListener(zelk::MouseTouchEvent::CLICK,
+                                                [this](runtime::Event&) { checkButtons(); });
+        if (buttonClose_)
+            shown_ += buttonClose_->addEventListener(zelk::MouseTouchEvent::CLICK,
+                                                     [this](runtime::Event&) { onClose(); });
+    } catch (const std::exception& error) {
+        runtime::console::write(std::string("ScreenUpgrade set-up: ") + error.what());
+    }
+}
+
+void ScreenUpgrade::onRemoved() {
+    shown_.clear();
+    // A closed panel is never shown again, though its group names it until the next one: it lets go of
+    // its rows and buttons now.
+    rows_ = {};
+    zelk::clearContainer(*this);
+    txtTitle_.reset();
+    buttonClose_.reset();
+}
+
+void ScreenUpgrade::onClose() {
+    try {
+        screens::game::ScreenGame::playButtonSound();
+        hide();
+    } catch (const std::exception& error) {
+        runtime::console::write(std::string("ScreenUpgrade close: ") + error.what());
+    }
+}
+
+void ScreenUpgrade::registerCodeClass() {
+    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenUpgrade>(); });
+}
+
+}  // namespace screens::upgrade

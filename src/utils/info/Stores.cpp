@@ -1,0 +1,26 @@
+#include "utils/info/Stores.h"
+
+#include "core/loader/FileLoaderItem.h"
+#include "core/loader/LoaderItem.h"
+#include "utils/info/AppData.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
+#include "zelk/utils/Stores.h"
+
+namespace utils::info {
+
+void resetGame() {
+    GameData::reset();
+    Pickaxe::reset();
+}
+
+void resetStores() {
+    resetGame();
+    // The screen, popup and data-file records go with the lists of the configuration.
+    AppData::reset();
+    core::loader::FileLoaderItem::reset();
+    core::loader::LoaderItem::reset();
+    zelk::resetStores();
+}
+
+}  // namespace utils::info

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <any>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "runtime/Console.h"
+#include "runtime/Driver.h"
+#include "runtime/Library.h"
+#include "runtime/Platform.h"
+#include "runtime/Runtime.h"
+#include "runtime/Sprite.h"
+#include "screens/alert/AlertData.h"
+#include "screens/diamonds/FreeStuffServices.h"
+#include "screens/diamonds/ScreenDiamonds.h"
+#include "screens/upgrade/ScreenUpgrade.h"
+#include "screens/upgrade/UpgradeItem.h"
+#include "screens/utils/ScreenType.h"
+#include "support/FakeGameScreen.h"
+#include "utils/info/GameData.h"
+#include "utils/info/Pickaxe.h"
+#include "zelk/base/screen/ScreenBase.h"
+#include "zelk/display/BitmapText.h"
+#include "zelk/display/CheckBox.h"
+#include "zelk/display/MovieButton.h"
+#include "zelk/xml/XMLObject.h"
+
+// An alert of the tests' own in "priority": it keeps the data it was shown with.
+class RecordingAlert : public zelk::ScreenBase {
+  public:
+    RecordingAlert() {
+        auto back = std::make_shared<runtime::Sprite>();
+        back->graphics().beginFill(0x000000, 0.5);
+        back->graphics().drawRect(0, 0, 960, 600);
+        addChild(back);
+    }
+    std::string title() const {
+        auto* alert = std::any_cast<screens::alert::AlertData>(&data);
+        return alert ? alert->title : "";
+    }
+};
+
+// The platform services as the panels see them: a video that is ready or not, a rating service that is
+// there or not; every call is recorded as one line ("openLink URL", "dialog 0 TITLE / MESSAGE / BUTTON",
+// "track CATEGORY ACTION LABEL", ...). `closeDialog` and `chooseRate` play the services' events.
+class RecordingServices : public screens::diamonds::PanelServices {
+  public:
+    bool videoReady = false;
+    bool rating = true;
+    std::vector<std::string> calls;
+
+    bool hasVideoRewarded() override { return videoReady; }
+    void showVideoRewarded() override { calls.push_back("showVideoRewarded"); }
+    void openLink(const std::string& url) override { calls.push_back("openLink " + url); }
+    void shareTwitter(const std::string& message, const std::string& hashtags) override {
+        calls.push_back("shareTwitter " + message + " | " + hashtags);
+    }
+    void showDialog(int id, const std::string& title, const std::string& message,
+                    const std::string& button) override {
+        calls.push_back("dialog " + std::to_string(id) + " " + title + " / " + message + " / " + button);
+    }
+    bool ratingSupported() override { return rating; }
+    void setRatingApplication(const std::string& id, bool android) override {
+        calls.push_back(std::string("ratingApplication ") + id + (android ? " android" : " ios"));
+    }
+    void showRatingDialog() override {
+        if (!rating) throw std::runtime_error("no rating service");
+        calls.push_back("showRatingDialog");
+    }
+    void trackEvent(const std::string& category, const std::string& action,
+                    const std::string& label) override {
+        calls.push_back("track " + category + " " + action + " " + label);
+    }
+
+    void closeDialog() {
+        runtime::Event e(DIALOG_CLOSED);
+        events.dispatchEvent(e);
+    }
+    void chooseRate() {
+        runtime::Event e(RATE_CHOSEN);
+        events.dispatchEvent(e);
+    }
+    // The recorded calls that start with `prefix`.
+    std::vector<std::string> callsStarting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (auto& c : calls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+};
+
+// The panels on the shipped data and the program's own asset package, over a game screen of the tests
+// (it records what the panels tell the game screen) in the groups of a running game: "screens", "popups"
+// and "priority" inside the main content. Scripts run through the driver on virtual time.
+class PanelFixture : public ::testing::Test {
+  protected:
+    std::unique_ptr<runtime::Runtime> rt;
+    std::shared_ptr<runtime::Sprite> mainContent;
+    std::shared_ptr<FakeGameScreen> game;
+    std::vector<std::string> sounds;
+    std::ostringstream out;
+    std::unique_ptr<runtime::ScriptDriver> driver;
+    std::filesystem::path documents;
+    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+
+    // Stage size and device of the run; tests of other screens set them before SetUp.
+    int stageWidth = 960, stageHeight = 600;
+    runtime::platform::Device device = runtime::platform::Device::Desktop;
+
+    void SetUp() override {
+        runtime::console::setEcho(false);
+        runtime::console::clear();
+        screens::diamonds::PanelServices::install(services);
+        documents = std::filesystem::temp_directory_path() / ("delvora_panels_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(documents);
+        runtime::platform::Options o;
+        o.appDir = DELVORA_SOURCE_DIR;
+        o.dataDir = documents.string();
+        o.deviceId = "panel-device";
+        o.device = device;
+        runtime::platform::configure(o);
+        runtime::Runtime::Options ro;
+        ro.width = stageWidth;
+        ro.height = stageHeight;
+        rt = std::make_unique<runtime::Runtime>(ro);
+
+        zelk::XMLObject::reset();
+        for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
+                                 "data/rocks.xml"}) {
+            auto doc = std::make_shared<pugi::xml_document>();
+            ASSERT_TRUE(doc->load_file((std::string(DELVORA_SOURCE_DIR) + "/" + file).c_str())) << file;
+            zelk::XMLObject::parser(doc);
+        }
+        zelk::XMLObject::setDeviceId("panel-device");
+        utils::info::GameData::reset();
+        utils::info::Pickaxe::reset();
+
+        zelk::ScreenBase::reset();
+        auto& space = runtime::ClassSpace::main();
+        space.clear();
+        zelk::MovieButton::registerCodeClass();
+        zelk::CheckBox::registerCodeClass();
+        zelk::BitmapText::registerCodeClass();
+        screens::upgrade::UpgradeItem::registerCodeClass();
+        screens::upgrade::ScreenUpgrade::registerCodeClass();
+        screens::diamonds::ScreenDiamonds::registerCodeClass();
+        std::string error;
+        auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
+        ASSERT_TRUE(pkg) << error;
+        space.addPackage(pkg);
+        space.registerLinkage(FakeGameScreen::LINKAGE, [] { return std::make_shared<FakeGameScreen>(); });
+        space.registerLinkage(screens::utils::ScreenType::ALERT,
+                              [] { return std::make_shared<RecordingAlert>(); });
+
+        mainContent = std::make_shared<runtime::Sprite>();
+        rt->stage().addChild(mainContent);
+        zelk::ScreenBase::addGroup("main", mainContent);
+        for (const char* name : {"screens", "popups", "priority"}) {
+            auto layer = std::make_shared<runtime::Sprite>();
+            layer->setName(name);
+            mainContent->addChild(layer);
+            zelk::ScreenBase::addGroup(name, layer);
+        }
+        game = std::dynamic_pointer_cast<FakeGameScreen>(
+            zelk::ScreenBase::showScreenByLinkage(FakeGameScreen::LINKAGE, "screens"));
+        rt->advance(600);
+        screens::game::ScreenGame::setSoundPlayer(
+            [this](const std::string& group) { sounds.push_back(group); });
+
+        driver = std::make_unique<runtime::ScriptDriver>(*rt, out);
+        driver->addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
+        driver->addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
+        driver->setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
+    }
+
+    void TearDown() override {
+        screens::game::ScreenGame::setSoundPlayer(nullptr);
+        screens::diamonds::PanelServices::install(nullptr);
+        driver.reset();
+        game.reset();
+        zelk::ScreenBase::reset();
+        mainContent.reset();
+        rt.reset();
+        runtime::ClassSpace::main().clear();
+        std::filesystem::remove_all(documents);
+    }
+
+    // Runs script lines; the test fails with the driver's message when a line fails.
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        int code = driver->run(in, "test");
+        ASSERT_EQ(code, 0) << (runtime::console::lines().empty() ? "" : runtime::console::lines().back());
+    }
+
+    std::shared_ptr<zelk::ScreenBase> popup() const { return zelk::ScreenBase::getScreen("popups"); }
+    std::shared_ptr<zelk::ScreenBase> priority() const { return zelk::ScreenBase::getScreen("priority"); }
+
+    // Shows a panel in "popups" and lets its slide in finish.
+    template <class T>
+    std::shared_ptr<T> open(const char* linkage) {
+        auto screen = zelk::ScreenBase::showScreenByLinkage(linkage, "popups");
+        rt->advance(500);
+        return std::dynamic_pointer_cast<T>(screen);
+    }
+
+    // A named descendant of a display object by the names from it down ("buttonAdd", "a/b").
+    static runtime::DisplayObjectPtr find(const runtime::DisplayObjectPtr& from, const std::string& path) {
+        runtime::DisplayObjectPtr node = from;
+        std::size_t start = 0;
+        while (node && start <= path.size()) {
+            std::size_t slash = path.find('/', start);
+            std::string name =
+                path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(node);
+            node = container ? container->getChildByName(name) : nullptr;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return node;
+    }
+    template <class T>
+    static std::shared_ptr<T> findAs(const runtime::DisplayObjectPtr& from, const std::string& path) {
+        return std::dynamic_pointer_cast<T>(find(from, path));
+    }
+    // What a bitmap text of the panel shows.
+    static std::string textOf(const runtime::DisplayObjectPtr& from, const std::string& path) {
+        auto label = findAs<zelk::BitmapText>(from, path);
+        return label ? label->text() : "<no label " + path + ">";
+    }
+    // Whether the object and every parent up to the stage is visible.
+    static bool shown(const runtime::DisplayObjectPtr& obj) {
+        if (!obj || !obj->stage()) return false;
+        for (const runtime::DisplayObject* o = obj.get(); o; o = o->parent())
+            if (!o->visible()) return false;
+        return true;
+    }
+};

@@ -1,0 +1,57 @@
+// Opening and closing a panel again and again leaves nothing behind: rows, screens, buttons, timers and
+// stage listeners stay at what one opening and closing leaves.
+#include <gtest/gtest.h>
+
+#include "PanelFixture.h"
+
+namespace {
+
+struct Census {
+    std::size_t screens, rows, buttons, timers, stageClicks;
+    bool operator==(const Census&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Census& c) {
+    return os << "{screens " << c.screens << ", rows " << c.rows << ", buttons " << c.buttons << ", timers "
+              << c.timers << ", stage clicks " << c.stageClicks << "}";
+}
+
+class PanelLeak : public PanelFixture, public ::testing::WithParamInterface<const char*> {
+  protected:
+    Census census() {
+        rt->advance(1);  // lets the clock drop timers cancelled since the last step
+        return {zelk::ScreenBase::instanceCount(), screens::upgrade::UpgradeItem::instanceCount(),
+                zelk::MovieButton::allButtons().size(), rt->clock().pendingCount(),
+                rt->stage().listenerCount("click")};
+    }
+    // One opening: the slide in, a tap on the panel, the close button, the slide out.
+    void cycle() {
+        auto panel = zelk::ScreenBase::showScreenByLinkage(GetParam(), "popups");
+        ASSERT_TRUE(panel);
+        rt->advance(420);  // the 0.1 s delay, the 0.3 s slide and the frame that ends it
+        run("tap 480 30\ntap popups:buttonClose\nwait 320\n");
+        ASSERT_EQ(panel->stateName(), "hidden");
+    }
+};
+
+TEST_P(PanelLeak, AThousandOpeningsLeaveWhatOneLeaves) {
+    Census before = census();
+    cycle();
+    Census afterOne = census();
+    for (int i = 0; i < 999; ++i) {
+        cycle();
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(census(), afterOne);
+    // What one opening leaves is the closed panel its group still names, with nothing of it running.
+    EXPECT_EQ(afterOne.timers, before.timers);
+    EXPECT_EQ(afterOne.stageClicks, before.stageClicks);
+    EXPECT_EQ(afterOne.rows, 0u);
+    EXPECT_EQ(afterOne.buttons, before.buttons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelLeak,
+                         ::testing::Values(screens::utils::ScreenType::UPGRADE,
+                                           screens::utils::ScreenType::DIAMONDS),
+                         [](const auto& param) { return param.index == 0 ? "Upgrade" : "Diamonds"; });
+
+}  // namespace

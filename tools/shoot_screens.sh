@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Writes the game screen's screenshots in docs/screenshots/ with the headless driver, at the design size
+# (960 x 600, desktop) and at a phone's 1920 x 1080 (android): a new game with its welcome alert, the first
+# rock being mined, a log of four messages, a pickaxe with an element, a trophy and a late level.
+# Usage: tools/shoot_screens.sh [BINARY]   (default build/dev/delvora)
+set -euo pipefail
+if [ "${1:-}" = "--help" ]; then sed -n '2,5p' "$0"; exit 0; fi
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bin="${1:-$root/build/dev/delvora}"
+out="$root/docs/screenshots"
+mkdir -p "$out"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+shoot() {  # NAME SCRIPT
+  local name="$1" script="$2"
+  for size in "desktop 960x600" "android 1920x1080"; do
+    set -- $size
+    local dir="$work/$name-$1"
+    mkdir -p "$dir"
+    printf '%s\nscreenshot %s\n' "$script" "$out/${name}_$2.png" |
+      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --script - --seed 7 \
+        --data-dir "$dir" --device "$1" --screen "$2" > /dev/null 2> "$dir/console.txt" || { cat "$dir/console.txt"; exit 1; }
+  done
+}
+
+strong='game pickaxe {"id": "perfect_5", "name": "Heart of the Mountain", "power": 5000000, "element": "flaming"}'
+
+shoot welcome 'wait 1000'
+shoot mining 'wait 1000
+tap priority:buttonOK
+wait 400
+tap screens:gameContent
+wait 200
+tap screens:gameContent
+wait 60'
+shoot log 'game maxLevelEnabled 1
+game diamonds 10
+wait 1000
+tap screens:craftMovie/button
+wait 200
+tap screens:craftMovie/button
+wait 200
+tap screens:craftMovie/button
+wait 500'
+shoot element 'game maxLevelEnabled 60
+game currentLevel 40
+game coin 2480375
+game diamonds 17
+game taps 48211
+game pickaxe {"id": "perfect_3", "name": "Stormcaller", "power": 2500, "element": "electric"}
+wait 1000'
+shoot trophy "game maxLevelEnabled 63
+game currentLevel 63
+$strong
+wait 1000
+tap screens:gameContent
+wait 700"
+shoot late "game maxLevelEnabled 305
+game currentLevel 300
+game coin 123456789
+game diamonds 42
+game taps 912345
+$strong
+wait 1000
+tap screens:gameContent
+wait 2000"
+echo "screenshots in $out"
