@@ -17,8 +17,9 @@ namespace zelk {
 
 namespace {
 struct ClassState {
-    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
+    // Before the groups: at exit the groups go first, and the screens they still hold leave this list.
     std::vector<ScreenBase*> live;
+    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
     std::size_t instances = 0;
     std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenRecordLookup records;
