@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "runtime/Audio.h"
 #include "movu/modules/AdsManager.h"
+#include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/NativeDialog.h"
