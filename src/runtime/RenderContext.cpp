@@ -6,6 +6,7 @@
 
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/Image.h"
+#include "runtime/Stage.h"
 
 namespace runtime {
 
@@ -13,10 +14,20 @@ RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 RenderContext::~RenderContext() {
     for (auto& [_, e] : textures_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+        for (auto& u : e.uploads)
+            if (u.texture) SDL_DestroyTexture(u.texture);
 }
 
-void RenderContext::renderFrame(DisplayObject& stage, const Matrix& root, std::uint32_t clearColor) {
+std::size_t RenderContext::textureCount() const {
+    std::size_t n = 0;
+    for (auto& [_, e] : textures_) n += e.uploads.size();
+    return n;
+}
+
+void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t clearColor) {
+    frame_ = stage.frameNumber();
+    ++renders_;
+    drewNearby_ = false;
     SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF,
                            255);
     SDL_RenderClear(renderer_);
@@ -77,27 +88,56 @@ void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& 
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
-SDL_Texture* RenderContext::textureFor(Image& image, int pixelW, int pixelH) {
-    SDL_Surface* s = image.surfaceFor(pixelW, pixelH);
-    if (!s) return nullptr;
+bool RenderContext::siteMoving(const void* site, int pixelW, int pixelH) {
+    if (!site) return false;
+    auto [it, added] = sites_.try_emplace(site);
+    SiteSize& last = it->second;
+    if (!added && last.frame == frame_ && last.render != renders_ && last.width == pixelW &&
+        last.height == pixelH) {
+        // Drawn again in the same frame (a screenshot after the frame was shown): the same choice.
+        last.render = renders_;
+        return last.moving;
+    }
+    // Moving: a different size than in the frame just before. A site new to us, or one last drawn
+    // frames ago (a screenshot taken now and then), is still, and gets its exact raster.
+    bool moving = !added && last.frame + 1 == frame_ && (last.width != pixelW || last.height != pixelH);
+    last = SiteSize{pixelW, pixelH, frame_, renders_, moving};
+    return moving;
+}
+
+SDL_Texture* RenderContext::textureFor(Image& image, int pixelW, int pixelH, bool moving) {
+    Image::Raster raster =
+        image.rasterFor(pixelW, pixelH, moving ? Image::RasterFit::Nearby : Image::RasterFit::Exact);
+    if (!raster.surface) return nullptr;
+    if (moving && (raster.surface->w != pixelW || raster.surface->h != pixelH)) drewNearby_ = true;
     auto& e = textures_[&image];
-    // The same address may belong to a new image after the old one went: check the owner too.
-    auto owner = e.owner.lock();
-    if (e.texture && owner.get() == &image && e.rasterId == image.rasterId()) return e.texture;
-    if (e.texture) SDL_DestroyTexture(e.texture);
-    e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-    e.rasterId = image.rasterId();
-    e.owner = image.weak_from_this();
-    if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    return e.texture;
+    // The same address may belong to a new image after the old one went: its uploads are not ours.
+    if (e.owner.lock().get() != &image) {
+        for (auto& u : e.uploads) SDL_DestroyTexture(u.texture);
+        e.uploads.clear();
+        e.owner = image.weak_from_this();
+    }
+    for (auto& u : e.uploads)
+        if (u.rasterId == raster.id) return u.texture;
+    // A raster the image no longer keeps will never be asked for again.
+    std::erase_if(e.uploads, [&](const Upload& u) {
+        if (image.holdsRaster(u.rasterId)) return false;
+        SDL_DestroyTexture(u.texture);
+        return true;
+    });
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, raster.surface);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    e.uploads.push_back({raster.id, tex});
+    return tex;
 }
 
 void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha,
-                              bool smoothing, bool pixelSnapping) {
+                              bool smoothing, bool pixelSnapping, const void* site) {
     if (dest.empty() || alpha <= 0) return;
     int pw = std::max(1, int(std::lround(dest.width * m.scaleXLength())));
     int ph = std::max(1, int(std::lround(dest.height * m.scaleYLength())));
-    SDL_Texture* tex = textureFor(image, pw, ph);
+    SDL_Texture* tex = textureFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
     if (!tex) return;
     SDL_SetTextureScaleMode(tex, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     Matrix mm = m;
@@ -129,13 +169,18 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
 
 void RenderContext::collectTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        auto owner = it->second.owner.lock();
+        std::erase_if(it->second.uploads, [&](const Upload& u) {
+            if (owner && owner->holdsRaster(u.rasterId)) return false;
+            SDL_DestroyTexture(u.texture);
+            return true;
+        });
+        if (it->second.uploads.empty())
             it = textures_.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
+    std::erase_if(sites_, [&](const auto& site) { return site.second.render + 2 < renders_; });
 }
 
 }  // namespace runtime
