@@ -54,6 +54,69 @@ SDL_Color color(std::uint32_t rgb, double alpha) {
     return SDL_Color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF),
                      Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255))};
 }
+
+// x / 255 rounded, for x up to 255 * 255 + 255.
+inline Uint8 div255(unsigned x) {
+    x += 128;
+    return Uint8((x + (x >> 8)) >> 8);
+}
+
+// SDL's blend rule (colour over, alpha added) over a rectangle of a 32-bit surface whose channels are
+// whole bytes, in one pass the compiler can keep in registers.
+void blendFill(SDL_Surface* s, SDL_Rect r, SDL_Color c) {
+    SDL_Rect clip;
+    SDL_GetClipRect(s, &clip);
+    if (!SDL_IntersectRect(&r, &clip, &r)) return;
+    const SDL_PixelFormat* f = s->format;
+    // The colour, fully covering, laid out in memory order; alpha's byte there is the one a pixel of
+    // alpha alone sets.
+    Uint8 channel[4] = {}, alphaOnly[4] = {};
+    Uint32 packed = SDL_MapRGBA(f, c.r, c.g, c.b, 255), alpha = SDL_MapRGBA(f, 0, 0, 0, 255) & f->Amask;
+    SDL_memcpy(channel, &packed, 4);
+    SDL_memcpy(alphaOnly, &alpha, 4);
+    const unsigned a = c.a, keep = 255 - a;
+    unsigned add[4];
+    for (int i = 0; i < 4; ++i) add[i] = (alphaOnly[i] ? 255u : channel[i]) * a;
+    // Locals that no pixel write can reach, so the compiler keeps the loop in vector registers.
+    const unsigned add0 = add[0], add1 = add[1], add2 = add[2], add3 = add[3];
+    const int x0 = r.x, y0 = r.y, w = r.w, h = r.h, pitch = s->pitch;
+    Uint8* const base = static_cast<Uint8*>(s->pixels);
+    for (int y = y0; y < y0 + h; ++y) {
+        Uint8* p = base + y * pitch + x0 * 4;
+        for (int x = 0; x < w; ++x, p += 4) {
+            p[0] = div255(add0 + p[0] * keep);
+            p[1] = div255(add1 + p[1] * keep);
+            p[2] = div255(add2 + p[2] * keep);
+            p[3] = div255(add3 + p[3] * keep);
+        }
+    }
+}
+
+bool byteChannels(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return f->BytesPerPixel == 4 && f->Amask != 0 && f->Rshift % 8 == 0 && f->Gshift % 8 == 0 &&
+           f->Bshift % 8 == 0 && f->Ashift % 8 == 0 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+           f->Aloss == 0;
+}
+
+// Whether every pixel of a 32-bit raster is fully covered.
+bool opaque(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const Uint32 amask = s->format->Amask;
+    bool all = true;
+    for (int y = 0; y < s->h && all; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & amask) != amask) {
+                all = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return all;
+}
 }  // namespace
 
 void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& m, std::uint32_t rgb,
@@ -66,6 +129,14 @@ void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& 
         Point a = m.apply(convex[0]), b = m.apply(convex[2]);
         SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::fabs(b.x - a.x)),
                     float(std::fabs(b.y - a.y))};
+        if (col.a < 255 && softwareTarget_ && byteChannels(softwareTarget_) &&
+            !SDL_MUSTLOCK(softwareTarget_)) {
+            // The same pixels as the software renderer's fill: it truncates the corner and the size.
+            SDL_RenderFlush(renderer_);
+            blendFill(softwareTarget_,
+                      SDL_Rect{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)}, col);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
         SDL_RenderFillRectF(renderer_, &r);
@@ -105,7 +176,7 @@ bool RenderContext::siteMoving(const void* site, int pixelW, int pixelH) {
     return moving;
 }
 
-SDL_Texture* RenderContext::textureFor(Image& image, int pixelW, int pixelH, bool moving) {
+const RenderContext::Upload* RenderContext::textureFor(Image& image, int pixelW, int pixelH, bool moving) {
     Image::Raster raster =
         image.rasterFor(pixelW, pixelH, moving ? Image::RasterFit::Nearby : Image::RasterFit::Exact);
     if (!raster.surface) return nullptr;
@@ -118,7 +189,7 @@ SDL_Texture* RenderContext::textureFor(Image& image, int pixelW, int pixelH, boo
         e.owner = image.weak_from_this();
     }
     for (auto& u : e.uploads)
-        if (u.rasterId == raster.id) return u.texture;
+        if (u.rasterId == raster.id) return &u;
     // A raster the image no longer keeps will never be asked for again.
     std::erase_if(e.uploads, [&](const Upload& u) {
         if (image.holdsRaster(u.rasterId)) return false;
@@ -127,9 +198,8 @@ SDL_Texture* RenderContext::textureFor(Image& image, int pixelW, int pixelH, boo
     });
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, raster.surface);
     if (!tex) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    e.uploads.push_back({raster.id, tex});
-    return tex;
+    e.uploads.push_back({raster.id, tex, opaque(raster.surface)});
+    return &e.uploads.back();
 }
 
 void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha,
@@ -137,8 +207,11 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
     if (dest.empty() || alpha <= 0) return;
     int pw = std::max(1, int(std::lround(dest.width * m.scaleXLength())));
     int ph = std::max(1, int(std::lround(dest.height * m.scaleYLength())));
-    SDL_Texture* tex = textureFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
-    if (!tex) return;
+    const Upload* upload = textureFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
+    if (!upload) return;
+    SDL_Texture* tex = upload->texture;
+    // Art that covers every pixel is copied, not blended: the same pixels, several times faster.
+    SDL_SetTextureBlendMode(tex, upload->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     Matrix mm = m;
     bool axisAligned = m.b == 0 && m.c == 0;

@@ -8,6 +8,7 @@
 #include "runtime/Geometry.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace runtime {
@@ -26,6 +27,9 @@ class RenderContext {
     RenderContext& operator=(const RenderContext&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // The surface a software renderer draws into, when the caller made it (headless frames, buffers):
+    // translucent fills are then blended straight into it, many times faster than SDL's own fill.
+    void setSoftwareTarget(SDL_Surface* target) { softwareTarget_ = target; }
 
     // Clears to the colour and draws the tree; `root` is the transform from stage units to pixels.
     void renderFrame(Stage& stage, const Matrix& root, std::uint32_t clearColor = 0x000000);
@@ -51,6 +55,7 @@ class RenderContext {
     struct Upload {
         std::uint64_t rasterId = 0;
         SDL_Texture* texture = nullptr;
+        bool opaque = false;  // every pixel fully covered: copied without blending
     };
     struct ImageTextures {
         std::weak_ptr<Image> owner;
@@ -63,10 +68,11 @@ class RenderContext {
         std::uint64_t render = 0;  // this context's renders, to forget sites that went
         bool moving = false;
     };
-    SDL_Texture* textureFor(Image& image, int pixelW, int pixelH, bool moving);
+    const Upload* textureFor(Image& image, int pixelW, int pixelH, bool moving);
     bool siteMoving(const void* site, int pixelW, int pixelH);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* softwareTarget_ = nullptr;
     std::unordered_map<const Image*, ImageTextures> textures_;
     std::unordered_map<const void*, SiteSize> sites_;
     std::uint64_t frame_ = 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -232,4 +233,81 @@ TEST(SvgDrawing, TheWindowDrawsOneMoreFrameAfterArtStopsMovingThenSleeps) {
     auto rasterised = art->rasterisations();
     EXPECT_EQ(art->rasterFor(43, 43).surface->w, 43);
     EXPECT_EQ(art->rasterisations(), rasterised);
+}
+
+// ---- Software-target fast paths: the same pixels as the renderer's own drawing.
+
+TEST(SoftwareFastPaths, ATranslucentFillBlendsLikeTheRenderer) {
+    // Each case: fill colour, alpha, the colour under it.
+    struct Case {
+        std::uint32_t fill;
+        double alpha;
+        Uint8 r, g, b, a;
+    };
+    const Case cases[] = {
+        {0x0C0806, 0.6, 200, 150, 100, 255},  // the panels' veil over art
+        {0xFFFFFF, 0.5, 0, 0, 0, 255},        // halfway, rounding shows
+        {0x3366CC, 0.25, 10, 240, 30, 0},     // over nothing: alpha is added, colour kept straight
+        {0xFF0000, 0.99, 0, 0, 255, 128},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.alpha);
+        auto draw = [&](bool fast) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, k.r, k.g, k.b, k.a));
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+            {
+                RenderContext ctx(r);
+                if (fast) ctx.setSoftwareTarget(s);
+                // Reaching past every edge, with fractions the renderer truncates.
+                ctx.fillPolygon({{-5.5, 3.7}, {30.2, 3.7}, {30.2, 50}, {-5.5, 50}}, Matrix{}, k.fill,
+                                k.alpha);
+                SDL_RenderPresent(r);
+            }
+            SDL_DestroyRenderer(r);
+            return s;
+        };
+        SDL_Surface* slow = draw(false);
+        SDL_Surface* fast = draw(true);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                Rgba p = at(slow, x, y), q = at(fast, x, y);
+                ASSERT_NEAR(p.r, q.r, 1) << x << "," << y;
+                ASSERT_NEAR(p.g, q.g, 1) << x << "," << y;
+                ASSERT_NEAR(p.b, q.b, 1) << x << "," << y;
+                ASSERT_NEAR(p.a, q.a, 1) << x << "," << y;
+            }
+        EXPECT_NE(at(fast, 10, 10).r, k.r);  // the fill reached inside
+        EXPECT_EQ(at(fast, 35, 10).r, k.r);  // and stopped at x = 30
+        EXPECT_EQ(at(fast, 10, 2).r, k.r);   // and at y = 3
+        SDL_FreeSurface(slow);
+        SDL_FreeSurface(fast);
+    }
+}
+
+TEST(SoftwareFastPaths, OpaqueArtIsCopiedYetStillFadesWithAlpha) {
+    Canvas c;
+    SDL_FillRect(c.target, nullptr, SDL_MapRGBA(c.target->format, 0, 0, 0, 255));
+    auto solid = Image::create(20, 20);
+    solid->fill(0xFF0000FF);
+    auto edged = Image::create(20, 20);  // one transparent pixel: blended, its corner shows what is under
+    edged->fill(0x00FF00FF);
+    SDL_Surface* es = edged->surface();
+    static_cast<Uint8*>(es->pixels)[3] = 0;
+    edged->markChanged();
+    auto under = make<Bitmap>("under", solid);
+    auto faded = make<Bitmap>("faded", solid);
+    faded->setAlpha(0.5);
+    faded->setPosition(40, 0);
+    auto over = make<Bitmap>("over", edged);
+    over->setPosition(10, 10);
+    c.stage.addChild(under);
+    c.stage.addChild(faded);
+    c.stage.addChild(over);
+    c.frame();
+    EXPECT_EQ(at(c.target, 5, 5).r, 255);
+    EXPECT_NEAR(at(c.target, 45, 5).r, 128, 1);  // half red over black
+    EXPECT_EQ(at(c.target, 15, 15).g, 255);
+    EXPECT_EQ(at(c.target, 10, 10).r, 255);  // the transparent corner left the red under it
+    EXPECT_EQ(at(c.target, 10, 10).g, 0);
 }
