@@ -99,6 +99,56 @@ bool byteChannels(const SDL_Surface* s) {
            f->Aloss == 0;
 }
 
+// Copies `src` into `dst` with its top left at (x, y), clipped, by the same blend rule as blendFill
+// with each pixel's own alpha times `alphaMod`. Opaque art at full alpha is a row copy.
+void blendCopy(const SDL_Surface* src, SDL_Surface* dst, int x, int y, Uint8 alphaMod, bool opaqueArt) {
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    SDL_Rect to{x, y, src->w, src->h};
+    if (!SDL_IntersectRect(&to, &clip, &to)) return;
+    const int sx = to.x - x, sy = to.y - y, w = to.w, h = to.h, toX = to.x, toY = to.y;
+    const int sp = src->pitch, dp = dst->pitch;
+    const Uint8* const sBase = static_cast<const Uint8*>(src->pixels);
+    Uint8* const dBase = static_cast<Uint8*>(dst->pixels);
+    // Alpha's byte in memory: the one a pixel of alpha alone sets (the same in both, formats match).
+    Uint8 alphaOnly[4] = {};
+    Uint32 alpha = src->format->Amask;
+    SDL_memcpy(alphaOnly, &alpha, 4);
+    int ai = 0;
+    while (ai < 3 && !alphaOnly[ai]) ++ai;
+    const unsigned mod = alphaMod;
+    for (int row = 0; row < h; ++row) {
+        const Uint8* s = sBase + (sy + row) * sp + sx * 4;
+        Uint8* d = dBase + (toY + row) * dp + toX * 4;
+        if (opaqueArt && mod == 255) {
+            SDL_memcpy(d, s, std::size_t(w) * 4);
+            continue;
+        }
+        int i = 0;
+        while (i < w) {
+            unsigned a = s[i * 4 + ai];
+            if (mod == 255 && a == 255) {
+                // A run of covered pixels: copied as they are.
+                int end = i + 1;
+                while (end < w && s[end * 4 + ai] == 255) ++end;
+                SDL_memcpy(d + i * 4, s + i * 4, std::size_t(end - i) * 4);
+                i = end;
+                continue;
+            }
+            if (a == 0) {
+                ++i;
+                continue;
+            }
+            if (mod != 255) a = div255(a * mod);
+            const unsigned keep = 255 - a;
+            const Uint8* p = s + i * 4;
+            Uint8* q = d + i * 4;
+            for (int c = 0; c < 4; ++c) q[c] = div255((c == ai ? 255u : p[c]) * a + q[c] * keep);
+            ++i;
+        }
+    }
+}
+
 // Whether every pixel of a 32-bit raster is fully covered.
 bool opaque(SDL_Surface* s) {
     if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
@@ -176,30 +226,52 @@ bool RenderContext::siteMoving(const void* site, int pixelW, int pixelH) {
     return moving;
 }
 
-const RenderContext::Upload* RenderContext::textureFor(Image& image, int pixelW, int pixelH, bool moving) {
+RenderContext::Drawable RenderContext::drawableFor(Image& image, int pixelW, int pixelH, bool moving) {
     Image::Raster raster =
         image.rasterFor(pixelW, pixelH, moving ? Image::RasterFit::Nearby : Image::RasterFit::Exact);
-    if (!raster.surface) return nullptr;
+    if (!raster.surface) return {};
     if (moving && (raster.surface->w != pixelW || raster.surface->h != pixelH)) drewNearby_ = true;
     auto& e = textures_[&image];
     // The same address may belong to a new image after the old one went: its uploads are not ours.
     if (e.owner.lock().get() != &image) {
-        for (auto& u : e.uploads) SDL_DestroyTexture(u.texture);
+        for (auto& u : e.uploads)
+            if (u.texture) SDL_DestroyTexture(u.texture);
         e.uploads.clear();
         e.owner = image.weak_from_this();
     }
     for (auto& u : e.uploads)
-        if (u.rasterId == raster.id) return &u;
+        if (u.rasterId == raster.id) return {&u, raster.surface};
     // A raster the image no longer keeps will never be asked for again.
     std::erase_if(e.uploads, [&](const Upload& u) {
         if (image.holdsRaster(u.rasterId)) return false;
-        SDL_DestroyTexture(u.texture);
+        if (u.texture) SDL_DestroyTexture(u.texture);
         return true;
     });
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, raster.surface);
-    if (!tex) return nullptr;
-    e.uploads.push_back({raster.id, tex, opaque(raster.surface)});
-    return &e.uploads.back();
+    e.uploads.push_back({raster.id, nullptr, opaque(raster.surface)});
+    return {&e.uploads.back(), raster.surface};
+}
+
+bool RenderContext::copyIntoTarget(const Drawable& d, float x, float y, float w, float h, double alpha) {
+    SDL_Surface* target = softwareTarget_;
+    SDL_Surface* src = d.pixels;
+    // Only what SDL's own copy would do without scaling: the renderer truncates the corner and size.
+    if (!target || int(w) != src->w || int(h) != src->h || !byteChannels(target) || SDL_MUSTLOCK(target) ||
+        SDL_MUSTLOCK(src) || src->format->format != target->format->format)
+        return false;
+    SDL_RenderFlush(renderer_);
+    blendCopy(src, target, int(x), int(y), Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)),
+              d.upload->opaque);
+    return true;
+}
+
+SDL_Texture* RenderContext::textureOf(const Drawable& d, double alpha, bool smoothing) {
+    Upload& u = *d.upload;
+    if (!u.texture) u.texture = SDL_CreateTextureFromSurface(renderer_, d.pixels);
+    if (!u.texture) return nullptr;
+    // Art that covers every pixel is copied, not blended: the same pixels, several times faster.
+    SDL_SetTextureBlendMode(u.texture, u.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(u.texture, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return u.texture;
 }
 
 void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha,
@@ -207,12 +279,8 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
     if (dest.empty() || alpha <= 0) return;
     int pw = std::max(1, int(std::lround(dest.width * m.scaleXLength())));
     int ph = std::max(1, int(std::lround(dest.height * m.scaleYLength())));
-    const Upload* upload = textureFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
-    if (!upload) return;
-    SDL_Texture* tex = upload->texture;
-    // Art that covers every pixel is copied, not blended: the same pixels, several times faster.
-    SDL_SetTextureBlendMode(tex, upload->opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    Drawable d = drawableFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
+    if (!d.upload) return;
     Matrix mm = m;
     bool axisAligned = m.b == 0 && m.c == 0;
     if (pixelSnapping && axisAligned) {
@@ -223,11 +291,16 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
         // Unrotated and unflipped: a plain copy, far cheaper than triangles in the software renderer.
         Point tl = mm.apply({dest.x, dest.y});
         SDL_FRect r{float(tl.x), float(tl.y), float(dest.width * mm.a), float(dest.height * mm.d)};
+        if (copyIntoTarget(d, r.x, r.y, r.w, r.h, alpha)) return;
+        SDL_Texture* tex = textureOf(d, alpha, smoothing);
+        if (!tex) return;
         SDL_SetTextureAlphaMod(tex, Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
         SDL_RenderCopyF(renderer_, tex, nullptr, &r);
         SDL_SetTextureAlphaMod(tex, 255);
         return;
     }
+    SDL_Texture* tex = textureOf(d, alpha, smoothing);
+    if (!tex) return;
     SDL_Color col = color(0xFFFFFF, alpha);
     Point p0 = mm.apply({dest.x, dest.y}), p1 = mm.apply({dest.x + dest.width, dest.y});
     Point p2 = mm.apply({dest.x + dest.width, dest.y + dest.height}),
@@ -245,7 +318,7 @@ void RenderContext::collectTextures() {
         auto owner = it->second.owner.lock();
         std::erase_if(it->second.uploads, [&](const Upload& u) {
             if (owner && owner->holdsRaster(u.rasterId)) return false;
-            SDL_DestroyTexture(u.texture);
+            if (u.texture) SDL_DestroyTexture(u.texture);
             return true;
         });
         if (it->second.uploads.empty())

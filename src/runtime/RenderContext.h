@@ -28,7 +28,7 @@ class RenderContext {
 
     SDL_Renderer* renderer() const { return renderer_; }
     // The surface a software renderer draws into, when the caller made it (headless frames, buffers):
-    // translucent fills are then blended straight into it, many times faster than SDL's own fill.
+    // translucent fills and unscaled copies then go straight into it, several times faster than SDL's own.
     void setSoftwareTarget(SDL_Surface* target) { softwareTarget_ = target; }
 
     // Clears to the colour and draws the tree; `root` is the transform from stage units to pixels.
@@ -48,14 +48,20 @@ class RenderContext {
 
     // Drops uploaded textures of images that no longer exist, and what it knew of sites long undrawn.
     void collectTextures();
-    // Textures kept, over all images: at most one per raster an image keeps.
+    // Rasters drawn and still kept by their images (each with its texture once one was needed).
     std::size_t textureCount() const;
 
   private:
+    // One raster an image drew from. The texture is made when first needed: copies into a software
+    // target read the raster's pixels themselves.
     struct Upload {
         std::uint64_t rasterId = 0;
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // every pixel fully covered: copied without blending
+    };
+    struct Drawable {
+        Upload* upload = nullptr;
+        SDL_Surface* pixels = nullptr;
     };
     struct ImageTextures {
         std::weak_ptr<Image> owner;
@@ -68,7 +74,9 @@ class RenderContext {
         std::uint64_t render = 0;  // this context's renders, to forget sites that went
         bool moving = false;
     };
-    const Upload* textureFor(Image& image, int pixelW, int pixelH, bool moving);
+    Drawable drawableFor(Image& image, int pixelW, int pixelH, bool moving);
+    SDL_Texture* textureOf(const Drawable& d, double alpha, bool smoothing);
+    bool copyIntoTarget(const Drawable& d, float x, float y, float w, float h, double alpha);
     bool siteMoving(const void* site, int pixelW, int pixelH);
 
     SDL_Renderer* renderer_;

@@ -311,3 +311,52 @@ TEST(SoftwareFastPaths, OpaqueArtIsCopiedYetStillFadesWithAlpha) {
     EXPECT_EQ(at(c.target, 10, 10).r, 255);  // the transparent corner left the red under it
     EXPECT_EQ(at(c.target, 10, 10).g, 0);
 }
+
+TEST(SoftwareFastPaths, AnUnscaledCopyBlendsLikeTheRenderer) {
+    // Art with every kind of pixel (covered, empty, partly covered), copied past the target's edges,
+    // at full and at half alpha, into a target that holds colour and partial alpha already.
+    auto art = Image::create(24, 16);
+    SDL_Surface* as = art->surface();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            Uint8 a = x < 6 ? 255 : x < 12 ? 0 : Uint8(x * 10 + y);
+            SDL_Color c{Uint8(x * 10), Uint8(y * 15), Uint8(200 - x * 5), a};
+            static_cast<Uint32*>(as->pixels)[y * as->pitch / 4 + x] =
+                SDL_MapRGBA(as->format, c.r, c.g, c.b, c.a);
+        }
+    art->markChanged();
+    for (double alpha : {1.0, 0.5}) {
+        for (Point at : {Point{3, 2}, Point{-5, -3}, Point{30, 20}}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << " at " << at.x << "," << at.y);
+            auto draw = [&](bool fast) {
+                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+                SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 90, 60, 30, 160));
+                SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+                {
+                    RenderContext ctx(r);
+                    if (fast) ctx.setSoftwareTarget(s);
+                    ctx.drawImage(*art, {0, 0, 24, 16}, Matrix{1, 0, 0, 1, at.x, at.y}, alpha, true, true);
+                    SDL_RenderPresent(r);
+                }
+                SDL_DestroyRenderer(r);
+                return s;
+            };
+            SDL_Surface* slow = draw(false);
+            SDL_Surface* fast = draw(true);
+            int differing = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    Rgba p = ::at(slow, x, y), q = ::at(fast, x, y);
+                    // SDL's blitter shifts by 8 bits where we divide by 255: a few steps of rounding apart.
+                    ASSERT_NEAR(p.r, q.r, 3) << x << "," << y;
+                    ASSERT_NEAR(p.g, q.g, 3) << x << "," << y;
+                    ASSERT_NEAR(p.b, q.b, 3) << x << "," << y;
+                    ASSERT_NEAR(p.a, q.a, 3) << x << "," << y;
+                    differing += p.r != 90 || p.g != 60;
+                }
+            EXPECT_GT(differing, 0);  // the art landed somewhere
+            SDL_FreeSurface(slow);
+            SDL_FreeSurface(fast);
+        }
+    }
+}
