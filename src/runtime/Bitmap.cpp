@@ -7,7 +7,7 @@ namespace runtime {
 void Bitmap::renderContent(RenderContext& ctx, const Matrix& m, double alpha) {
     if (!image_) return;
     ctx.drawImage(*image_, {0, 0, double(image_->width()), double(image_->height())}, m, alpha, smoothing_,
-                  pixelSnapping_);
+                  pixelSnapping_, this);
 }
 
 }  // namespace runtime
