@@ -263,8 +263,9 @@ bool ScriptDriver::isShown(const std::string& path) const {
         return false;
     }
     if (!object->stage()) return false;
+    // Shown means a frame would show some of it: fully transparent counts as not yet, as in a fade-in.
     for (const DisplayObject* p = object.get(); p; p = p->parent())
-        if (!p->visible()) return false;
+        if (!p->visible() || !(p->alpha() > 0)) return false;
     return true;
 }
 

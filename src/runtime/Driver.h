@@ -102,8 +102,8 @@ class ScriptDriver {
         Handler handler;
     };
     void addBuiltins();
-    // Whether PATH names an object on the stage that is visible, it and every parent; false while there is
-    // no such object yet. Throws ScriptError for a malformed path.
+    // Whether PATH names an object on the stage that is visible and not fully transparent, it and every
+    // parent; false while there is no such object yet. Throws ScriptError for a malformed path.
     bool isShown(const std::string& path) const;
     // Stage coordinates from "X Y" or from the centre of "PATH".
     Point pointerTarget(const Args& args) const;

@@ -396,7 +396,7 @@ TEST(Driver, WaitUntilStopsAtTheFirstMillisecondThePathIsShown) {
         double wall;  // when the script ends
     };
     // "late" joins the stage at 250 ms inside "cover", which stays hidden until 400 ms; "early" is on the
-    // stage from the start.
+    // stage from the start; "faded" is fully transparent until its fade-in starts at 120 ms.
     const std::vector<Case> cases = {
         {"already shown", "wait-until early", 0},
         {"already shown, later in the script", "wait 30.5\nwait-until early", 30.5},
@@ -405,6 +405,8 @@ TEST(Driver, WaitUntilStopsAtTheFirstMillisecondThePathIsShown) {
         {"from a fractional start, in whole milliseconds", "wait 0.5\nwait-until cover/late", 400.5},
         {"a limit that is long enough", "wait-until cover/late 400", 400},
         {"the commands after it run", "wait-until cover/late\nwait 100", 500},
+        {"a fully transparent object is not shown yet", "wait-until faded", 120},
+        {"nor is what lies in a transparent parent", "wait-until faded/inner", 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,6 +419,11 @@ TEST(Driver, WaitUntilStopsAtTheFirstMillisecondThePathIsShown) {
         rt.stage().addChild(cover);
         TimerHandle add = rt.clock().setTimeout(250, [&] { cover->addChild(box("late", 0, 0, 10, 10)); });
         TimerHandle show = rt.clock().setTimeout(400, [&] { cover->setVisible(true); });
+        auto faded = box("faded", 0, 0, 10, 10);
+        faded->addChild(box("inner", 0, 0, 5, 5));
+        faded->setAlpha(0);
+        rt.stage().addChild(faded);
+        TimerHandle fade = rt.clock().setTimeout(120, [&] { faded->setAlpha(0.05); });
         std::istringstream in(c.script);
         EXPECT_EQ(driver.run(in, "test.txt"), 0) << console::lines().back();
         EXPECT_DOUBLE_EQ(rt.wallTime(), c.wall);
