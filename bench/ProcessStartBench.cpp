@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,28 +77,32 @@ struct TempFolder {
     }
 };
 
-// The script of the game's side: on as soon as the game screen's mining area is on the stage, one frame
-// drawn, then the end.
-constexpr const char* kStartScript = "wait-until screens:gameContent 10000\ndraw\nquit\n";
+// What the game's side runs: 0 stops at the end of the load chain, as soon as the
+// script's first line runs; 1 goes on until the game screen's mining area shows on the stage (the first
+// frame of its fade-in) and draws that frame, as the window would.
+const char* const kScripts[] = {
+    "quit\n",
+    "wait-until screens:gameContent 10000\ndraw\nquit\n",
+};
 
-void BM_ProcessStartToGameScreen(benchmark::State& state) {
+void BM_ProcessStart(benchmark::State& state, int which) {
     TempFolder work("delvora-start-bench");
     fs::path script = work.path / "start.txt";
-    std::ofstream(script) << kStartScript;
+    std::ofstream(script) << kScripts[which];
     const std::vector<std::string> bare = {DELVORA_BARE_FRAME_BINARY};
-    auto game = [&](const fs::path& dataDir) {
-        return runProcess({DELVORA_BINARY, "--headless", "--script", script.string(), "--app-dir",
-                           DELVORA_SOURCE_DIR, "--data-dir", dataDir.string()});
-    };
+    // DELVORA_BENCH_GAME names another build of the game to time instead (an older one, to compare).
+    const char* other = std::getenv("DELVORA_BENCH_GAME");
+    const std::string binary = other && *other ? other : DELVORA_BINARY;
     // Every game run starts from a new game, as a first start does: a data folder of its own.
-    auto gameOnce = [&] {
+    auto game = [&] {
         TempFolder data("delvora-start-data");
-        return game(data.path);
+        return runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
+                           "--data-dir", data.path.string()});
     };
     // The first runs fill the file cache for both; they are not counted.
     for (int i = 0; i < 2; ++i) {
         runProcess(bare);
-        gameOnce();
+        game();
     }
     std::vector<double> bareMs, gameMs, ratios, bareCpu, gameCpu;
     for (auto _ : state) {
@@ -105,7 +110,7 @@ void BM_ProcessStartToGameScreen(benchmark::State& state) {
         bool bareFirst = bareMs.size() % 2 == 0;
         ProcessRun b, g;
         if (bareFirst) b = runProcess(bare);
-        g = gameOnce();
+        g = game();
         if (!bareFirst) b = runProcess(bare);
         if (b.exitCode != 0 || g.exitCode != 0) {
             state.SkipWithError(b.exitCode != 0 ? "the bare program failed" : "the game's start failed");
@@ -124,8 +129,17 @@ void BM_ProcessStartToGameScreen(benchmark::State& state) {
     state.counters["game_cpu_ms"] = median(gameCpu);
     state.counters["ratio"] = median(ratios);
 }
-BENCHMARK(BM_ProcessStartToGameScreen)->UseManualTime()->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreen, 1)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessStart, toEndOfLoadChain, 0)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
 
-bench::DeclareCounterRatio startRatio("process start to game screen vs bare SDL frame (median)",
-                                      "BM_ProcessStartToGameScreen", "delvora_bare_frame", "ratio");
+bench::DeclareCounterRatio toScreen("process start to game screen shown vs bare SDL frame (median)",
+                                    "BM_ProcessStart/toGameScreen", "delvora_bare_frame", "ratio");
+bench::DeclareCounterRatio toLoadChain("process start to end of load chain vs bare SDL frame (median)",
+                                       "BM_ProcessStart/toEndOfLoadChain", "delvora_bare_frame", "ratio");
 }  // namespace
