@@ -17,6 +17,23 @@ if(NOT "${DELVORA_STORE_ID_IOS}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "DELVORA_STORE_ID_IOS must be the numeric App Store id")
 endif()
 
+# The stand-in ad networks of this build: each one present, absent (not installed on the device) or
+# failing (installed, but every load fails). Flags override them at run time (--ads).
+set(DELVORA_ADS_ADMOB "present" CACHE STRING "Stand-in AdMob client: present, absent or failing")
+set(DELVORA_ADS_CHARTBOOST "present" CACHE STRING "Stand-in Chartboost client: present, absent or failing")
+set(DELVORA_ADS_AMAZON "present" CACHE STRING "Stand-in Amazon client: present, absent or failing")
+set(DELVORA_ADS_CACHE_DELAY_MS "2500" CACHE STRING "Time a stand-in network takes to cache an ad, in ms")
+set(DELVORA_ADS_REWARD "10" CACHE STRING "Reward amount the stand-in Chartboost reports for a watched video")
+set(DELVORA_ADS_VIDEO_MS "5000" CACHE STRING "Length of the stand-in rewarded video, in ms")
+
+# Analytics: where hits go. Empty sends nothing (one console line says so); a publisher's build names its
+# collector, e.g. -DDELVORA_ANALYTICS_URL=https://collector.example/batch. --analytics-url overrides it.
+set(DELVORA_ANALYTICS_URL "" CACHE STRING "Analytics collector address (http or https); empty: send nothing")
+
+# App rating: the application id the rating service opens the store page for, per platform.
+set(DELVORA_RATING_ANDROID_ID "com.delvora.game" CACHE STRING "App-rating id on Android (package identifier)")
+set(DELVORA_RATING_IOS_ID "1498273650" CACHE STRING "App-rating id on iOS (numeric app identifier)")
+
 # The constant half of the save file's key (device id, "_", this). Changing it makes every existing save
 # unreadable, so a release keeps it; the default is ours, set a private one with -D for store builds.
 set(DELVORA_SAVE_KEY "b00fd3d46cf0ad19a129f4f28414147b" CACHE STRING "Save file key constant (32 lowercase hex)")
@@ -34,6 +51,19 @@ foreach(check
     message(FATAL_ERROR "${var} must be ${len} lowercase hexadecimal characters")
   endif()
 endforeach()
+foreach(var DELVORA_ADS_ADMOB DELVORA_ADS_CHARTBOOST DELVORA_ADS_AMAZON)
+  if(NOT "${${var}}" MATCHES "^(present|absent|failing)$")
+    message(FATAL_ERROR "${var} must be present, absent or failing")
+  endif()
+endforeach()
+foreach(var DELVORA_ADS_CACHE_DELAY_MS DELVORA_ADS_REWARD DELVORA_ADS_VIDEO_MS DELVORA_RATING_IOS_ID)
+  if(NOT "${${var}}" MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${var} must be a whole number")
+  endif()
+endforeach()
+if(NOT DELVORA_ANALYTICS_URL STREQUAL "" AND NOT DELVORA_ANALYTICS_URL MATCHES "^https?://")
+  message(FATAL_ERROR "DELVORA_ANALYTICS_URL must be empty or an http or https address")
+endif()
 foreach(var DELVORA_ADMOB_ANDROID DELVORA_ADMOB_IOS)
   if(NOT "${${var}}" MATCHES "^ca-app-pub-[0-9]+/[0-9]+$")
     message(FATAL_ERROR "${var} must be an AdMob ad-unit identifier (ca-app-pub-N/N)")

@@ -1,6 +1,7 @@
 // Any bytes as the save file "delvora.dat": deciphered, read as JSON and applied to the game state. The
 // same bytes also go through as the plain text of a save made on this device, so the JSON reader and the
-// record's conversions see them too. Whatever a load applied must save and load back unchanged.
+// record's conversions see them too. Whatever a load applied must keep the game's bounds and save and
+// load back unchanged.
 
 #include <unistd.h>
 
@@ -53,9 +54,27 @@ json state() {
     std::abort();
 }
 
-void checkApplied() {
-    if (GameData::currentLevel > 319 || GameData::maxLevelEnabled > 320)
+// Whatever loaded keeps the game's bounds: levels in range, every upgrade with a level, no not-a-number in
+// a numeric field, balances not below 0.
+void checkBounds() {
+    if (GameData::currentLevel < 0 || GameData::currentLevel > 319 || GameData::maxLevelEnabled < 0 ||
+        GameData::maxLevelEnabled > 320)
         fail("levels out of bounds", state(), {});
+    for (const char* id : GameData::UPGRADE_IDS) {
+        auto it = GameData::upgrades.find(id);
+        if (it == GameData::upgrades.end()) fail("an upgrade id is missing", state(), {});
+        if (std::isnan(it->second)) fail("an upgrade level is not a number", state(), {});
+    }
+    for (const auto& [id, level] : GameData::upgrades)
+        if (std::isnan(level)) fail("an upgrade level is not a number", state(), {});
+    for (double v : {GameData::getCoins(), GameData::getDiamonds(), GameData::taps, GameData::craftCount,
+                     GameData::rocksCount, Pickaxe::power})
+        if (std::isnan(v)) fail("a numeric field is not a number", state(), {});
+    if (GameData::getCoins() < 0 || GameData::getDiamonds() < 0) fail("a balance below 0", state(), {});
+}
+
+void checkApplied() {
+    checkBounds();
     json before = state();
     GameData::save();
     utils::info::resetGame();

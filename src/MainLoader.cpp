@@ -1,17 +1,25 @@
 #include "MainLoader.h"
 
-#include <exception>
+#include <delvora/Settings.h>
 
+#include <algorithm>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "assets/analytics/AnalyticsAsset.h"
 #include "core/loader/FileLoaderItem.h"
 #include "core/loader/LoaderItem.h"
 #include "events/LoaderEvent.h"
 #include "events/MainEvent.h"
+#include "movu/modules/AdsManager.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
+#include "runtime/Utf8.h"
 #include "screens/utils/ScreenData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
@@ -20,12 +28,16 @@
 #include "utils/info/GameData.h"
 #include "utils/info/PopupData.h"
 #include "utils/info/getScale.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/platform/files/FileManager.h"
+#include "zelk/platform/os/isMobile.h"
 #include "zelk/platform/setLandscapeOrientation.h"
 #include "zelk/spmanager/SpriteSheetManager.h"
+#include "zelk/utils/StringUtils.h"
 #include "zelk/utils/getBasepath.h"
+#include "zelk/utils/getType.h"
 #include "zelk/xml/XMLObject.h"
 
 using runtime::Event;
@@ -37,20 +49,95 @@ std::string traceOf(const char* where, const std::exception& e) {
     return std::string(e.what()) + "\n    at " + where;
 }
 
+// The line (from 1) of a byte offset.
+std::size_t lineOf(const std::string& text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    return line;
+}
+
+// A data file must be UTF-8: a stray byte of another encoding would otherwise show as a tag mismatch (it
+// swallows the bytes after it) or pass into the texts the screens show. Files that announce UTF-16 or
+// UTF-32 with a byte-order mark are left to the XML reader, which takes them. Empty when the text is fine.
+std::string encodingFault(const std::string& text) {
+    auto starts = [&](std::string_view mark) { return text.compare(0, mark.size(), mark) == 0; };
+    if (starts("\xFE\xFF") || starts("\xFF\xFE") || starts(std::string_view("\0\0\xFE\xFF", 4))) return {};
+    std::size_t bad = runtime::utf8::firstInvalid(text);
+    if (bad == std::string::npos) return {};
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    auto byte = static_cast<unsigned char>(text[bad]);
+    return std::string("not UTF-8 text (byte 0x") + HEX[byte >> 4] + HEX[byte & 15] + " on line " +
+           std::to_string(lineOf(text, bad)) + " is no UTF-8 character)";
+}
+
 // A data file of the list that should be XML but did not parse: the reason, with its line.
 std::string xmlFault(const std::string& text) {
+    if (std::string fault = encodingFault(text); !fault.empty()) return fault;
     pugi::xml_document doc;
     auto res = doc.load_buffer(text.data(), text.size());
     if (res) return {};
-    std::size_t line = 1;
-    for (std::ptrdiff_t i = 0; i < res.offset && i < std::ptrdiff_t(text.size()); ++i)
-        if (text[i] == '\n') ++line;
-    return std::string("not well-formed XML (") + res.description() + ", line " + std::to_string(line) + ")";
+    return std::string("not well-formed XML (") + res.description() + ", line " +
+           std::to_string(lineOf(text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(res.offset, 0)))) +
+           ")";
+}
+
+// The file a data document came from, for messages: the configuration's entry of that name.
+std::string fileOfDocument(const std::string& rootName) {
+    auto record = utils::info::FileData::getFileByName(rootName);
+    return record ? record->file : "the \"" + rootName + "\" data file";
+}
+
+// Values the rules read as numbers, where a text would pass in silence as not-a-number: the luck of each
+// rock; an upgrade's value and maximum, its fixed levels (level_0, level_1, ...: level_n holds formulas)
+// and the multiplier and weight of each element. Blank counts as 0, as the rules read it.
+void reportTextInNumbers() {
+    std::vector<std::string> found;
+    auto check = [&](const std::string& file, const std::string& where, pugi::xml_node element) {
+        if (!element) return;
+        std::string text = zelk::StringUtils::trim(element.child_value());
+        if (text.empty() || zelk::parseNumber(text)) return;
+        found.push_back(file + " " + where + " <" + element.name() + "> \"" + text + "\"");
+    };
+    if (auto rocks = zelk::XMLObject::getXMLByName("rocks")) {
+        std::string file = fileOfDocument("rocks");
+        std::size_t index = 0;
+        for (auto item : rocks->document_element().children("item"))
+            check(file, "item " + std::to_string(++index), item.child("luck"));
+    }
+    if (auto upgrades = zelk::XMLObject::getXMLByName("upgrades")) {
+        std::string file = fileOfDocument("upgrades");
+        for (auto upgrade : upgrades->document_element().children()) {
+            if (upgrade.type() != pugi::node_element) continue;
+            std::string id = upgrade.name();
+            check(file, id, upgrade.child("value"));
+            check(file, id, upgrade.child("max"));
+            for (auto part : upgrade.children()) {
+                std::string name = part.name();
+                bool fixedLevel = name.rfind("level_", 0) == 0 && name.size() > 6 &&
+                                  name.find_first_not_of("0123456789", 6) == std::string::npos;
+                if (!fixedLevel) continue;
+                for (auto value : part.children())
+                    if (value.type() == pugi::node_element) check(file, id + " " + name, value);
+            }
+            for (auto element : upgrade.child("elements").children()) {
+                if (element.type() != pugi::node_element) continue;
+                check(file, id + " " + element.name(), element.child("multiplier"));
+                check(file, id + " " + element.name(), element.child("value"));
+            }
+        }
+    }
+    if (found.empty()) return;
+    std::string line = "MainLoader: numbers in the data files that are text (read as not-a-number): ";
+    for (std::size_t i = 0; i < found.size(); ++i) line += (i ? "; " : "") + found[i];
+    runtime::console::write(line);
 }
 }  // namespace
 
 MainLoader::MainLoader() {
     setName("MainLoader");
+    // The analytics package's root class and its tracker get their code before the package loads.
+    assets::analytics::AnalyticsAsset::registerCodeClass();
     mainContent = runtime::make<runtime::Sprite>("mainContent");
     addChild(mainContent);
     startSubs_ += addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](Event&) { onAddedToStage(); });
@@ -133,11 +220,35 @@ void MainLoader::setParams() {
     saveTimer_ = rt.clock().setInterval(SAVE_PERIOD, [] { utils::info::GameData::save(); });
     stage.setInputMode("touchPoint");
     zelk::setLandscapeOrientation(stage);
+    heartbeatTimer_ = rt.clock().setInterval(HEARTBEAT_PERIOD, [this] { showDevice(); });
+}
+
+void MainLoader::showDevice() {
+    zelk::ABGoogleAnalytics::trackEvent(zelk::isAndroid() ? "android" : "ios", "v1.90", "check");
+}
+
+void MainLoader::setADS() {
+    try {
+        using movu::AdsManager;
+        namespace settings = delvora::settings;
+        if (zelk::isAndroid()) {
+            AdsManager::setAdMob(settings::ADMOB_ANDROID);
+            AdsManager::setChartboost(settings::CHARTBOOST_APP_ID, settings::CHARTBOOST_SIGNATURE);
+            AdsManager::setAmazon(settings::AMAZON_APP_KEY);
+        } else {
+            AdsManager::setAdMob(settings::ADMOB_IOS);
+            AdsManager::setChartboost(settings::CHARTBOOST_APP_ID, settings::CHARTBOOST_SIGNATURE);
+        }
+        AdsManager::setVideoRewardedPriority({AdsManager::CHARTBOOST});
+    } catch (const std::exception& e) {
+        zelk::Trace::debug(traceOf("MainLoader.setADS", e));
+    }
 }
 
 void MainLoader::loadGame() {
     zelk::Trace::debug("LOAD GAME");
     utils::info::GameData::load();
+    setADS();
 }
 
 void MainLoader::setEvents() {
@@ -185,6 +296,8 @@ void MainLoader::onQueueError(Event& e) {
 void MainLoader::onXMLLoaded() {
     const std::string& text = configRequest_->data();
     auto doc = std::make_shared<pugi::xml_document>();
+    if (std::string fault = encodingFault(text); !fault.empty())
+        return fail(std::string(XML_PATH) + ": " + fault);
     auto res = doc->load_buffer(text.data(), text.size());
     if (!res) return fail(std::string(XML_PATH) + ": " + xmlFault(text));
     if (!doc->document_element()) return fail(std::string(XML_PATH) + ": no root element");
@@ -200,6 +313,13 @@ void MainLoader::onXMLLoaded() {
 void MainLoader::onFilesLoaded() {
     if (failed()) return;
     fileQueueSubs_.clear();
+    // A data file that is not UTF-8 is refused even when it parsed, before its texts reach the screens.
+    for (auto& record : utils::info::FileData::list()) {
+        auto item = core::loader::FileLoaderItem::getDataByURL(record->file);
+        if (!item) continue;
+        if (std::string fault = encodingFault(item->content); !fault.empty())
+            return fail(record->file + ": " + fault);
+    }
     // A data file that is not well-formed XML never reaches the tree: say which one and why.
     for (auto& record : utils::info::FileData::list()) {
         if (!std::holds_alternative<std::string>(record->data)) continue;
@@ -219,6 +339,10 @@ void MainLoader::onFilesLoaded() {
         (void)item;
         ++utils::info::GameData::rocksLength;
     }
+    // Without a rock there is no level to play.
+    if (utils::info::GameData::rocksLength == 0)
+        return fail(fileOfDocument("rocks") + ": the rock catalogue holds no rock (no \"item\" element)");
+    reportTextInNumbers();
     phase_ = Phase::FilesLoaded;
 
     runtime::Point s = utils::info::getScale();

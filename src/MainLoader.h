@@ -66,6 +66,10 @@ class MainLoader : public runtime::Sprite {
     void setParams();
     void loadGame();
     void setEvents();
+    // Ad mediation for rewarded video, per platform; its own guard ends it at the first error.
+    void setADS();
+    // The heartbeat's analytics event.
+    void showDevice();
 
     // A queue gave up on a file after its retries.
     void onQueueError(runtime::Event& e);
@@ -98,5 +102,6 @@ class MainLoader : public runtime::Sprite {
     runtime::Subscriptions sheetSubs_;
     runtime::TimerHandle collectTimer_;
     runtime::TimerHandle saveTimer_;
+    runtime::TimerHandle heartbeatTimer_;
     std::shared_ptr<runtime::TextField> errorField_;
 };

@@ -13,6 +13,7 @@
 #include "runtime/Fonts.h"
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
+#include "runtime/PlatformServices.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
@@ -76,7 +77,13 @@ int main(int argc, char** argv) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;
         }
+        services::configure(*cl);
         Runtime rt(options);
+        services::attach();
+        // However the run ends, the analytics hits still pending get their two seconds to go out.
+        struct FlushAtQuit {
+            ~FlushAtQuit() { services::shutdown(); }
+        } flushAtQuit;
         if (cl->demo) {
             // The scene the rendering tests draw: shapes, transforms, alpha, SVG art, text, a clip.
             buildDemoScene(rt.stage());
@@ -122,12 +129,13 @@ int main(int argc, char** argv) {
                 try {
                     utils::info::GameData::setFieldFromText(args[0], value);
                 } catch (const std::invalid_argument& e) {
-                    throw ScriptError(std::string("game: ") + e.what());
+                    throw ScriptError(e.what());
                 }
             });
             driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
             driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
             driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
+            services::registerDriver(driver);
             driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/AdNetworks.h"
+
 namespace runtime {
 
 namespace {
@@ -80,6 +82,33 @@ const std::vector<Flag>& flags() {
          }},
         {"--font", "FILE", "font file for all text (default: the build setting, else the system's)",
          [](CommandLine& c, const std::string& v) { return setString(c.font, v); }},
+        {"--ads", "KEY=VALUE,...",
+         "stand-in ad networks: admob|chartboost|amazon=present|absent|failing, cache-delay=MS, video=MS, "
+         "reward=N",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             ads::Settings probe;
+             std::string why;
+             if (!ads::parseSettings(v, probe, why)) return why;
+             c.ads = v;
+             return std::nullopt;
+         }},
+        {"--analytics-url", "URL",
+         "analytics collector (http or https; default: the build setting, often none)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             std::string l = v.substr(0, 8);
+             for (auto& ch : l) ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+             if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
+                 return "'" + v.substr(0, 60) + "' is not an http or https address";
+             c.analyticsUrl = v;
+             return std::nullopt;
+         }},
+        {"--rating", "supported|unsupported",
+         "whether the device has an app-rating service (default: supported)",
+         [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
+             if (v != "supported" && v != "unsupported") return "'" + v + "' is not supported or unsupported";
+             c.ratingSupported = v == "supported";
+             return std::nullopt;
+         }},
         {"--demo", nullptr, "show the runtime's demo scene instead of the game",
          [](CommandLine& c, const std::string&) {
              c.demo = true;

@@ -30,6 +30,9 @@ struct CommandLine {
     int screenWidth = 0;  // 0 (both): the runtime's default size
     int screenHeight = 0;
     std::string font;  // empty: the build setting, else fontconfig
+    std::string ads;   // empty: the build's stand-in ad settings; else KEY=VALUE,... (runtime/AdNetworks.h)
+    std::optional<std::string> analyticsUrl;  // unset: the build setting; empty: send nothing
+    std::optional<bool> ratingSupported;      // unset: the rating service is there
 
     // The words after the program's name. Null with the reason in `error` (one line, no program name)
     // for an unknown flag, a missing or bad value, or --script without --headless.

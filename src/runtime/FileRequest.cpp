@@ -21,6 +21,11 @@ FileResult DiskFileSource::read(const std::string& path) {
     if (p.is_relative()) p = std::filesystem::path(platform::applicationDirectory()) / p;
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) return {false, {}, path + ": is a folder"};
+    std::uintmax_t size = std::filesystem::file_size(p, ec);
+    if (!ec && size > MAX_FILE_BYTES)
+        return {false,
+                {},
+                path + ": is " + std::to_string(size) + " bytes, more than the 16 MB a data file may have"};
     std::ifstream in(p, std::ios::binary);
     if (!in) return {false, {}, path + ": cannot be opened"};
     std::stringstream buf;

@@ -28,6 +28,11 @@ class FileSource {
 // Reads files from disk; relative paths are taken from the application folder.
 class DiskFileSource : public FileSource {
   public:
+    // The largest file it reads. The shipped data files are a few hundred kilobytes and a library file
+    // stays well below a megabyte; a file past this is damaged or not ours, and reading it whole would
+    // cost its size in memory several times over while it is parsed.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 16u * 1024 * 1024;
+
     FileResult read(const std::string& path) override;
 };
 

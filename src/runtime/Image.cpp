@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -149,11 +151,52 @@ std::uint32_t Image::pixel(int x, int y) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
+namespace {
+// An SDL stream that collects what is written into a string: the PNG is made in memory first, so that
+// writing the file is one checked write (the image library does not notice a disk that refuses bytes).
+SDL_RWops* stringSink(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* ctx) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+        // Only ever asked where the end is.
+        return static_cast<Sint64>(static_cast<std::string*>(ctx->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(ctx->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ctx) -> int {
+        SDL_FreeRW(ctx);
+        return 0;
+    };
+    return rw;
+}
+}  // namespace
+
 bool Image::savePng(const std::string& path, std::string* error) {
-    if (!raster_ || IMG_SavePNG(raster_, path.c_str()) != 0) {
-        if (error) *error = path + ": " + (raster_ ? IMG_GetError() : "empty image");
+    auto fail = [&](const std::string& why) {
+        if (error) *error = path + ": " + why;
         return false;
-    }
+    };
+    if (!raster_) return fail("empty image");
+    std::string png;
+    SDL_RWops* sink = stringSink(png);
+    if (!sink || IMG_SavePNG_RW(raster_, sink, 1) != 0) return fail(IMG_GetError());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return fail(std::strerror(errno));
+    file.write(png.data(), static_cast<std::streamsize>(png.size()));
+    file.flush();
+    // A full disk shows here at the latest: the bytes did not all go.
+    if (!file) return fail("the image could not be written (" + std::string(std::strerror(errno)) + ")");
+    file.close();
+    if (!file) return fail("the image could not be written");
     return true;
 }
 

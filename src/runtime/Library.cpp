@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "runtime/Bitmap.h"
 #include "runtime/Console.h"
@@ -206,7 +207,16 @@ std::shared_ptr<AssetPackage> AssetPackage::fromText(const std::string& libraryT
         def.code = cls.attribute("code").as_string();
         def.frames = std::clamp(cls.attribute("frames").as_int(1), 1, 100000);
         pkg->classes_[linkage] = def;
+        if (!def.code.empty()) pkg->code_.insert(def.code);
         if (!pkg->readArt(cls, error)) return nullptr;
+    }
+    for (auto code : root.children("code")) {
+        std::string name = code.attribute("name").as_string();
+        if (name.empty()) {
+            if (error) *error = pkg->folder_ + "library.xml: a code element without name";
+            return nullptr;
+        }
+        pkg->code_.insert(name);
     }
     return pkg;
 }
@@ -252,6 +262,10 @@ std::string AssetPackage::codeClass(const std::string& linkage) const {
     return it == classes_.end() ? std::string() : it->second.code;
 }
 
+bool AssetPackage::declaresCode(const std::string& fullName) const {
+    return code_.count(fullName) != 0;
+}
+
 // ---- ClassSpace -----------------------------------------------------------------------------------
 
 ClassSpace& ClassSpace::main() {
@@ -271,9 +285,24 @@ void ClassSpace::addPackage(AssetPackagePtr package) {
     if (package) packages_.push_back(std::move(package));
 }
 
+void ClassSpace::registerDefinition(const std::string& fullName, std::any definition) {
+    definitions_[fullName] = std::move(definition);
+}
+
+const std::any& ClassSpace::getDefinitionByName(const std::string& fullName) const {
+    auto it = definitions_.find(fullName);
+    bool declared = false;
+    for (auto& p : packages_)
+        if (p->declaresCode(fullName)) declared = true;
+    if (it == definitions_.end() || !declared)
+        throw std::runtime_error("ReferenceError: Variable " + fullName + " is not defined.");
+    return it->second;
+}
+
 void ClassSpace::clear() {
     linkageCreators_.clear();
     codeCreators_.clear();
+    definitions_.clear();
     packages_.clear();
 }
 

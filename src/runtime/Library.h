@@ -1,9 +1,11 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ class AssetPackage : public std::enable_shared_from_this<AssetPackage> {
     bool has(const std::string& linkage) const { return classes_.count(linkage) != 0; }
     // The code class a linkage asks for ("" when it names none).
     std::string codeClass(const std::string& linkage) const;
+    // Whether the package brings the code of this full class name: a `<code name="..."/>` of its library
+    // or the code class of one of its classes.
+    bool declaresCode(const std::string& fullName) const;
 
   private:
     friend class ClassSpace;
@@ -45,6 +50,7 @@ class AssetPackage : public std::enable_shared_from_this<AssetPackage> {
     std::string folder_;
     pugi::xml_document doc_;
     std::map<std::string, ClassDef> classes_;
+    std::set<std::string> code_;
     // The image of one art path, read on first use; null (and a console line) when it cannot be read.
     ImagePtr art(const std::string& src) const;
     // The same for a bitmap to read when it is first drawn or measured, with the art's natural size when
@@ -72,6 +78,13 @@ class ClassSpace {
     void registerCode(const std::string& codeClass, Creator creator);
     void addPackage(AssetPackagePtr package);
 
+    // Code that packages bring besides visual classes (a tracker's static operations): the program
+    // registers it under its full name; it can be looked up only once a loaded package declares it.
+    void registerDefinition(const std::string& fullName, std::any definition);
+    // The definition of `fullName`. Throws std::runtime_error ("Variable NAME is not defined.") when no
+    // loaded package declares the name or no code is registered for it.
+    const std::any& getDefinitionByName(const std::string& fullName) const;
+
     // Whether `create` can make the name: a package declares it or code is registered for it.
     bool has(const std::string& linkage) const;
     // A new object of the class; null when nothing knows the name.
@@ -92,6 +105,7 @@ class ClassSpace {
 
     std::map<std::string, Creator> linkageCreators_;
     std::map<std::string, Creator> codeCreators_;
+    std::map<std::string, std::any> definitions_;
     std::vector<AssetPackagePtr> packages_;
 };
 

@@ -108,12 +108,22 @@ ImagePtr Runtime::snapshot() {
     return backend_->snapshot(*stage_);
 }
 
+double Runtime::runLoopTasks() {
+    double wait = -1;
+    for (std::size_t i = 0; i < loopTasks_.size(); ++i) {
+        double w = loopTasks_[i]();
+        if (w >= 0 && (wait < 0 || w < wait)) wait = w;
+    }
+    return wait;
+}
+
 void Runtime::advance(double ms) {
     // Wall time is program time plus the time spent paused, so both stay exact on the millisecond grid.
     double wallEnd = wallTime() + std::max(0.0, ms);
     while (!quit_) {
         // What the mixer's thread handed over runs here, between timers and frames, never on its thread.
         audio_->deliver();
+        runLoopTasks();
         if (paused_) {
             // Wall time goes on; program time, frames and timers wait for resume().
             pausedTime_ += wallEnd - wallTime();
@@ -154,8 +164,15 @@ void Runtime::run() {
                 nextFrameAt_ = std::max(nextFrameAt_ + period, clock_.now());
                 if (needsFrames()) runFrame();
             }
-        } else
+        } else {
             pausedTime_ += elapsed;
+            // Frames stand still, but what the platform draws over the app (a native dialog) still shows.
+            if (stage_->dirty()) {
+                backend_->present(*stage_);
+                stage_->clearDirty();
+                ++drawn_;
+            }
+        }
         // Sleep until the next timer or frame; an idle game waits for input or the next timer only.
         double wait = 1000.0;
         if (!paused_) {
@@ -163,6 +180,8 @@ void Runtime::run() {
             if (due >= 0) wait = std::min(wait, due - clock_.now());
             if (needsFrames()) wait = std::min(wait, nextFrameAt_ - clock_.now());
         }
+        double serviceWait = runLoopTasks();
+        if (serviceWait >= 0) wait = std::min(wait, serviceWait);
         backend_->pumpEvents(*this, std::max(0.0, wait));
         audio_->deliver();
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/Audio.h"
 #include "runtime/Clock.h"
@@ -77,6 +78,14 @@ class Runtime {
     // Draws the stage now and returns the pixels.
     ImagePtr snapshot();
 
+    // Work of native services that the loop drives between timers and frames (network transfers): the
+    // task does what is ready without blocking and returns how soon (ms) it wants to run again, or a
+    // negative value when it has nothing pending. It runs on the main thread, never elsewhere.
+    using LoopTask = std::function<double()>;
+    void addLoopTask(LoopTask task) { loopTasks_.push_back(std::move(task)); }
+    // Runs every loop task once; the smallest wait they asked for (negative: none).
+    double runLoopTasks();
+
     // The real-time loop of the window; returns when the program is asked to quit.
     void run();
     void requestQuit() { quit_ = true; }
@@ -91,6 +100,7 @@ class Runtime {
     NativeApplication application_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;
+    std::vector<LoopTask> loopTasks_;
     bool paused_ = false;
     bool quit_ = false;
     double pausedTime_ = 0;         // wall time spent paused

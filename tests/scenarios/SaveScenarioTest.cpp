@@ -49,8 +49,9 @@ TEST(SaveScenario, ANextStartLoadsWhatTheLastRunSaved) {
 
 TEST(SaveScenario, ASaveOfAnotherDeviceStartsANewGameAndIsKeptAside) {
     rungame::DataDir docs("foreign_scn");
-    ASSERT_EQ(rungame::runScript(docs.path, "wait 1000\ngame coin 999\nsave\n", "--device-id device-a").exitCode,
-              0);
+    ASSERT_EQ(
+        rungame::runScript(docs.path, "wait 1000\ngame coin 999\nsave\n", "--device-id device-a").exitCode,
+        0);
     auto other = rungame::runScript(docs.path, "wait 1000\nsave\ndump\n", "--device-id device-b");
     ASSERT_EQ(other.exitCode, 0);
     json dump = dumpOf(other);

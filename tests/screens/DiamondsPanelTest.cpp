@@ -113,11 +113,12 @@ TEST_F(DiamondsPanel, AFacebookSharePaysTwoDiamondsAfterOneAndAHalfSeconds) {
     services->calls.clear();
     sounds.clear();
     run("tap popups:buttonFacebook\n");
-    EXPECT_EQ(services->calls,
-              (std::vector<std::string>{
-                  "openLink "
-                  "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fdelvora.example%2Fstore%2Fios",
-                  "track free_stuff share_facebook panel-device"}));
+    EXPECT_EQ(
+        services->calls,
+        (std::vector<std::string>{
+            "openLink "
+            "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fapps.apple.com%2Fapp%2Fid1498273650",
+            "track free_stuff share_facebook panel-device"}));
     EXPECT_TRUE(GameData::shareFacebook);
     rt->advance(1499);
     EXPECT_TRUE(dialogs().empty());

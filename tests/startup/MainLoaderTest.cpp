@@ -42,6 +42,16 @@ void write(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
+// Replaces the first `from` of a file's text with `to`.
+void replaceIn(const fs::path& p, const std::string& from, const std::string& to) {
+    std::ifstream in(p, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    write(p, text);
+}
+
 struct StartupRun {
     std::unique_ptr<runtime::Runtime> rt;
     std::shared_ptr<MainLoader> loader;
@@ -176,14 +186,24 @@ TEST(Startup, DeactivationPausesAndActivationResumes) {
     EXPECT_TRUE(run.loader->finished());
 }
 
+namespace {
+// Puts `account` between the configuration's account tags, whatever the shipped file has there.
+void setAccount(std::string& configText, const std::string& account) {
+    auto open = configText.find("<account>");
+    auto close = configText.find("</account>");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    open += std::string("<account>").size();
+    configText.replace(open, close - open, account);
+}
+}  // namespace
+
 TEST(Startup, AnAnalyticsAccountPutsTheAnalyticsObjectOnTopOfTheStage) {
     auto app = copyOfAppDir();
     auto config = app / "data" / "config.xml";
     std::ifstream in(config);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto at = text.find("<account></account>");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 19, "<account>UA-00000000-1</account>");
+    setAccount(text, "UA-00000000-1");
     write(config, text);
     StartupRun run(Device::Desktop, 960, 600, app);
     run.rt->advance(1000);
@@ -195,10 +215,17 @@ TEST(Startup, AnAnalyticsAccountPutsTheAnalyticsObjectOnTopOfTheStage) {
 }
 
 TEST(Startup, WithoutAnAccountNoAnalyticsObjectIsMade) {
-    StartupRun run(Device::Desktop, 960, 600);
+    auto app = copyOfAppDir();
+    auto config = app / "data" / "config.xml";
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    setAccount(text, "");
+    write(config, text);
+    StartupRun run(Device::Desktop, 960, 600, app);
     run.rt->advance(1000);
     ASSERT_TRUE(run.loader->finished());
     EXPECT_EQ(run.rt->stage().numChildren(), 1);
+    fs::remove_all(app);
 }
 
 TEST(Startup, NoPackagesGoesStraightToTheEnd) {
@@ -319,5 +346,60 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const fs::path& a) { write(a / "data" / "rocks.xml", "<stones><item/></stones>"); },
                  "rocks"},
         BadInput{"MissingPackage", [](const fs::path& a) { fs::remove_all(a / "assets" / "analytics"); },
-                 "assets/analytics"}),
+                 "assets/analytics"},
+        BadInput{
+            "EmptyCatalogue",
+            [](const fs::path& a) { write(a / "data" / "rocks.xml", "<rocks><!-- none yet --></rocks>"); },
+            "data/rocks.xml: the rock catalogue holds no rock"},
+        // A Latin-1 byte: where it swallows the next tag and where the XML stays well-formed.
+        BadInput{
+            "DataFileNotUtf8",
+            [](const fs::path& a) { replaceIn(a / "data" / "rocks.xml", "Sand Stone", "Sand St\xE9ne"); },
+            "data/rocks.xml: not UTF-8 text (byte 0xE9 on line"},
+        BadInput{
+            "DataFileNotUtf8BeforeATag",
+            [](const fs::path& a) { replaceIn(a / "data" / "rocks.xml", "Sand Stone<", "Sand Ston\xE9<"); },
+            "data/rocks.xml: not UTF-8 text (byte 0xE9 on line"},
+        BadInput{"ConfigNotUtf8",
+                 [](const fs::path& a) {
+                     replaceIn(a / "data" / "config.xml", "<width>", "<!-- \xFF --><width>");
+                 },
+                 "data/config.xml: not UTF-8 text (byte 0xFF"},
+        // Sparse files: the size is refused before anything is read.
+        BadInput{"DataFileOver16MB",
+                 [](const fs::path& a) { fs::resize_file(a / "data" / "app.xml", 16 * 1024 * 1024 + 1); },
+                 "data/app.xml: is 16777217 bytes, more than the 16 MB"},
+        BadInput{"LibraryFileOver16MB",
+                 [](const fs::path& a) {
+                     fs::resize_file(a / "assets" / "analytics" / "library.xml", 16 * 1024 * 1024 + 1);
+                 },
+                 "library.xml: is 16777217 bytes, more than the 16 MB"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Startup, NumbersOfTheDataFilesThatAreTextAreNamedInOneLine) {
+    auto app = copyOfAppDir();
+    replaceIn(app / "data" / "rocks.xml", "<luck>0.01</luck>", "<luck>lucky</luck>");
+    replaceIn(app / "data" / "upgrades.xml", "<value>15</value>", "<value>abc</value>");
+    runtime::console::clear();
+    StartupRun run(Device::Desktop, 960, 600, app);
+    run.rt->advance(1000);
+    // Files that loaded before still load.
+    ASSERT_TRUE(run.loader->finished()) << run.loader->errorText();
+    std::vector<std::string> named;
+    for (auto& l : runtime::console::lines())
+        if (l.find("numbers in the data files that are text") != std::string::npos) named.push_back(l);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_NE(named[0].find("data/rocks.xml item 2 <luck> \"lucky\""), std::string::npos) << named[0];
+    EXPECT_NE(named[0].find("data/upgrades.xml perfect_chance fire <value> \"abc\""), std::string::npos)
+        << named[0];
+    fs::remove_all(app);
+}
+
+TEST(Startup, TheShippedDataFilesHoldNoNumberThatIsText) {
+    runtime::console::clear();
+    StartupRun run(Device::Desktop, 960, 600);
+    run.rt->advance(1000);
+    ASSERT_TRUE(run.loader->finished());
+    for (auto& l : runtime::console::lines())
+        EXPECT_EQ(l.find("numbers in the data files that are text"), std::string::npos) << l;
+}

@@ -122,9 +122,11 @@ TEST_F(GameDataTest, SetDataConvertsEachValueToItsFieldsType) {
         json expected;
     } cases[] = {
         {{{"currentLevel", 12.7}}, "currentLevel", 12},
-        {{{"currentLevel", -12.7}}, "currentLevel", -12},
+        // Truncated and wrapped to 32 bits first, then brought within 0 to 319 (320).
+        {{{"currentLevel", -12.7}}, "currentLevel", 0},
         {{{"currentLevel", 4294967297.0}}, "currentLevel", 1},
-        {{{"maxLevelEnabled", 2147483648.0}}, "maxLevelEnabled", -2147483648LL},
+        {{{"maxLevelEnabled", 2147483648.0}}, "maxLevelEnabled", 0},
+        {{{"maxLevelEnabled", 4294967296.0 + 12.7}}, "maxLevelEnabled", 12},
         {{{"currentLevel", nullptr}}, "currentLevel", 0},
         {{{"currentLevel", "7"}}, "currentLevel", 7},
         {{{"currentLevel", 400}, {"maxLevelEnabled", 500}}, "currentLevel", 319},
@@ -155,15 +157,20 @@ TEST_F(GameDataTest, SetDataConvertsEachValueToItsFieldsType) {
     }
 }
 
-TEST_F(GameDataTest, UpgradesAreReplacedAsAWhole) {
-    GameData::setData(json{{"upgrades", {{"blacksmith", 3}, {"quality", 12.5}}}});
-    EXPECT_EQ(GameData::upgrades.size(), 2u);
+TEST_F(GameDataTest, UpgradesAreReplacedAsAWholeAndMissingIdsStartAtZero) {
+    GameData::setData(json{{"upgrades", {{"quality", 1}}}});
+    GameData::setData(json{{"upgrades", {{"blacksmith", 3}, {"quality", 12.5}, {"extra", 2}}}});
+    EXPECT_EQ(GameData::upgrades.size(), 7u);
     EXPECT_EQ(GameData::upgradeLevel("blacksmith"), 3);
     EXPECT_EQ(GameData::upgradeLevel("quality"), 12.5);
-    EXPECT_TRUE(std::isnan(GameData::upgradeLevel("click_damage")));
-    // Something that is no table leaves no levels at all.
+    EXPECT_EQ(GameData::upgradeLevel("extra"), 2);
+    // An id the saved table lacks has a level a price and an effect can use, not not-a-number.
+    EXPECT_EQ(GameData::upgradeLevel("click_damage"), 0);
+    // Something that is no table leaves every level at 0.
+    GameData::setData(json{{"upgrades", {{"quality", 4}}}});
     GameData::setData(json{{"upgrades", 5}});
-    EXPECT_TRUE(GameData::upgrades.empty());
+    EXPECT_EQ(GameData::upgrades.size(), 6u);
+    for (const char* id : GameData::UPGRADE_IDS) EXPECT_EQ(GameData::upgradeLevel(id), 0) << id;
 }
 
 TEST_F(GameDataTest, KeysThatNameNoSavedFieldChangeNothing) {

@@ -2,6 +2,7 @@
 // unwritable files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -340,3 +341,114 @@ TEST_F(SaveFileTest, NamesWithAnyCharacterSurviveTheSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged save: the record as it is enciphered into the file, what the game then holds, and the
+// console line it writes (empty: none).
+struct DamagedSave {
+    const char* name;
+    const char* record;
+    const char* field;  // a key of the dump's game section, or "pickaxe.power"
+    json holds;
+    const char* line;
+};
+
+class DamagedSaves : public SaveFileTest, public ::testing::WithParamInterface<DamagedSave> {};
+
+TEST_P(DamagedSaves, LoadWithSenseAndSayWhy) {
+    const DamagedSave& c = GetParam();
+    write(file(), GameData::cryptor.encrypt(c.record, GameData::keyText()));
+    ASSERT_TRUE(GameData::load()) << c.record;
+    json state = GameData::dumpState();
+    json value = std::string(c.field) == "pickaxe.power" ? json(Pickaxe::power)
+                 : state["upgrades"].contains(c.field)   ? state["upgrades"][c.field]
+                                                         : state[c.field];
+    EXPECT_EQ(value, c.holds) << c.record;
+    if (*c.line)
+        EXPECT_TRUE(consoleHasLine(c.line)) << c.record;
+    else
+        EXPECT_FALSE(consoleHasPart("is not a number")) << c.record;
+    // Every upgrade has a level, so prices and effects can be computed.
+    for (const char* id : GameData::UPGRADE_IDS) EXPECT_FALSE(std::isnan(GameData::upgradeLevel(id))) << id;
+    // What was loaded saves and loads back the same.
+    GameData::save();
+    restart();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_EQ(GameData::dumpState(), state) << c.record;
+}
+
+constexpr const char* kCoinLine =
+    "GameData.setData: the saved \"coin\" is not a number; it takes its new-game value 0";
+constexpr const char* kDiamondsLine =
+    "GameData.setData: the saved \"diamonds\" is not a number; it takes its new-game value 5";
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveFileTest, DamagedSaves,
+    ::testing::Values(
+        // Missing upgrade ids start at 0; the ids that are there keep their levels.
+        DamagedSave{"UpgradesWithoutSomeIds", R"({"upgrades":{"quality":4}})", "blacksmith", 0, ""},
+        DamagedSave{"UpgradesKeepTheirLevels", R"({"upgrades":{"quality":4}})", "quality", 4, ""},
+        DamagedSave{"UpgradesThatAreNoTable", R"({"upgrades":7})", "click_damage", 0, ""},
+        DamagedSave{
+            "UpgradeLevelThatIsText", R"({"upgrades":{"luck_diamond":"x"}})", "luck_diamond", 0,
+            "GameData.setData: the saved \"upgrades.luck_diamond\" is not a number; it takes its new-game "
+            "value 0"},
+        // Levels below 0, directly or through the 32-bit wrap.
+        DamagedSave{"NegativeLevel", R"({"currentLevel":-5})", "currentLevel", 0, ""},
+        DamagedSave{"WrappedLevel", R"({"maxLevelEnabled":3000000000})", "maxLevelEnabled", 0, ""},
+        // Numbers that are no number take their new-game value and are named.
+        DamagedSave{"CoinThatIsText", R"({"coin":"abc"})", "coin", 0, kCoinLine},
+        DamagedSave{"DiamondsInAList", R"({"diamonds":[2]})", "diamonds", 5, kDiamondsLine},
+        DamagedSave{"TapsInAnObject", R"({"taps":{"n":1}})", "taps", 0,
+                    "GameData.setData: the saved \"taps\" is not a number; it takes its new-game value 0"},
+        DamagedSave{
+            "PowerThatIsText", R"({"pickaxe":{"power":"strong"}})", "pickaxe.power", 3,
+            "GameData.setData: the saved \"pickaxe.power\" is not a number; it takes its new-game value 3"},
+        DamagedSave{
+            "PowerInAList", R"({"pickaxe":{"power":[9]}})", "pickaxe.power", 3,
+            "GameData.setData: the saved \"pickaxe.power\" is not a number; it takes its new-game value 3"},
+        // Negative balances become 0; numeric texts still read as before.
+        DamagedSave{"NegativeCoins", R"({"coin":-40})", "coin", 0, ""},
+        DamagedSave{"NegativeDiamonds", R"({"diamonds":-0.5})", "diamonds", 0, ""},
+        DamagedSave{"CoinAsNumericText", R"({"coin":" 12 "})", "coin", 12, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+
+TEST_F(SaveFileTest, ASaveFileOverOneMegabyteIsKeptAsideUnread) {
+    // A real save padded with spaces (trimmed when read) to exactly the limit still loads.
+    GameData::setData(json{{"coin", 321}});
+    std::string plain = "{\"coin\":321}";
+    std::string hex = GameData::cryptor.encrypt(
+        plain + std::string(GameData::MAX_SAVE_BYTES / 2 - plain.size(), ' '), GameData::keyText());
+    ASSERT_EQ(hex.size(), GameData::MAX_SAVE_BYTES);
+    write(file(), hex);
+    restart();
+    EXPECT_TRUE(GameData::load());
+    EXPECT_EQ(GameData::getCoins(), 321);
+
+    // One byte more is no save: a new game, and the file goes aside at the first save.
+    write(file(), hex + "0");
+    restart();
+    EXPECT_FALSE(GameData::load());
+    expectNewGame("over the limit");
+    EXPECT_TRUE(consoleHasPart("more than a save can be (1 MB)"));
+    EXPECT_TRUE(GameData::unreadableSaveFound());
+    GameData::save();
+    EXPECT_EQ(fs::file_size(file(GameData::UNREADABLE_FILENAME)), GameData::MAX_SAVE_BYTES + 1);
+}
+
+TEST_F(SaveFileTest, ARecordNestedDeeperThanASaveMayBeIsUnreadable) {
+    auto nested = [](int levels) {
+        // {"pickaxe": {"id": [[...]]}} nests `levels` levels with the record.
+        return "{\"pickaxe\":{\"id\":" + std::string(levels - 2, '[') + std::string(levels - 2, ']') + "}}";
+    };
+    write(file(), GameData::cryptor.encrypt(nested(GameData::MAX_RECORD_DEPTH), GameData::keyText()));
+    EXPECT_TRUE(GameData::load());
+    restart();
+    write(file(), GameData::cryptor.encrypt(nested(GameData::MAX_RECORD_DEPTH + 1), GameData::keyText()));
+    EXPECT_FALSE(GameData::load());
+    EXPECT_TRUE(consoleHasPart("nested deeper than 16 levels"));
+    expectNewGame("too deep");
+}

@@ -78,7 +78,8 @@ struct FakeGameWorld {
         screen = std::dynamic_pointer_cast<FakeGameScreen>(
             zelk::ScreenBase::showScreenByLinkage(FakeGameScreen::LINKAGE, "screens"));
         rt.advance(600);  // past the fade-in, so the screen takes input
-        screens::game::ScreenGame::setSoundPlayer([this](const std::string& group) { sounds.push_back(group); });
+        screens::game::ScreenGame::setSoundPlayer(
+            [this](const std::string& group) { sounds.push_back(group); });
     }
     ~FakeGameWorld() {
         screens::game::ScreenGame::setSoundPlayer(nullptr);

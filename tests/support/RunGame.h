@@ -35,8 +35,8 @@ struct DataDir {
 
 // Runs `delvora --headless --data-dir DATA ARGS`; standard error is dropped.
 inline Result run(const std::filesystem::path& dataDir, const std::string& args) {
-    std::string cmd = std::string(DELVORA_BINARY) + " --headless --data-dir " + dataDir.string() + " " + args +
-                      " 2>/dev/null";
+    std::string cmd = std::string(DELVORA_BINARY) + " --headless --data-dir " + dataDir.string() + " " +
+                      args + " 2>/dev/null";
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return r;

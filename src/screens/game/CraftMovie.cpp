@@ -11,6 +11,7 @@
 #include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 #include "zelk/utils/getNumberWithPoints.h"
@@ -75,7 +76,11 @@ void CraftMovie::onRemoved() {
 }
 
 void CraftMovie::craft() {
-    if (auto& track = trackEvent()) track("game", "craft", zelk::XMLObject::get("deviceId").toString());
+    std::string deviceId = zelk::XMLObject::get("deviceId").toString();
+    if (auto& track = trackEvent())
+        track("game", "craft", deviceId);
+    else
+        zelk::ABGoogleAnalytics::trackEvent("game", "craft", deviceId);
     GameData::craftCount += 1;
     // The without-diamond luck makes the craft free; otherwise it costs the price, success or not.
     if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(diamonds_);

@@ -30,8 +30,8 @@ class CraftMovie : public runtime::MovieClip {
     // The title the button shows for a price.
     static std::string titleFor(double price);
 
-    // Where the craft's analytics event goes. There is no analytics facade yet: until it
-    // lands, whoever owns analytics installs the call here; without one the event is dropped.
+    // Where the craft's analytics event goes: the analytics facade, unless a test installs its own
+    // receiver here (null puts the facade back).
     using TrackEvent =
         std::function<void(const std::string& category, const std::string& action, const std::string& label)>;
     static void setTrackEvent(TrackEvent track);

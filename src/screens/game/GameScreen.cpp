@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "movu/modules/AdsManager.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
+#include "runtime/NativeDialog.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "screens/alert/AlertData.h"
@@ -22,6 +24,7 @@
 #include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
@@ -62,18 +65,25 @@ void playCraftSound(const std::string& path) {
     zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
-void setVideoRewardedCallbacks(GameScreen& /*screen*/) {
-    // Rewarded video comes with the ad mediation.
+void setVideoRewardedCallbacks(GameScreen& screen) {
+    // The mediation keeps its callbacks for the run; the screen may be gone when a video ends.
+    std::weak_ptr<GameScreen> weak = std::dynamic_pointer_cast<GameScreen>(screen.shared());
+    movu::AdsManager::setVideoRewardedCallbacks(
+        [weak](int reward) {
+            if (auto s = weak.lock()) s->onVideoRewarded(reward);
+        },
+        [weak] {
+            if (auto s = weak.lock()) s->onVideoAvailable();
+        });
 }
 
 bool hasVideoRewarded() {
-    return false;
+    return movu::AdsManager::hasVideoRewarded();
 }
 
 void showNativeAlert(int id, const std::string& title, const std::string& message,
                      const std::string& button) {
-    // The native dialog comes with the platform services; the console keeps the reward visible till then.
-    zelk::Trace::debug("dialog", id, title, message, button);
+    runtime::NativeDialog::show(id, title, message, button);
 }
 
 std::string deviceId() {
@@ -108,7 +118,10 @@ void GameScreen::setTrackEvent(TrackEvent track) {
 
 void GameScreen::trackEvent(const std::string& category, const std::string& action,
                             const std::string& label) {
-    if (auto& track = trackEventHook()) track(category, action, label);
+    if (auto& track = trackEventHook())
+        track(category, action, label);
+    else
+        zelk::ABGoogleAnalytics::trackEvent(category, action, label);
 }
 
 GameScreen::GameScreen() {

@@ -34,8 +34,8 @@ class GameScreen : public zelk::ScreenBase, public GameScreenCalls {
     // The code class name the game screen's layout names.
     static constexpr const char* CODE_CLASS = "screens.game.ScreenGame";
 
-    // Analytics events of the game screen and the trophy; until the analytics facade is in place the
-    // installed hook receives them (none: they are dropped).
+    // Analytics events of the game screen and the trophy: they go to the analytics facade, unless a test
+    // installs its own receiver here.
     using TrackEvent =
         std::function<void(const std::string& category, const std::string& action, const std::string& label)>;
     static void setTrackEvent(TrackEvent track);

@@ -170,10 +170,10 @@ std::span<const SavedField> GameData::savedFields() {
     using Kind = SavedField::Kind;
     // The order of the save record; "rand" goes before them all and is no field.
     static const SavedField fields[] = {
-        {"coin", Kind::Real, &coin, 0},
-        {"diamonds", Kind::Real, &diamonds, 5},
-        {"currentLevel", Kind::Whole, &currentLevel, 0, -HUGE_VAL, 319},
-        {"maxLevelEnabled", Kind::Whole, &maxLevelEnabled, 0, -HUGE_VAL, 320},
+        {"coin", Kind::Real, &coin, 0, 0},
+        {"diamonds", Kind::Real, &diamonds, 5, 0},
+        {"currentLevel", Kind::Whole, &currentLevel, 0, 0, 319},
+        {"maxLevelEnabled", Kind::Whole, &maxLevelEnabled, 0, 0, 320},
         {"upgrades", Kind::Upgrades, {}, 0},
         {"taps", Kind::Real, &taps, 0},
         {"version", Kind::Version, &version, 1.2},
@@ -198,28 +198,54 @@ const SavedField* GameData::savedField(std::string_view name) {
 
 namespace {
 
+// A saved number that is no number would turn into not-a-number in play (and 0 after the next save), so
+// the field keeps its new-game value instead, and the console says which field it was.
+void notANumber(const std::string& field, double newGameValue) {
+    runtime::console::write("GameData.setData: the saved \"" + field +
+                            "\" is not a number; it takes its new-game value " +
+                            zelk::numberToText(newGameValue));
+}
+
+double numberOrNewGame(const std::string& field, const json& value, double newGameValue) {
+    double n = numberOf(value);
+    if (!std::isnan(n)) return n;
+    notANumber(field, newGameValue);
+    return newGameValue;
+}
+
 // Stores a saved value into its field, converted to the field's type.
 void readField(const SavedField& field, const json& value) {
     switch (field.kind) {
         case SavedField::Kind::Real:
-            *std::get<double*>(field.member) = numberOf(value);
+            *std::get<double*>(field.member) = numberOrNewGame(field.name, value, field.initial);
             break;
         case SavedField::Kind::Whole:
-            *std::get<std::int32_t*>(field.member) = zelk::toInt32(numberOf(value));
+            *std::get<std::int32_t*>(field.member) =
+                zelk::toInt32(numberOrNewGame(field.name, value, field.initial));
             break;
         case SavedField::Kind::Flag:
             *std::get<bool*>(field.member) = truthOf(value);
             break;
         case SavedField::Kind::Upgrades:
-            // Replaced as a whole: a saved table without an id leaves that upgrade without a level.
+            // Replaced as a whole; an id the saved table lacks starts at level 0, as in a new game, since
+            // without a level its effects and prices could not be computed. Ids beyond the six are kept.
             GameData::upgrades.clear();
-            if (!value.is_object()) return;
-            for (const auto& [id, level] : value.items()) GameData::upgrades[id] = numberOf(level);
+            if (value.is_object()) {
+                for (const auto& [id, level] : value.items())
+                    GameData::upgrades[id] = numberOrNewGame("upgrades." + id, level, field.initial);
+            }
+            for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades.try_emplace(id, field.initial);
             break;
         case SavedField::Kind::Pickaxe:
             if (!value.is_object()) return;
-            for (const auto& [property, propertyValue] : value.items())
+            for (const auto& [property, propertyValue] : value.items()) {
                 Pickaxe::setProperty(property, propertyValue);
+                // A power that is no number would make a pickaxe that cannot mine.
+                if (property == "power" && (std::isnan(Pickaxe::power) || propertyValue.is_structured())) {
+                    Pickaxe::power = Pickaxe::NEW_GAME_POWER;
+                    notANumber("pickaxe.power", Pickaxe::NEW_GAME_POWER);
+                }
+            }
             break;
         case SavedField::Kind::Version: {
             // Only compared: the program's own version is what the next save writes.
@@ -230,12 +256,17 @@ void readField(const SavedField& field, const json& value) {
     }
 }
 
-// A whole field's bounds are whole numbers.
+// Brings a loaded value within the field's bounds.
 void clampField(const SavedField& field) {
-    if (field.kind != SavedField::Kind::Whole) return;
-    auto& value = *std::get<std::int32_t*>(field.member);
-    if (value > field.high) value = static_cast<std::int32_t>(field.high);
-    if (value < field.low) value = static_cast<std::int32_t>(field.low);
+    if (field.kind == SavedField::Kind::Real) {
+        auto& value = *std::get<double*>(field.member);
+        if (value < field.low) value = field.low;
+        if (value > field.high) value = field.high;
+    } else if (field.kind == SavedField::Kind::Whole) {
+        auto& value = *std::get<std::int32_t*>(field.member);
+        if (value > field.high) value = static_cast<std::int32_t>(field.high);
+        if (value < field.low) value = static_cast<std::int32_t>(field.low);
+    }
 }
 
 // The field's value as the save record writes it.
@@ -333,7 +364,7 @@ bool GameData::applySaveText(const std::string& fileText) {
         std::string plain = zelk::StringUtils::trim(decryptData(fileText));
         // The cipher fills the record's last word with zero characters.
         plain.erase(plain.find_last_not_of('\0') + 1);
-        record = json::parse(plain);
+        record = parseRecord(plain);
     } catch (const std::exception& e) {
         runtime::console::write(
             std::string("GameData.load: the save file cannot be read, a new game starts: ") + e.what() +
@@ -350,6 +381,14 @@ bool GameData::applySaveText(const std::string& fileText) {
 
 bool GameData::load() {
     fs::path folder = zelk::FileManager::DOCUMENTS();
+    std::error_code sizeError;
+    std::uintmax_t size = fs::file_size(folder / FILENAME, sizeError);
+    if (!sizeError && size > MAX_SAVE_BYTES) {
+        unreadableSave = true;
+        runtime::console::write("GameData.load: the save file is " + std::to_string(size) +
+                                " bytes, more than a save can be (1 MB); a new game starts");
+        return false;
+    }
     std::optional<std::string> text = zelk::FileManager::loadString(FILENAME, folder);
     if (!text) {
         std::error_code ec;
@@ -404,10 +443,28 @@ void GameData::reset() {
     unreadableSave = false;
 }
 
+json GameData::parseRecord(const std::string& text, int maxDepth) {
+    // The parser itself keeps its own stack; the callback sees each value's depth (the top level 0).
+    return json::parse(text, [maxDepth](int depth, json::parse_event_t, json&) {
+        if (depth >= maxDepth)
+            throw std::length_error("the record is nested deeper than " + std::to_string(maxDepth) +
+                                    " levels");
+        return true;
+    });
+}
+
 void GameData::setFieldFromText(const std::string& field, const std::string& jsonValue) {
     if (!savedField(field)) throw std::invalid_argument("\"" + field + "\" is not a saved field of the game");
-    json value = json::parse(jsonValue, nullptr, false);
-    if (value.is_discarded()) throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+    json value;
+    try {
+        // The value sits one level inside the record it is applied as.
+        value = parseRecord(jsonValue, MAX_RECORD_DEPTH - 1);
+    } catch (const std::length_error&) {
+        throw std::invalid_argument("the value is nested deeper than a save may be (" +
+                                    std::to_string(MAX_RECORD_DEPTH) + " levels with its record)");
+    } catch (const json::exception&) {
+        throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+    }
     setData(json{{field, value}});
 }
 

@@ -45,6 +45,12 @@ class GameData {
     static constexpr const char* FILENAME = "delvora.dat";
     // Where a save file that could not be read is kept when the first save of the run replaces it.
     static constexpr const char* UNREADABLE_FILENAME = "delvora.dat.unreadable";
+    // How deeply a saved record may nest (a real one nests three levels: record, pickaxe, value). Deeper
+    // text is refused as it is read, before anything walks or copies the value recursively.
+    static constexpr int MAX_RECORD_DEPTH = 16;
+    // The largest save file that is read. A whole game's record is under a kilobyte and its text grows
+    // only with a long pickaxe name; a file past this is not a save, and is kept aside unread.
+    static constexpr std::uintmax_t MAX_SAVE_BYTES = 1024 * 1024;
     // The six upgrade ids, in the order of the upgrade screen.
     static constexpr const char* UPGRADE_IDS[] = {"blacksmith",   "perfect_chance",  "quality",
                                                   "luck_diamond", "without_diamond", "click_damage"};
@@ -116,8 +122,13 @@ class GameData {
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
 
+    // Reads JSON text nested at most `maxDepth` levels (the top level is 1). Throws nlohmann::json's
+    // parse error for text that is no JSON and std::length_error for text nested deeper.
+    static nlohmann::json parseRecord(const std::string& text, int maxDepth = MAX_RECORD_DEPTH);
+
     // The driver's `game FIELD VALUE`: applies the one-key record {FIELD: VALUE} (VALUE in JSON) through
-    // setData. Throws std::invalid_argument when FIELD names no saved field or VALUE is not JSON.
+    // setData. Throws std::invalid_argument when FIELD names no saved field, or VALUE is not JSON or nests
+    // deeper than a save may.
     static void setFieldFromText(const std::string& field, const std::string& jsonValue);
     // Every field under its own name, for the driver's dump.
     static nlohmann::json dumpState();

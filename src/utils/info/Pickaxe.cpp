@@ -214,7 +214,7 @@ void Pickaxe::setProperty(const std::string& key, const nlohmann::json& value) {
 void Pickaxe::reset() {
     id = "bad_0";
     name = "Broken Pick";
-    power = 3;
+    power = NEW_GAME_POWER;
     element.reset();
 }
 

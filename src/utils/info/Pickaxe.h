@@ -16,7 +16,9 @@ class Pickaxe {
     // Picture id: "bad_", "good_" or "perfect_" and an index.
     static inline std::string id = "bad_0";
     static inline std::string name = "Broken Pick";
-    static inline double power = 3;
+    // The power of a new game's pickaxe.
+    static constexpr double NEW_GAME_POWER = 3;
+    static inline double power = NEW_GAME_POWER;
     // No value until a craft sets it; then "" or the element of a perfect forge.
     static inline std::optional<std::string> element;
 

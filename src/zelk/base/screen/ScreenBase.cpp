@@ -16,12 +16,14 @@
 namespace zelk {
 
 namespace {
+// Members go in reverse order at exit: the groups come last so the screens they still hold can leave
+// the live list and the counters while those exist.
 struct ClassState {
-    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
     std::vector<ScreenBase*> live;
     std::size_t instances = 0;
     std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenRecordLookup records;
+    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
 };
 
 ClassState& state() {
