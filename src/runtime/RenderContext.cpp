@@ -99,8 +99,6 @@ bool byteChannels(const SDL_Surface* s) {
            f->Aloss == 0;
 }
 
-// Copies `src` into `dst` with its top left at (x, y), clipped, by the same blend rule as blendFill
-// with each pixel's own alpha times `alphaMod`. Opaque art at full alpha is a row copy.
 // One pixel over another by the blend rule above, two channels at a time in 16-bit lanes (channel * 255
 // fits). `amask` marks alpha's byte, whose source "colour" is full cover.
 inline Uint32 blendPixel(Uint32 over, Uint32 under, unsigned a, Uint32 amask) {
