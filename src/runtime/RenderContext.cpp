@@ -99,8 +99,21 @@ bool byteChannels(const SDL_Surface* s) {
            f->Aloss == 0;
 }
 
+// One pixel over another by the blend rule above, two channels at a time in 16-bit lanes (channel * 255
+// fits). `amask` marks alpha's byte, whose source "colour" is full cover.
+inline Uint32 blendPixel(Uint32 over, Uint32 under, unsigned a, Uint32 amask) {
+    const unsigned keep = 255 - a;
+    over |= amask;
+    Uint32 lo = (over & 0x00FF00FFu) * a + (under & 0x00FF00FFu) * keep + 0x00800080u;
+    Uint32 hi = ((over >> 8) & 0x00FF00FFu) * a + ((under >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+    lo = ((lo + ((lo >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    hi = (hi + ((hi >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return lo | hi;
+}
+
 // Copies `src` into `dst` with its top left at (x, y), clipped, by the same blend rule as blendFill
-// with each pixel's own alpha times `alphaMod`. Opaque art at full alpha is a row copy.
+// with each pixel's own alpha times `alphaMod`. Opaque art at full alpha is a row copy; elsewhere runs
+// of covered pixels are copied and empty ones skipped, so only the edges of the art are blended.
 void blendCopy(const SDL_Surface* src, SDL_Surface* dst, int x, int y, Uint8 alphaMod, bool opaqueArt) {
     SDL_Rect clip;
     SDL_GetClipRect(dst, &clip);
@@ -110,40 +123,29 @@ void blendCopy(const SDL_Surface* src, SDL_Surface* dst, int x, int y, Uint8 alp
     const int sp = src->pitch, dp = dst->pitch;
     const Uint8* const sBase = static_cast<const Uint8*>(src->pixels);
     Uint8* const dBase = static_cast<Uint8*>(dst->pixels);
-    // Alpha's byte in memory: the one a pixel of alpha alone sets (the same in both, formats match).
-    Uint8 alphaOnly[4] = {};
-    Uint32 alpha = src->format->Amask;
-    SDL_memcpy(alphaOnly, &alpha, 4);
-    int ai = 0;
-    while (ai < 3 && !alphaOnly[ai]) ++ai;
+    const Uint32 amask = src->format->Amask;
+    const int ashift = src->format->Ashift;
     const unsigned mod = alphaMod;
     for (int row = 0; row < h; ++row) {
-        const Uint8* s = sBase + (sy + row) * sp + sx * 4;
-        Uint8* d = dBase + (toY + row) * dp + toX * 4;
+        const Uint32* s = reinterpret_cast<const Uint32*>(sBase + (sy + row) * sp) + sx;
+        Uint32* d = reinterpret_cast<Uint32*>(dBase + (toY + row) * dp) + toX;
         if (opaqueArt && mod == 255) {
             SDL_memcpy(d, s, std::size_t(w) * 4);
             continue;
         }
         int i = 0;
         while (i < w) {
-            unsigned a = s[i * 4 + ai];
+            const Uint32 v = s[i];
+            unsigned a = (v >> ashift) & 0xFF;
             if (mod == 255 && a == 255) {
-                // A run of covered pixels: copied as they are.
                 int end = i + 1;
-                while (end < w && s[end * 4 + ai] == 255) ++end;
-                SDL_memcpy(d + i * 4, s + i * 4, std::size_t(end - i) * 4);
+                while (end < w && (s[end] & amask) == amask) ++end;
+                SDL_memcpy(d + i, s + i, std::size_t(end - i) * 4);
                 i = end;
                 continue;
             }
-            if (a == 0) {
-                ++i;
-                continue;
-            }
             if (mod != 255) a = div255(a * mod);
-            const unsigned keep = 255 - a;
-            const Uint8* p = s + i * 4;
-            Uint8* q = d + i * 4;
-            for (int c = 0; c < 4; ++c) q[c] = div255((c == ai ? 255u : p[c]) * a + q[c] * keep);
+            if (a != 0) d[i] = blendPixel(v, d[i], a, amask);
             ++i;
         }
     }
