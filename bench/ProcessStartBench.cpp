@@ -77,11 +77,12 @@ struct TempFolder {
     }
 };
 
-// What the game's side runs: 0 stops at the end of the load chain, as soon as the
-// script's first line runs; 1 goes on until the game screen's mining area shows on the stage (the first
-// frame of its fade-in) and draws that frame, as the window would.
+// What the game's side runs. 0 stops at the end of the load chain: the files arrive on the program clock,
+// so `wait 0` runs their completions, the whole chain to the main screen (the dump's startup phase is then
+// assetsLoaded). 1 goes on until the game screen's mining area shows on the stage (the first frame of its
+// fade-in) and draws that frame, as the window would.
 const char* const kScripts[] = {
-    "quit\n",
+    "wait 0\nquit\n",
     "wait-until screens:gameContent 10000\ndraw\nquit\n",
 };
 
