@@ -10,9 +10,17 @@ set(DELVORA_CHARTBOOST_APP_ID "5d1e0a7c3b2f4e6a8c9d0b1e" CACHE STRING "Chartboos
 set(DELVORA_CHARTBOOST_SIGNATURE "3f7a9c1e5b2d4f6a8c0e1b3d5f7a9c2e4b6d8f0a" CACHE STRING "Chartboost app signature (40 lowercase hex)")
 set(DELVORA_AMAZON_APP_KEY "7c2e9a4f1b6d3e8a5c0f2b7d4e9a1c6f" CACHE STRING "Amazon app key (32 lowercase hex), Android only")
 
-# Store ids the app-rating service opens: the Android package and the numeric App Store id.
-set(DELVORA_STORE_ID_ANDROID "com.delvora.game" CACHE STRING "App-rating id on Android (the package identifier)")
-set(DELVORA_STORE_ID_IOS "1492837465" CACHE STRING "App-rating id on iOS (the numeric App Store id)")
+# The game's ids on the two stores: the free-stuff panel gives the one of its platform to the app-rating
+# service, which opens that store page. The iOS id is the one the Facebook share link of data/app.xml names.
+set(DELVORA_STORE_ID_ANDROID "com.delvora.game" CACHE STRING "Store id on Android (the package identifier)")
+set(DELVORA_STORE_ID_IOS "1498273650" CACHE STRING "Store id on iOS (the numeric App Store id)")
+# Build folders configured with the earlier iOS default keep it in their cache; move them to the game's id.
+if(DELVORA_STORE_ID_IOS STREQUAL "1492837465")
+  set(DELVORA_STORE_ID_IOS "1498273650" CACHE STRING "Store id on iOS (the numeric App Store id)" FORCE)
+endif()
+if(NOT "${DELVORA_STORE_ID_ANDROID}" MATCHES "^[A-Za-z0-9._]+$")
+  message(FATAL_ERROR "DELVORA_STORE_ID_ANDROID must be a package identifier (letters, digits, '.' and '_')")
+endif()
 if(NOT "${DELVORA_STORE_ID_IOS}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "DELVORA_STORE_ID_IOS must be the numeric App Store id")
 endif()
@@ -29,10 +37,6 @@ set(DELVORA_ADS_VIDEO_MS "5000" CACHE STRING "Length of the stand-in rewarded vi
 # Analytics: where hits go. Empty sends nothing (one console line says so); a publisher's build names its
 # collector, e.g. -DDELVORA_ANALYTICS_URL=https://collector.example/batch. --analytics-url overrides it.
 set(DELVORA_ANALYTICS_URL "" CACHE STRING "Analytics collector address (http or https); empty: send nothing")
-
-# App rating: the application id the rating service opens the store page for, per platform.
-set(DELVORA_RATING_ANDROID_ID "com.delvora.game" CACHE STRING "App-rating id on Android (package identifier)")
-set(DELVORA_RATING_IOS_ID "1498273650" CACHE STRING "App-rating id on iOS (numeric app identifier)")
 
 # The constant half of the save file's key (device id, "_", this). Changing it makes every existing save
 # unreadable, so a release keeps it; the default is ours, set a private one with -D for store builds.
@@ -56,7 +60,7 @@ foreach(var DELVORA_ADS_ADMOB DELVORA_ADS_CHARTBOOST DELVORA_ADS_AMAZON)
     message(FATAL_ERROR "${var} must be present, absent or failing")
   endif()
 endforeach()
-foreach(var DELVORA_ADS_CACHE_DELAY_MS DELVORA_ADS_REWARD DELVORA_ADS_VIDEO_MS DELVORA_RATING_IOS_ID)
+foreach(var DELVORA_ADS_CACHE_DELAY_MS DELVORA_ADS_REWARD DELVORA_ADS_VIDEO_MS)
   if(NOT "${${var}}" MATCHES "^[0-9]+$")
     message(FATAL_ERROR "${var} must be a whole number")
   endif()

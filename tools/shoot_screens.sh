@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Writes the game screen's screenshots in docs/screenshots/ with the headless driver, at the design size
 # (960 x 600, desktop) and at a phone's 1920 x 1080 (android): a new game with its welcome alert, the first
-# rock being mined, a log of four messages, a pickaxe with an element, a trophy and a late level.
-# Usage: tools/shoot_screens.sh [BINARY]   (default build/dev/delvora)
+# rock being mined, a log of four messages, a pickaxe with an element, a trophy and a late level; the
+# Diamonds button sparkling for a ready video, the free-stuff panel with a ready video, a reward dialog over
+# it, and the rewarded video playing.
+# Usage: tools/shoot_screens.sh [BINARY [NAME...]]   (default build/dev/delvora; NAMEs: only those shots)
 set -euo pipefail
-if [ "${1:-}" = "--help" ]; then sed -n '2,5p' "$0"; exit 0; fi
+if [ "${1:-}" = "--help" ]; then sed -n '2,7p' "$0"; exit 0; fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$root/build/dev/delvora}"
+only=" ${*:2} "
 out="$root/docs/screenshots"
 mkdir -p "$out"
 work="$(mktemp -d)"
@@ -14,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 shoot() {  # NAME SCRIPT
   local name="$1" script="$2"
+  if [ "$only" != "  " ] && [[ "$only" != *" $name "* ]]; then return; fi
   for size in "desktop 960x600" "android 1920x1080"; do
     set -- $size
     local dir="$work/$name-$1"
@@ -65,4 +69,27 @@ $strong
 wait 1000
 tap screens:gameContent
 wait 2000"
+# A video ready: the game screen's Diamonds button sparkles (the panel covers it once open). Then the
+# free-stuff panel on the real services: Watch enabled, the reward dialog of a Facebook share, and the
+# rewarded video half way.
+shoot game_video 'game maxLevelEnabled 3
+game coin 1000
+game diamonds 12
+wait 1000
+video ready
+wait 1000'
+panel='game maxLevelEnabled 3
+game coin 1000
+game diamonds 12
+wait 1000
+video ready
+tap screens:buttonDiamonds
+wait 1000'
+shoot panel_diamonds_video "$panel"
+shoot panel_diamonds_dialog "$panel
+tap popups:buttonFacebook
+wait 1500"
+shoot video_overlay "$panel
+tap popups:buttonReward
+wait 2400"
 echo "screenshots in $out"

@@ -53,8 +53,8 @@ void AppRating::setApplicationId(const std::string& id, Platform platform) {
 }
 
 std::string AppRating::defaultApplicationId(Platform platform) {
-    return platform == Platform::Android ? delvora::settings::RATING_ANDROID_ID
-                                         : delvora::settings::RATING_IOS_ID;
+    return platform == Platform::Android ? delvora::settings::STORE_ID_ANDROID
+                                         : delvora::settings::STORE_ID_IOS;
 }
 
 std::string AppRating::storeLink() {

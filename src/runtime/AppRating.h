@@ -27,7 +27,7 @@ class AppRating {
 
     // The application id the dialog rates, with the platform whose store it is on.
     static void setApplicationId(const std::string& id, Platform platform);
-    // The build's application id for a platform.
+    // The game's store id on a platform (the build settings DELVORA_STORE_ID_ANDROID and _IOS).
     static std::string defaultApplicationId(Platform platform);
     // The store page of the id that is set; empty when none is.
     static std::string storeLink();

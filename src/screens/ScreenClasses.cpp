@@ -3,10 +3,10 @@
 #include "screens/alert/ScreenAlert.h"
 #include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/game/CraftMovie.h"
-#include "screens/game/GameScreen.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
 #include "screens/game/RockItem.h"
+#include "screens/game/ScreenGame.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/main/ScreenMain.h"
 #include "screens/trophy/ScreenTrophy.h"
@@ -27,7 +27,7 @@ void registerScreenClasses() {
     game::Log::registerCodeClass();
     game::InfoMenu::registerCodeClass();
     game::StoneInfo::registerCodeClass();
-    game::GameScreen::registerCodeClass();
+    game::ScreenGame::registerCodeClass();
     main::ScreenMain::registerCodeClass();
     alert::ScreenAlert::registerCodeClass();
     trophy::ScreenTrophy::registerCodeClass();

@@ -16,7 +16,6 @@
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
-#include "screens/game/GameScreen.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "utils/info/GameData.h"
@@ -53,7 +52,7 @@ struct GameWorld {
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         if (pkg) runtime::ClassSpace::main().addPackage(pkg);
-        screens::game::GameScreen::setTrackEvent(
+        screens::game::ScreenGame::setTrackEvent(
             [this](const std::string& c, const std::string& a, const std::string& l) {
                 events.push_back(c + " " + a + " " + l);
             });
@@ -67,7 +66,7 @@ struct GameWorld {
     }
     GameWorld() : GameWorld([] {}) {}
     ~GameWorld() {
-        screens::game::GameScreen::setTrackEvent(nullptr);
+        screens::game::ScreenGame::setTrackEvent(nullptr);
         screens::game::ScreenGame::setSoundPlayer(nullptr);
         loader.reset();
         zelk::ScreenBase::reset();
@@ -79,8 +78,8 @@ struct GameWorld {
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
-    std::shared_ptr<screens::game::GameScreen> game() const {
-        return std::dynamic_pointer_cast<screens::game::GameScreen>(zelk::ScreenBase::getScreen("screens"));
+    std::shared_ptr<screens::game::ScreenGame> game() const {
+        return std::dynamic_pointer_cast<screens::game::ScreenGame>(zelk::ScreenBase::getScreen("screens"));
     }
     std::shared_ptr<screens::game::RockItem> rock() const {
         return utils::info::GameData::currentRockMovie.lock();

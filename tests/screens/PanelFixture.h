@@ -13,14 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "delvora/Settings.h"
+#include "movu/modules/AdsManager.h"
+#include "runtime/AdNetworks.h"
+#include "runtime/AppRating.h"
+#include "runtime/Browser.h"
+#include "runtime/Chartboost.h"
 #include "runtime/Console.h"
 #include "runtime/Driver.h"
+#include "runtime/HitSender.h"
 #include "runtime/Library.h"
+#include "runtime/NativeDialog.h"
 #include "runtime/Platform.h"
+#include "runtime/PlatformServices.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "screens/alert/AlertData.h"
-#include "screens/diamonds/FreeStuffServices.h"
 #include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
@@ -28,6 +36,7 @@
 #include "support/FakeGameScreen.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "zelk/analytics/GoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/CheckBox.h"
@@ -49,58 +58,56 @@ class RecordingAlert : public zelk::ScreenBase {
     }
 };
 
-// The platform services as the panels see them: a video that is ready or not, a rating service that is
-// there or not; every call is recorded as one line ("openLink URL", "dialog 0 TITLE / MESSAGE / BUTTON",
-// "track CATEGORY ACTION LABEL", ...). `closeDialog` and `chooseRate` play the services' events.
-class RecordingServices : public screens::diamonds::PanelServices {
-  public:
-    bool videoReady = false;
-    bool rating = true;
-    std::vector<std::string> calls;
-
-    bool hasVideoRewarded() override { return videoReady; }
-    void showVideoRewarded() override { calls.push_back("showVideoRewarded"); }
-    void openLink(const std::string& url) override { calls.push_back("openLink " + url); }
-    void shareTwitter(const std::string& message, const std::string& hashtags) override {
-        calls.push_back("shareTwitter " + message + " | " + hashtags);
+// The platform services the panels call, the real ones, read and played through their headless state:
+// the stand-in video network, the links opened, the native dialogs showing, the app-rating service and
+// the analytics hits (kept by the sender; no collector, so nothing leaves the process).
+struct HeadlessServices {
+    // The video network has a video now, or none and caches none until it has again.
+    static void setVideoReady(bool ready) {
+        auto& network = runtime::Chartboost::getInstance();
+        if (ready)
+            network.makeVideoReady();
+        else
+            network.withholdVideos();
     }
-    void showDialog(int id, const std::string& title, const std::string& message,
-                    const std::string& button) override {
-        calls.push_back("dialog " + std::to_string(id) + " " + title + " / " + message + " / " + button);
-    }
-    bool ratingSupported() override { return rating; }
-    void setRatingApplication(const std::string& id, bool android) override {
-        calls.push_back(std::string("ratingApplication ") + id + (android ? " android" : " ios"));
-    }
-    void showRatingDialog() override {
-        if (!rating) throw std::runtime_error("no rating service");
-        calls.push_back("showRatingDialog");
-    }
-    void trackEvent(const std::string& category, const std::string& action,
-                    const std::string& label) override {
-        calls.push_back("track " + category + " " + action + " " + label);
-    }
-
-    void closeDialog() {
-        runtime::Event e(DIALOG_CLOSED);
-        events.dispatchEvent(e);
-    }
-    void chooseRate() {
-        runtime::Event e(RATE_CHOSEN);
-        events.dispatchEvent(e);
-    }
-    // The recorded calls that start with `prefix`.
-    std::vector<std::string> callsStarting(const std::string& prefix) const {
+    static bool videoShowing() { return runtime::Chartboost::getInstance().videoShowing(); }
+    static std::vector<std::string> links() { return runtime::Browser::opened(); }
+    // The native dialogs showing, bottom first, as "ID TITLE / MESSAGE / BUTTON".
+    static std::vector<std::string> dialogs() {
         std::vector<std::string> out;
-        for (auto& c : calls)
-            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        for (auto& d : runtime::NativeDialog::showing()) {
+            std::string buttons;
+            for (auto& b : d.buttons) buttons += (buttons.empty() ? "" : ", ") + b;
+            out.push_back(std::to_string(d.id) + " " + d.title + " / " + d.message + " / " + buttons);
+        }
+        return out;
+    }
+    // Presses the button of the top dialog, as the player does; false when none shows.
+    static bool closeDialog() { return runtime::NativeDialog::pressTop(0); }
+    // "Rate now" on the rating dialog.
+    static bool chooseRate() {
+        auto shown = runtime::NativeDialog::showing();
+        if (shown.empty() || shown.back().id != runtime::AppRating::DIALOG_ID) return false;
+        return runtime::NativeDialog::pressTop(0);
+    }
+    // The analytics hits sent so far whose "CATEGORY ACTION LABEL" starts with `prefix`, oldest first.
+    static std::vector<std::string> hits(const std::string& prefix = "") {
+        std::vector<std::string> out;
+        auto sent = runtime::HitSender::instance().dumpState();
+        for (auto& h : sent["recent"]) {
+            std::string line =
+                h.value("category", "") + " " + h.value("action", "") + " " + h.value("label", "");
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        }
         return out;
     }
 };
 
 // The panels on the shipped data and the program's own asset package, over a game screen of the tests
 // (it records what the panels tell the game screen) in the groups of a running game: "screens", "popups"
-// and "priority" inside the main content. Scripts run through the driver on virtual time.
+// and "priority" inside the main content, with the real platform services (see HeadlessServices): the
+// video network set up as the start-up does, with no video until a test makes one ready, and the analytics
+// tracker running. Scripts run through the driver on virtual time.
 class PanelFixture : public ::testing::Test {
   protected:
     std::unique_ptr<runtime::Runtime> rt;
@@ -110,7 +117,7 @@ class PanelFixture : public ::testing::Test {
     std::ostringstream out;
     std::unique_ptr<runtime::ScriptDriver> driver;
     std::filesystem::path documents;
-    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    HeadlessServices services;
 
     // Stage size and device of the run; tests of other screens set them before SetUp.
     int stageWidth = 960, stageHeight = 600;
@@ -119,7 +126,6 @@ class PanelFixture : public ::testing::Test {
     void SetUp() override {
         runtime::console::setEcho(false);
         runtime::console::clear();
-        screens::diamonds::PanelServices::install(services);
         documents = std::filesystem::temp_directory_path() / ("delvora_panels_" + std::to_string(::getpid()));
         std::filesystem::remove_all(documents);
         runtime::platform::Options o;
@@ -128,6 +134,12 @@ class PanelFixture : public ::testing::Test {
         o.deviceId = "panel-device";
         o.device = device;
         runtime::platform::configure(o);
+        // Ads cache at once, so no load is left pending between two steps of a test.
+        runtime::ads::Settings ads = runtime::ads::buildSettings();
+        ads.chartboost = runtime::ads::Availability::Present;
+        ads.cacheDelayMs = 0;
+        runtime::ads::configure(ads);
+        runtime::HitSender::instance().setCollector("");
         runtime::Runtime::Options ro;
         ro.width = stageWidth;
         ro.height = stageHeight;
@@ -157,6 +169,18 @@ class PanelFixture : public ::testing::Test {
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         ASSERT_TRUE(pkg) << error;
         space.addPackage(pkg);
+        auto analytics =
+            runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/analytics", &error);
+        ASSERT_TRUE(analytics) << error;
+        space.addPackage(analytics);
+        zelk::GoogleAnalytics::registerDefinition();
+        zelk::GoogleAnalytics::create({},
+                                      zelk::XMLObject::get("config.info.googleAnalytics.account").toString());
+        movu::AdsManager::setChartboost(delvora::settings::CHARTBOOST_APP_ID,
+                                        delvora::settings::CHARTBOOST_SIGNATURE);
+        movu::AdsManager::setVideoRewardedPriority({movu::AdsManager::CHARTBOOST});
+        HeadlessServices::setVideoReady(false);
+
         space.registerLinkage(FakeGameScreen::LINKAGE, [] { return std::make_shared<FakeGameScreen>(); });
         space.registerLinkage(screens::utils::ScreenType::ALERT,
                               [] { return std::make_shared<RecordingAlert>(); });
@@ -180,11 +204,17 @@ class PanelFixture : public ::testing::Test {
         driver->addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
         driver->addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
         driver->setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
+        runtime::services::registerDriver(*driver);
     }
 
     void TearDown() override {
         screens::game::ScreenGame::setSoundPlayer(nullptr);
-        screens::diamonds::PanelServices::install(nullptr);
+        // A dialog or a video the test left open goes with its runtime.
+        while (runtime::NativeDialog::pressTop(0)) {
+        }
+        if (HeadlessServices::videoShowing()) runtime::Chartboost::getInstance().closeVideo();
+        movu::AdsManager::reset();
+        zelk::GoogleAnalytics::instance.reset();
         driver.reset();
         game.reset();
         zelk::ScreenBase::reset();

@@ -142,9 +142,9 @@ TEST_F(UpgradePanel, BuyingAutoDamageRefreshesThePickaxeInformationAfterTheBuy) 
     EXPECT_EQ(GameData::upgrades["click_damage"], 1);
     EXPECT_EQ(game->count("updateInfoMenu"), 1);
     EXPECT_EQ(GameData::getCoins(), 0);
-    EXPECT_EQ(services->callsStarting("track"),
-              (std::vector<std::string>{"track upgrades open panel-device", "track upgrades add click_damage",
-                                        "track upgrades click_damage 1"}));
+    EXPECT_EQ(services.hits("upgrades"),
+              (std::vector<std::string>{"upgrades open panel-device", "upgrades add click_damage",
+                                        "upgrades click_damage 1"}));
     // The new level's effect is what the refreshed widget reads: 0.1 + 0.004 per level.
     EXPECT_DOUBLE_EQ(utils::info::Upgrades::effectValue("click_damage"), 0.104);
 }
@@ -165,8 +165,7 @@ TEST_F(UpgradePanel, AHelpTapShowsTheUpgradesHelpAsAnAlert) {
     EXPECT_EQ(alert->title().rfind("<font color=\"#FFCC00\">Quality</font><br></br><br></br>", 0), 0u)
         << alert->title();
     EXPECT_EQ(GameData::upgrades["quality"], 0);
-    EXPECT_EQ(services->callsStarting("track upgrades help"),
-              (std::vector<std::string>{"track upgrades help quality"}));
+    EXPECT_EQ(services.hits("upgrades help"), (std::vector<std::string>{"upgrades help quality"}));
 }
 
 TEST_F(UpgradePanel, SlidesInFromOneHeightBelowAndOutUpwards) {

@@ -3,16 +3,20 @@
 #include <exception>
 #include <functional>
 
-#include "delvora/Settings.h"
+#include "movu/modules/AdsManager.h"
+#include "runtime/AppRating.h"
+#include "runtime/Browser.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
+#include "runtime/NativeDialog.h"
 #include "runtime/Runtime.h"
 #include "runtime/Tween.h"
-#include "screens/diamonds/FreeStuffServices.h"
 #include "screens/game/ScreenGame.h"
 #include "utils/info/GameData.h"
 #include "utils/info/getScale.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
+#include "zelk/net/Share.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 #include "zelk/platform/os/isMobile.h"
 #include "zelk/utils/clearContainer.h"
@@ -56,8 +60,8 @@ void guarded(const char* where, const std::function<void()>& step) {
 // panel, if it is still there, follow the new state.
 void reward(double diamonds, const std::string& texts, std::weak_ptr<ScreenDiamonds> panel) {
     auto path = [&](const char* key) { return "language.messages." + texts + "." + key; };
-    services::get().showDialog(0, text(path("title").c_str()), text(path("message").c_str()),
-                               text(path("button").c_str()));
+    runtime::NativeDialog::show(0, text(path("title").c_str()), text(path("message").c_str()),
+                                text(path("button").c_str()));
     if (diamonds > 0) GameData::addDiamond(diamonds);
     if (auto p = panel.lock(); p && p->stage()) p->checkButtons();
 }
@@ -70,7 +74,7 @@ void scheduleReward(double diamonds, const char* texts, std::weak_ptr<ScreenDiam
 }  // namespace
 
 ScreenDiamonds::ScreenDiamonds() {
-    services::get().trackEvent("free_stuff", "open", deviceId());
+    zelk::ABGoogleAnalytics::trackEvent("free_stuff", "open", deviceId());
     double h = ::utils::info::getResolution().y;
     initMotion = zelk::MotionMap{{{"y", h}}};
     showMotion = zelk::MotionMap{{{"y", 0.0}}, runtime::Easing::expoOut, SHOW_DELAY};
@@ -109,10 +113,12 @@ void ScreenDiamonds::enter() {
         banner->setVisible(false);
         removeChild(banner.get());
     }
-    if (services::get().ratingSupported()) {
-        bool android = zelk::isAndroid();
-        services::get().setRatingApplication(
-            android ? delvora::settings::STORE_ID_ANDROID : delvora::settings::STORE_ID_IOS, android);
+    bool rating = runtime::AppRating::isSupported();
+    if (rating) {
+        // The game's store id on the platform it runs on: the package on Android, the numeric id on iOS.
+        auto platform =
+            zelk::isAndroid() ? runtime::AppRating::Platform::Android : runtime::AppRating::Platform::IOS;
+        runtime::AppRating::setApplicationId(runtime::AppRating::defaultApplicationId(platform), platform);
     }
     fillTexts();
     if (preloader_) {
@@ -123,9 +129,12 @@ void ScreenDiamonds::enter() {
     checkButtons();
 
     shown_.clear();
-    if (services::get().ratingSupported())
-        shown_ += services::onRateChosen([this] { guarded("onRateChosen", [this] { onRateChosen(); }); });
-    shown_ += services::onDialogClosed([this] { onDialogClosed(); });
+    if (rating)
+        shown_ += runtime::AppRating::addEventListener(
+            runtime::AppRatingEvent::RATE,
+            [this](runtime::Event&) { guarded("onRateChosen", [this] { onRateChosen(); }); });
+    shown_ += runtime::NativeDialog::addEventListener(runtime::NativeDialogEvent::CLOSED,
+                                                      [this](runtime::Event&) { onDialogClosed(); });
     auto press = [this](const zelk::MovieButtonPtr& button, const char* where,
                         void (ScreenDiamonds::*step)()) {
         if (!button) return;
@@ -183,7 +192,7 @@ void ScreenDiamonds::checkButtons() {
 
 void ScreenDiamonds::checkVideo() {
     if (!buttonReward_) return;
-    bool ready = services::get().hasVideoRewarded();
+    bool ready = movu::AdsManager::hasVideoRewarded();
     // Written only on a change, so the check ten times a second leaves a hover or press look alone.
     if (buttonReward_->enabled() != ready) buttonReward_->setEnabled(ready);
     if (ready) {
@@ -196,26 +205,26 @@ void ScreenDiamonds::checkVideo() {
 
 void ScreenDiamonds::onWatch() {
     // The reward comes from the game screen's callback when the video has been watched to its end.
-    if (services::get().hasVideoRewarded()) services::get().showVideoRewarded();
+    if (movu::AdsManager::hasVideoRewarded()) movu::AdsManager::showVideoRewarded();
 }
 
 void ScreenDiamonds::onFacebook() {
-    services::get().openLink(shareSetting("facebook"));
+    runtime::Browser::openLink(shareSetting("facebook"));
     GameData::shareFacebook = true;
     scheduleReward(SHARE_DIAMONDS, "share", std::static_pointer_cast<ScreenDiamonds>(shared_from_this()));
-    services::get().trackEvent("free_stuff", "share_facebook", deviceId());
+    zelk::ABGoogleAnalytics::trackEvent("free_stuff", "share_facebook", deviceId());
 }
 
 void ScreenDiamonds::onTwitter() {
-    services::get().shareTwitter(shareSetting("twitter"), text("app.shares.hashtags"));
+    zelk::Share::twitter(shareSetting("twitter"), text("app.shares.hashtags"));
     GameData::shareTwitter = true;
     scheduleReward(SHARE_DIAMONDS, "share", std::static_pointer_cast<ScreenDiamonds>(shared_from_this()));
-    services::get().trackEvent("free_stuff", "share_twitter", deviceId());
+    zelk::ABGoogleAnalytics::trackEvent("free_stuff", "share_twitter", deviceId());
 }
 
 void ScreenDiamonds::onRate() {
-    guarded("rate", [] { services::get().showRatingDialog(); });
-    services::get().trackEvent("free_stuff", "rate_app", deviceId());
+    guarded("rate", [] { runtime::AppRating::showRatingDialog(); });
+    zelk::ABGoogleAnalytics::trackEvent("free_stuff", "rate_app", deviceId());
 }
 
 void ScreenDiamonds::onRateChosen() {

@@ -1,13 +1,36 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <memory>
+#include <pugixml.hpp>
 #include <string>
+#include <vector>
+
+#include "runtime/Clock.h"
+#include "runtime/Event.h"
+#include "screens/game/GameScreenCalls.h"
+#include "zelk/base/screen/ScreenBase.h"
+
+namespace zelk {
+class BitmapText;
+class CheckBox;
+class MovieButton;
+}  // namespace zelk
 
 namespace screens::game {
 
-// Class-level operations of the game screen, callable whether or not a game screen is shown. Every sound
-// of the game is played through them.
-class ScreenGame {
+class CraftMovie;
+class InfoMenu;
+class Log;
+class RockItem;
+class StoneInfo;
+
+// The screen the game is played on (code class screens.game.ScreenGame), shown in the group "screens" for
+// the whole run: the rock of the current level in the mining area, level navigation, the status, log,
+// pickaxe and rock widgets, the craft control, the panels' buttons, the two 1 s timers and the sound
+// toggle. Its class-level play operations (in ScreenGameSounds.cpp) need no screen, so every sound of the
+// game can be played whether or not a game screen is shown.
+class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
   public:
     // The sound groups the four operations play in.
     static constexpr const char* SOUND_BUTTON = "utils";
@@ -34,6 +57,81 @@ class ScreenGame {
     // setting an empty one puts the sound service back.
     using SoundPlayer = std::function<void(const std::string& soundGroup)>;
     static void setSoundPlayer(SoundPlayer player);
+
+    // The code class name the game screen's layout names.
+    static constexpr const char* CODE_CLASS = "screens.game.ScreenGame";
+
+    // Analytics events of the game screen and the trophy: they go to the analytics facade, unless a test
+    // installs its own receiver here.
+    using TrackEvent =
+        std::function<void(const std::string& category, const std::string& action, const std::string& label)>;
+    static void setTrackEvent(TrackEvent track);
+    static void trackEvent(const std::string& category, const std::string& action, const std::string& label);
+
+    ScreenGame();
+    ~ScreenGame() override;
+    std::string kind() const override { return "ScreenGame"; }
+
+    // --- what the rules tell the screen ---
+    void updateStatus() override;
+    void foundDiamond() override;
+    void onRockTap() override;
+    void tapUpdate() override;
+    void onDestroyRock() override;
+    void generatePickaxeSuccess(double oldPower, double newPower) override;
+    void generatePickaxeFail(double oldPower, double newPower) override;
+    void addLog(const std::string& text) override;
+    std::shared_ptr<runtime::MovieClip> hitAnimation() override;
+    void updateInfoMenu() override;
+
+    // One message of a list element (its `message` children), drawn at random; "" for an empty list.
+    static std::string getMessage(pugi::xml_node list);
+
+    // The rewarded video's completion: pays 3 diamonds and shows the reward dialog after 600 ms.
+    void onVideoRewarded(double amount);
+    // The rewarded video's availability notice.
+    void onVideoAvailable();
+    // Once a second: the Diamonds button's sparkle shows whether a video is ready.
+    void checkVideo();
+    // Puts the rock of GameData::currentLevel into the mining area.
+    void setRock();
+    // Visibility of Prev and Next, then the widgets and the status.
+    void checkButtons();
+
+    // Makes every class of the packages whose code class is CODE_CLASS a ScreenGame.
+    static void registerCodeClass();
+
+  private:
+    void onAdded();
+    void onRemoved();
+    void findChildren();
+    void attachButtons();
+    void openUpgrade();
+    void openDiamonds();
+    void previousLevel();
+    void nextLevel();
+    void onSoundChange();
+
+    runtime::Subscriptions lifecycle_;
+    runtime::Subscriptions shown_;
+    runtime::TimerHandle autoDamageTimer_;
+    runtime::TimerHandle videoTimer_;
+    // One pending reward delay per video watched, so two quick videos pay twice.
+    std::vector<runtime::TimerHandle> rewardTimers_;
+
+    pugi::xml_node rocks_;
+    std::shared_ptr<runtime::DisplayObjectContainer> gameContent_;
+    std::shared_ptr<runtime::MovieClip> hitAnimation_;
+    std::shared_ptr<zelk::BitmapText> txtCoins_;
+    std::shared_ptr<zelk::BitmapText> txtDiamonds_;
+    std::shared_ptr<Log> log_;
+    std::shared_ptr<InfoMenu> infoMenu_;
+    std::shared_ptr<StoneInfo> stoneInfo_;
+    std::shared_ptr<CraftMovie> craftMovie_;
+    std::shared_ptr<zelk::MovieButton> buttonPrev_, buttonNext_, buttonUpgrade_, buttonDiamonds_, buttonHelp_;
+    std::shared_ptr<runtime::MovieClip> iconAnimation_;
+    std::shared_ptr<zelk::CheckBox> soundCheckBox_;
+    std::shared_ptr<RockItem> rock_;
 };
 
 }  // namespace screens::game

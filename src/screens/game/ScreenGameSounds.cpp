@@ -15,7 +15,8 @@ ScreenGame::SoundPlayer& soundPlayer() {
 
 // One file of the list, drawn at random; none of the game's sounds loops.
 template <std::size_t N>
-void play(const char* group, const char* folder, const std::array<const char*, N>& files, bool immediate) {
+void playOneOf(const char* group, const char* folder, const std::array<const char*, N>& files,
+               bool immediate) {
     if (auto& recorder = soundPlayer()) {
         recorder(group);
         return;
@@ -26,16 +27,16 @@ void play(const char* group, const char* folder, const std::array<const char*, N
 }  // namespace
 
 void ScreenGame::playButtonSound() {
-    play(SOUND_BUTTON, "sounds/utils/", BUTTON_SOUNDS, true);
+    playOneOf(SOUND_BUTTON, "sounds/utils/", BUTTON_SOUNDS, true);
 }
 void ScreenGame::playHitSound() {
-    play(SOUND_HIT, "sounds/hit/", HIT_SOUNDS, false);
+    playOneOf(SOUND_HIT, "sounds/hit/", HIT_SOUNDS, false);
 }
 void ScreenGame::playCoinSound() {
-    play(SOUND_COIN, "sounds/coins/", COIN_SOUNDS, false);
+    playOneOf(SOUND_COIN, "sounds/coins/", COIN_SOUNDS, false);
 }
 void ScreenGame::playDiamondSound() {
-    play(SOUND_DIAMOND, "sounds/diamonds/", DIAMOND_SOUNDS, true);
+    playOneOf(SOUND_DIAMOND, "sounds/diamonds/", DIAMOND_SOUNDS, true);
 }
 
 void ScreenGame::setSoundPlayer(SoundPlayer player) {

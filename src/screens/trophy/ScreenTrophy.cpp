@@ -6,7 +6,6 @@
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "screens/alert/Backdrop.h"
-#include "screens/game/GameScreen.h"
 #include "screens/game/ScreenGame.h"
 #include "screens/trophy/TrophyData.h"
 #include "zelk/debug/Trace.h"
@@ -34,7 +33,7 @@ void ScreenTrophy::onAdded() {
         if (auto picture = getChild<runtime::MovieClip>("mcTrophy")) {
             int level = trophy ? trophy->level : 1;
             picture->gotoAndStop(std::clamp(level, 1, picture->totalFrames()));
-            screens::game::GameScreen::trackEvent("trophy", picture->currentLabel(),
+            screens::game::ScreenGame::trackEvent("trophy", picture->currentLabel(),
                                                   zelk::XMLObject::get("deviceId").toString());
         }
         if (auto ok = getChild<zelk::MovieButton>("buttonOK"))

@@ -7,8 +7,8 @@
 #include "runtime/Stage.h"
 #include "runtime/Tween.h"
 #include "screens/game/ScreenGame.h"
-#include "screens/upgrade/UpgradeServices.h"
 #include "utils/info/getScale.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 #include "zelk/utils/clearContainer.h"
 #include "zelk/xml/XMLObject.h"
@@ -16,7 +16,7 @@
 namespace screens::upgrade {
 
 ScreenUpgrade::ScreenUpgrade() {
-    trackUpgradeEvent("upgrades", "open", zelk::XMLObject::get("deviceId").toString());
+    zelk::ABGoogleAnalytics::trackEvent("upgrades", "open", zelk::XMLObject::get("deviceId").toString());
     // One visible height below its place, up into it, and on up out of sight when it goes.
     double h = ::utils::info::getResolution().y;
     initMotion = zelk::MotionMap{{{"y", h}}};

@@ -9,12 +9,12 @@
 #include "screens/alert/AlertData.h"
 #include "screens/game/GameScreenCalls.h"
 #include "screens/game/ScreenGame.h"
-#include "screens/upgrade/UpgradeServices.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Upgrades.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 #include "zelk/utils/clearContainer.h"
@@ -152,7 +152,7 @@ void UpgradeItem::onRemoved() {
 }
 
 void UpgradeItem::onHelp() {
-    trackUpgradeEvent("upgrades", "help", id_);
+    zelk::ABGoogleAnalytics::trackEvent("upgrades", "help", id_);
     screens::alert::AlertData alert;
     alert.title = Upgrades::entry(id_).child_value("help");
     zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::ALERT,
@@ -166,8 +166,8 @@ void UpgradeItem::onBuy() {
     // A buy the rules refused (a second tap before the button caught up) is neither shown nor reported.
     if (!(GameData::upgradeLevel(id_) > before)) return;
     setData();
-    trackUpgradeEvent("upgrades", "add", id_);
-    trackUpgradeEvent("upgrades", id_, zelk::numberToText(GameData::upgradeLevel(id_)));
+    zelk::ABGoogleAnalytics::trackEvent("upgrades", "add", id_);
+    zelk::ABGoogleAnalytics::trackEvent("upgrades", id_, zelk::numberToText(GameData::upgradeLevel(id_)));
     if (auto* game = screens::game::currentGameScreen()) game->updateInfoMenu();
     // The tap goes on to the stage, where the panel re-tests every row.
 }

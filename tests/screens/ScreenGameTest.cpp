@@ -38,7 +38,7 @@ double greenBarScale(const GameWorld& w) {
     return bar->getChildByName("greenBar")->scaleX();
 }
 
-TEST(GameScreen, AFirstStartWelcomesThePlayerOverTheGame) {
+TEST(ScreenGame, AFirstStartWelcomesThePlayerOverTheGame) {
     GameWorld w;
     EXPECT_EQ(w.current("screens"), "screens.game.ScreenGame_ shown");
     EXPECT_EQ(w.current("priority"), std::string(ALERT) + " shown");
@@ -72,7 +72,7 @@ TEST(GameScreen, AFirstStartWelcomesThePlayerOverTheGame) {
     EXPECT_EQ(w.text("infoMenu/txtTaps"), "2");
 }
 
-TEST(GameScreen, TheFirstRockDestroyedUnlocksTheNextWithoutATrophy) {
+TEST(ScreenGame, TheFirstRockDestroyedUnlocksTheNextWithoutATrophy) {
     GameWorld w([] { GameData::maxLevelEnabled = 0; });
     w.rt->advance(100);
     zelk::ScreenBase::getScreen("priority")->hide();
@@ -98,7 +98,7 @@ TEST(GameScreen, TheFirstRockDestroyedUnlocksTheNextWithoutATrophy) {
     EXPECT_EQ(w.text("stoneInfo/txtName"), "Sand Stone");
 }
 
-TEST(GameScreen, TheHealthBarFollowsTheHitpointsInATenthOfASecond) {
+TEST(ScreenGame, TheHealthBarFollowsTheHitpointsInATenthOfASecond) {
     GameWorld w([] { GameData::maxLevelEnabled = 1; });
     w.tapRock();  // 32 - 8
     w.rt->advance(50);
@@ -142,7 +142,7 @@ TEST_P(Trophies, OneStrongTap) {
     EXPECT_EQ(w.count(std::string("trophy ") + c.trophy + " world-device"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(GameScreen, Trophies,
+INSTANTIATE_TEST_SUITE_P(ScreenGame, Trophies,
                          ::testing::Values(TrophyCase{63, 63, "trophy_bronze", 64, true, true},
                                            TrophyCase{127, 127, "trophy_silver", 128, true, true},
                                            TrophyCase{319, 319, "trophy_legendary", 320, true, false},
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(GameScreen, Trophies,
                                            TrophyCase{62, 63, nullptr, 63, false, true},
                                            TrophyCase{64, 64, nullptr, 65, true, true}));
 
-TEST(GameScreen, TheUpgradeHintComesOnceAtLevelTwoAndNeverFromLevelFour) {
+TEST(ScreenGame, TheUpgradeHintComesOnceAtLevelTwoAndNeverFromLevelFour) {
     {
         GameWorld w([] {
             GameData::maxLevelEnabled = 2;
@@ -182,7 +182,7 @@ TEST(GameScreen, TheUpgradeHintComesOnceAtLevelTwoAndNeverFromLevelFour) {
     EXPECT_TRUE(GameData::upgradeAlert);
 }
 
-TEST(GameScreen, StatusTextsCountCoinsAndDiamondsWithThousandsPoints) {
+TEST(ScreenGame, StatusTextsCountCoinsAndDiamondsWithThousandsPoints) {
     struct Case {
         double amount;
         const char* coins;
@@ -203,7 +203,7 @@ TEST(GameScreen, StatusTextsCountCoinsAndDiamondsWithThousandsPoints) {
     }
 }
 
-TEST(GameScreen, TheRockAndPickaxeInformation) {
+TEST(ScreenGame, TheRockAndPickaxeInformation) {
     {
         GameWorld w([] { GameData::maxLevelEnabled = 1; });
         EXPECT_EQ(w.text("stoneInfo/txtName"), "Brick");
@@ -232,7 +232,7 @@ TEST(GameScreen, TheRockAndPickaxeInformation) {
     EXPECT_DOUBLE_EQ(w.game()->getChild<screens::game::InfoMenu>("infoMenu")->pick()->scaleX(), 2.0);
 }
 
-TEST(GameScreen, TheLogKeepsFourMessagesAndEmptiesTenSecondsAfterTheLast) {
+TEST(ScreenGame, TheLogKeepsFourMessagesAndEmptiesTenSecondsAfterTheLast) {
     GameWorld w([] {
         GameData::maxLevelEnabled = 1;
         GameData::currentLevel = 1;  // the starting pickaxe does nothing here: each tap logs a message
@@ -251,7 +251,7 @@ TEST(GameScreen, TheLogKeepsFourMessagesAndEmptiesTenSecondsAfterTheLast) {
     EXPECT_EQ(w.text("log/txtLog"), "");
 }
 
-TEST(GameScreen, CraftMessagesFillTheFirstOfEachPlaceholderOnly) {
+TEST(ScreenGame, CraftMessagesFillTheFirstOfEachPlaceholderOnly) {
     GameWorld w([] { GameData::maxLevelEnabled = 1; });
     auto language = utils::info::LanguageData::root();
     auto success = language.child("messages").child("pickaxe").child("success");
@@ -276,7 +276,7 @@ TEST(GameScreen, CraftMessagesFillTheFirstOfEachPlaceholderOnly) {
               0u);
 }
 
-TEST(GameScreen, AWatchedVideoPaysThreeDiamondsAfter600Milliseconds) {
+TEST(ScreenGame, AWatchedVideoPaysThreeDiamondsAfter600Milliseconds) {
     GameWorld w([] { GameData::maxLevelEnabled = 1; });
     w.game()->onVideoRewarded(50);
     w.game()->onVideoRewarded(1);
@@ -287,7 +287,7 @@ TEST(GameScreen, AWatchedVideoPaysThreeDiamondsAfter600Milliseconds) {
     EXPECT_EQ(w.text("txtDiamonds"), "11 Diamonds");
 }
 
-TEST(GameScreen, TheSoundToggleStoresItsStateAndKeepsTheButtonsOfTheScreen) {
+TEST(ScreenGame, TheSoundToggleStoresItsStateAndKeepsTheButtonsOfTheScreen) {
     GameWorld w([] {
         GameData::maxLevelEnabled = 1;
         GameData::soundEnabled = false;
@@ -298,7 +298,7 @@ TEST(GameScreen, TheSoundToggleStoresItsStateAndKeepsTheButtonsOfTheScreen) {
     EXPECT_EQ(w.object("screens", "soundCheckBox")["state"], "on");
 }
 
-TEST(GameScreen, ButtonsShowPressAndRelease) {
+TEST(ScreenGame, ButtonsShowPressAndRelease) {
     GameWorld w([] { GameData::maxLevelEnabled = 1; });
     auto upgrade = w.game()->getChild<zelk::MovieButton>("buttonUpgrade");
     auto b = upgrade->getBounds(nullptr);

@@ -1,4 +1,4 @@
-#include "screens/game/GameScreen.h"
+#include "screens/game/ScreenGame.h"
 
 #include <exception>
 #include <string>
@@ -16,7 +16,6 @@
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
 #include "screens/game/RockItem.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/trophy/TrophyData.h"
 #include "screens/utils/ScreenGroupName.h"
@@ -65,9 +64,9 @@ void playCraftSound(const std::string& path) {
     zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
-void setVideoRewardedCallbacks(GameScreen& screen) {
+void setVideoRewardedCallbacks(ScreenGame& screen) {
     // The mediation keeps its callbacks for the run; the screen may be gone when a video ends.
-    std::weak_ptr<GameScreen> weak = std::dynamic_pointer_cast<GameScreen>(screen.shared());
+    std::weak_ptr<ScreenGame> weak = std::dynamic_pointer_cast<ScreenGame>(screen.shared());
     movu::AdsManager::setVideoRewardedCallbacks(
         [weak](int reward) {
             if (auto s = weak.lock()) s->onVideoRewarded(reward);
@@ -105,18 +104,18 @@ void guarded(const char* where, F&& step) {
     }
 }
 
-GameScreen::TrackEvent& trackEventHook() {
-    static GameScreen::TrackEvent track;
+ScreenGame::TrackEvent& trackEventHook() {
+    static ScreenGame::TrackEvent track;
     return track;
 }
 
 }  // namespace
 
-void GameScreen::setTrackEvent(TrackEvent track) {
+void ScreenGame::setTrackEvent(TrackEvent track) {
     trackEventHook() = std::move(track);
 }
 
-void GameScreen::trackEvent(const std::string& category, const std::string& action,
+void ScreenGame::trackEvent(const std::string& category, const std::string& action,
                             const std::string& label) {
     if (auto& track = trackEventHook())
         track(category, action, label);
@@ -124,7 +123,7 @@ void GameScreen::trackEvent(const std::string& category, const std::string& acti
         zelk::ABGoogleAnalytics::trackEvent(category, action, label);
 }
 
-GameScreen::GameScreen() {
+ScreenGame::ScreenGame() {
     // Higher than the framework's own set-up, which then shows the screen.
     lifecycle_ += addEventListener(
         runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); }, 1);
@@ -132,9 +131,9 @@ GameScreen::GameScreen() {
         addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
-GameScreen::~GameScreen() = default;
+ScreenGame::~ScreenGame() = default;
 
-void GameScreen::findChildren() {
+void ScreenGame::findChildren() {
     gameContent_ = getChild<runtime::DisplayObjectContainer>("gameContent");
     hitAnimation_ = getChild<runtime::MovieClip>("hitAnimation");
     txtCoins_ = getChild<zelk::BitmapText>("txtCoins");
@@ -153,7 +152,7 @@ void GameScreen::findChildren() {
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
 }
 
-void GameScreen::onAdded() {
+void ScreenGame::onAdded() {
     findChildren();
     auto& rt = runtime::Runtime::instance();
     // One guard: a failing step leaves the steps before it in place and skips the rest.
@@ -206,59 +205,59 @@ void GameScreen::onAdded() {
     });
 }
 
-void GameScreen::onRemoved() {
+void ScreenGame::onRemoved() {
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
     rewardTimers_.clear();
 }
 
-void GameScreen::attachButtons() {
+void ScreenGame::attachButtons() {
     auto onClick = [this](const std::shared_ptr<runtime::DisplayObject>& target, auto action) {
         if (!target) return;
         shown_ += target->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
             guarded("ScreenGame.button", [this, action] { (this->*action)(); });
         });
     };
-    onClick(buttonUpgrade_, &GameScreen::openUpgrade);
-    onClick(buttonDiamonds_, &GameScreen::openDiamonds);
-    onClick(buttonPrev_, &GameScreen::previousLevel);
-    onClick(buttonNext_, &GameScreen::nextLevel);
+    onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
+    onClick(buttonDiamonds_, &ScreenGame::openDiamonds);
+    onClick(buttonPrev_, &ScreenGame::previousLevel);
+    onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
         shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
             guarded("ScreenGame.sound", [this] { onSoundChange(); });
         });
 }
 
-void GameScreen::openUpgrade() {
+void ScreenGame::openUpgrade() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
     ScreenGame::playButtonSound();
 }
 
-void GameScreen::openDiamonds() {
+void ScreenGame::openDiamonds() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
     ScreenGame::playButtonSound();
 }
 
-void GameScreen::previousLevel() {
+void ScreenGame::previousLevel() {
     GameData::currentLevel -= 1;
     ScreenGame::playButtonSound();
     setRock();
 }
 
-void GameScreen::nextLevel() {
+void ScreenGame::nextLevel() {
     GameData::currentLevel += 1;
     ScreenGame::playButtonSound();
     setRock();
 }
 
-void GameScreen::onSoundChange() {
+void ScreenGame::onSoundChange() {
     bool on = soundCheckBox_->selected();
     setOutputLevel(on ? 1 : 0);
     GameData::soundEnabled = on;
 }
 
-void GameScreen::setRock() {
+void ScreenGame::setRock() {
     pugi::xml_node item;
     int index = 0;
     for (auto candidate : rocks_.children("item")) {
@@ -291,7 +290,7 @@ void GameScreen::setRock() {
     checkButtons();
 }
 
-void GameScreen::checkButtons() {
+void ScreenGame::checkButtons() {
     if (buttonPrev_) buttonPrev_->setVisible(GameData::currentLevel > 0);
     if (buttonNext_)
         buttonNext_->setVisible(GameData::currentLevel < GameData::maxLevelEnabled &&
@@ -301,7 +300,7 @@ void GameScreen::checkButtons() {
     updateStatus();
 }
 
-void GameScreen::updateStatus() {
+void ScreenGame::updateStatus() {
     double c = GameData::getCoins();
     double d = GameData::getDiamonds();
     if (txtCoins_) txtCoins_->setText(zelk::getNumberWithPoints(c) + (c == 1 ? " Coin" : " Coins"));
@@ -310,11 +309,11 @@ void GameScreen::updateStatus() {
     if (craftMovie_) craftMovie_->update();
 }
 
-void GameScreen::foundDiamond() {
+void ScreenGame::foundDiamond() {
     addLog(LanguageData::message("foundDiamond"));
 }
 
-void GameScreen::onRockTap() {
+void ScreenGame::onRockTap() {
     bool hintLevel = GameData::maxLevelEnabled == 2 || GameData::maxLevelEnabled == 3;
     if (!GameData::upgradeAlert && hintLevel && rock_ && Pickaxe::getDamage(rock_->difficulty()) == 0) {
         screens::alert::AlertData alert;
@@ -330,13 +329,13 @@ void GameScreen::onRockTap() {
     tapUpdate();
 }
 
-void GameScreen::tapUpdate() {
+void ScreenGame::tapUpdate() {
     GameData::taps += 1;
     if (auto taps = infoMenu_ ? infoMenu_->txtTaps() : nullptr)
         taps->setText(zelk::getNumberWithPoints(GameData::taps));
 }
 
-void GameScreen::onDestroyRock() {
+void ScreenGame::onDestroyRock() {
     auto showTrophy = [] {
         screens::trophy::TrophyData trophy;
         trophy.level = (GameData::maxLevelEnabled + 1) / 64;
@@ -354,7 +353,7 @@ void GameScreen::onDestroyRock() {
     checkButtons();
 }
 
-std::string GameScreen::getMessage(pugi::xml_node list) {
+std::string ScreenGame::getMessage(pugi::xml_node list) {
     int count = 0;
     for (auto message : list.children("message")) {
         (void)message;
@@ -367,7 +366,7 @@ std::string GameScreen::getMessage(pugi::xml_node list) {
     return {};
 }
 
-void GameScreen::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
+void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     std::string text = getMessage(LanguageData::root().child("messages").child("pickaxe").child("success"));
     replaceFirst(text, "$lastpowercolor", "#FFCC00");
     replaceFirst(text, "$lastpower", zelk::getNumberWithPoints(oldPower));
@@ -375,31 +374,31 @@ void GameScreen::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     replaceFirst(text, "$color", "#66CC33");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound("sounds/pickaxe/success.mp3");
+    playCraftSound(PICKAXE_SUCCESS_SOUND);
 }
 
-void GameScreen::generatePickaxeFail(double /*oldPower*/, double newPower) {
+void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     std::string text = getMessage(LanguageData::root().child("messages").child("pickaxe").child("fail"));
     replaceFirst(text, "$power", zelk::getNumberWithPoints(newPower));
     replaceFirst(text, "$color", "#FF3333");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound("sounds/pickaxe/fail.mp3");
+    playCraftSound(PICKAXE_FAIL_SOUND);
 }
 
-void GameScreen::addLog(const std::string& text) {
+void ScreenGame::addLog(const std::string& text) {
     if (log_) log_->addLog(text);
 }
 
-std::shared_ptr<runtime::MovieClip> GameScreen::hitAnimation() {
+std::shared_ptr<runtime::MovieClip> ScreenGame::hitAnimation() {
     return hitAnimation_;
 }
 
-void GameScreen::updateInfoMenu() {
+void ScreenGame::updateInfoMenu() {
     if (infoMenu_) infoMenu_->update();
 }
 
-void GameScreen::onVideoRewarded(double amount) {
+void ScreenGame::onVideoRewarded(double amount) {
     zelk::Trace::debug("GIVE onVideoRewarded", amount);
     // Whatever the network reports, a watched video pays the same.
     rewardTimers_.push_back(runtime::Runtime::instance().clock().setTimeout(REWARD_DELAY_MS, [] {
@@ -414,11 +413,11 @@ void GameScreen::onVideoRewarded(double amount) {
     std::erase_if(rewardTimers_, [](const runtime::TimerHandle& t) { return !t.pending(); });
 }
 
-void GameScreen::onVideoAvailable() {
+void ScreenGame::onVideoAvailable() {
     zelk::Trace::debug("onMovieAvailable");
 }
 
-void GameScreen::checkVideo() {
+void ScreenGame::checkVideo() {
     if (!iconAnimation_) return;
     if (hasVideoRewarded()) {
         if (!iconAnimation_->visible()) {
@@ -431,8 +430,8 @@ void GameScreen::checkVideo() {
     }
 }
 
-void GameScreen::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<GameScreen>(); });
+void ScreenGame::registerCodeClass() {
+    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenGame>(); });
 }
 
 }  // namespace screens::game
