@@ -6,6 +6,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/HitSender.h"
+#include "runtime/PercentEncode.h"
 #include "runtime/Platform.h"
 
 namespace runtime {
@@ -50,19 +51,7 @@ std::string AnalyticsTracker::clientIdFor(const std::string& deviceId) {
 }
 
 std::string AnalyticsTracker::formEscape(const std::string& text) {
-    static const char* hexDigits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hexDigits[c >> 4];
-            out += hexDigits[c & 15];
-        }
-    }
-    return out;
+    return percentEncode(text, "-_.~");
 }
 
 std::string AnalyticsTracker::hitPayload(const std::string& account, const std::string& clientId,

@@ -2,6 +2,7 @@
 
 #include "runtime/Browser.h"
 #include "runtime/Console.h"
+#include "runtime/PercentEncode.h"
 
 namespace zelk {
 
@@ -36,21 +37,7 @@ std::size_t Share::characterCount(const std::string& text) {
 }
 
 std::string Share::encodeURIComponent(const std::string& text) {
-    static const char* hexDigits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        for (char k : std::string("-_.!~*'()"))
-            if (c == static_cast<unsigned char>(k)) plain = true;
-        if (plain) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hexDigits[c >> 4];
-            out += hexDigits[c & 15];
-        }
-    }
-    return out;
+    return runtime::percentEncode(text, "-_.!~*'()");
 }
 
 std::string Share::tweetLink(const std::string& message, const std::string& hashtags) {
