@@ -12,12 +12,21 @@ struct Ratio {
     std::string label;
     std::string measured;
     std::string floor;
+    // When set, the ratio is this counter of `measured`, a ratio the benchmark made itself (for instance
+    // the median over pairs run in turn); `floor` is then only named.
+    std::string counter;
 };
 std::vector<Ratio>& ratios();
 // Declares a ratio to print after the run: time of `measured` over time of `floor` (benchmark names).
 struct DeclareRatio {
     DeclareRatio(std::string label, std::string measured, std::string floor) {
-        ratios().push_back({std::move(label), std::move(measured), std::move(floor)});
+        ratios().push_back({std::move(label), std::move(measured), std::move(floor), {}});
+    }
+};
+// Declares a ratio that the benchmark `measured` reports itself as its counter `counter`.
+struct DeclareCounterRatio {
+    DeclareCounterRatio(std::string label, std::string measured, std::string floor, std::string counter) {
+        ratios().push_back({std::move(label), std::move(measured), std::move(floor), std::move(counter)});
     }
 };
 

@@ -31,13 +31,19 @@ int mixerLevel(double level) {
     return int(std::lround(clamp01(level) * MIX_MAX_VOLUME));
 }
 
-bool openMixer(std::string& driver, std::string& error) {
+// A chunk of 1024 frames is 23 ms of latency: short enough for a tap to feel direct.
+constexpr int kHeardChunkFrames = 1024;
+// Nobody hears a headless run and its ends come from the clock, so latency does not matter there; what
+// does is that closing the device waits for the mixer's thread to drain about two and a half chunks,
+// which with the heard chunk would add some 60 ms to the end of every scripted run.
+constexpr int kHeadlessChunkFrames = 128;
+
+bool openMixer(std::string& driver, std::string& error, int chunkFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    // A chunk of 1024 frames is 23 ms of latency: short enough for a tap to feel direct.
-    if (Mix_OpenAudioDevice(Audio::SAMPLE_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(Audio::SAMPLE_RATE, AUDIO_S16SYS, 2, chunkFrames, nullptr, 0) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -61,13 +67,13 @@ Audio::Audio(Clock& clock, Output output, Ends ends) : clock_(clock), ends_(ends
     std::string error;
     bool ok = false;
     if (output == Output::Default) {
-        ok = openMixer(driver_, error);
+        ok = openMixer(driver_, error, kHeardChunkFrames);
         if (!ok) console::write("audio: no output device (" + error + "), sound runs on the dummy driver");
     }
     if (!ok) {
         // The dummy driver keeps the mixer running, so the game behaves the same with nothing to hear.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = openMixer(driver_, error);
+        ok = openMixer(driver_, error, output == Output::Dummy ? kHeadlessChunkFrames : kHeardChunkFrames);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!ok) console::write("audio: cannot open the dummy driver either (" + error + "), sound is off");
     }

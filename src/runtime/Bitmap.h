@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "runtime/DisplayObject.h"
 #include "runtime/Image.h"
 
@@ -9,10 +11,25 @@ namespace runtime {
 class Bitmap : public DisplayObject {
   public:
     explicit Bitmap(ImagePtr image = nullptr) : image_(std::move(image)) {}
+    // Art that is read the first time it is drawn or asked for, so the frames and states nobody shows
+    // cost nothing. A known natural size (both sides above 0) answers bounds without reading it.
+    struct Source {
+        std::function<ImagePtr()> load;
+        double width = 0, height = 0;
+    };
+    explicit Bitmap(Source source) : source_(std::move(source)) {}
     std::string kind() const override { return "Bitmap"; }
 
-    const ImagePtr& bitmapData() const { return image_; }
+    const ImagePtr& bitmapData() const {
+        if (source_.load) {
+            auto load = std::move(source_.load);
+            source_ = {};
+            image_ = load();
+        }
+        return image_;
+    }
     void setBitmapData(ImagePtr image) {
+        source_ = {};
         image_ = std::move(image);
         invalidate();
     }
@@ -30,12 +47,16 @@ class Bitmap : public DisplayObject {
     }
 
     Rectangle contentBounds() const override {
-        return image_ ? Rectangle{0, 0, double(image_->width()), double(image_->height())} : Rectangle{};
+        if (source_.load && source_.width > 0 && source_.height > 0)
+            return Rectangle{0, 0, source_.width, source_.height};
+        const ImagePtr& image = bitmapData();
+        return image ? Rectangle{0, 0, double(image->width()), double(image->height())} : Rectangle{};
     }
     void renderContent(RenderContext& ctx, const Matrix& m, double alpha) override;
 
   private:
-    ImagePtr image_;
+    mutable ImagePtr image_;
+    mutable Source source_;
     bool smoothing_ = true;
     bool pixelSnapping_ = true;
 };

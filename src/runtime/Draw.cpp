@@ -13,6 +13,7 @@ void drawInto(Image& target, DisplayObject& object, const Matrix& m) {
     if (!r) return;
     {
         RenderContext ctx(r);
+        ctx.setSoftwareTarget(s);
         ctx.renderNode(object, m, 1.0);
         SDL_RenderPresent(r);
     }

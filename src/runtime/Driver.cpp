@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 #include "runtime/Console.h"
 #include "runtime/DisplayObjectContainer.h"
@@ -252,6 +253,22 @@ Point ScriptDriver::centreOf(const DisplayObject& object, const std::string& pat
     return {b.x + b.width / 2, b.y + b.height / 2};
 }
 
+bool ScriptDriver::isShown(const std::string& path) const {
+    DisplayObjectPtr object;
+    try {
+        object = resolvePath(path);
+    } catch (const ScriptError& e) {
+        // A malformed path never starts to name anything; a missing object may still come.
+        if (std::string_view(e.what()).starts_with("bad path")) throw;
+        return false;
+    }
+    if (!object->stage()) return false;
+    // Shown means a frame would show some of it: fully transparent counts as not yet, as in a fade-in.
+    for (const DisplayObject* p = object.get(); p; p = p->parent())
+        if (!p->visible() || !(p->alpha() > 0)) return false;
+    return true;
+}
+
 Point ScriptDriver::pointerTarget(const Args& args) const {
     expectArgs(args, 1, 2);
     if (args.size() == 2) return {number(args[0]), number(args[1])};
@@ -331,6 +348,26 @@ void ScriptDriver::addBuiltins() {
         if (!image) throw ScriptError("could not draw the stage");
         std::string error;
         if (!image->savePng(args[0], &error)) throw ScriptError("cannot write " + error);
+    });
+    addCommand("wait-until", "wait-until PATH [MS]", [this](const Args& args) {
+        expectArgs(args, 1, 2);
+        double limit = args.size() == 2 ? number(args[1]) : WAIT_UNTIL_DEFAULT_MS;
+        if (limit < 0) throw ScriptError("negative time " + args[1]);
+        if (limit > MAX_WAIT_MS) throw ScriptError(args[1] + " is too long (at most 1000000000 in one wait)");
+        // Whole milliseconds from now, so the moment it stops is the same on every run.
+        for (double waited = 0;; ++waited) {
+            if (isShown(args[0])) return;
+            if (waited >= limit) break;
+            runtime_.advance(1);
+            if (runtime_.quitRequested()) return;
+        }
+        std::string within = args.size() == 2 ? args[1] : std::to_string(int(WAIT_UNTIL_DEFAULT_MS));
+        throw ScriptError(inQuotes(args[0]) + " was not shown within " + within + " ms");
+    });
+    addCommand("draw", "draw", [this](const Args& args) {
+        expectArgs(args, 0, 0);
+        // The frame is drawn as a screenshot draws it, and the pixels are dropped.
+        if (!runtime_.snapshot()) throw ScriptError("could not draw the stage");
     });
     addCommand("dump", "dump [FILE]", [this](const Args& args) {
         expectArgs(args, 0, 1);

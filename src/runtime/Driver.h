@@ -51,6 +51,8 @@ class ScriptDriver {
     static constexpr int EXIT_SCRIPT_ERROR = 2;
     // The longest single `wait`, in milliseconds (about eleven and a half days).
     static constexpr double MAX_WAIT_MS = 1e9;
+    // How long `wait-until` waits when the script gives no limit: a minute of virtual time.
+    static constexpr double WAIT_UNTIL_DEFAULT_MS = 60000;
 
     // `out` receives `dump` without a file (standard output in the program).
     explicit ScriptDriver(Runtime& runtime, std::ostream& out);
@@ -100,6 +102,9 @@ class ScriptDriver {
         Handler handler;
     };
     void addBuiltins();
+    // Whether PATH names an object on the stage that is visible and not fully transparent, it and every
+    // parent; false while there is no such object yet. Throws ScriptError for a malformed path.
+    bool isShown(const std::string& path) const;
     // Stage coordinates from "X Y" or from the centre of "PATH".
     Point pointerTarget(const Args& args) const;
     void report(const std::string& message);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -25,10 +26,6 @@ SDL_Surface* toRgba(SDL_Surface* s) {
     return c;
 }
 }  // namespace
-
-Image::~Image() {
-    if (raster_) SDL_FreeSurface(raster_);
-}
 
 std::shared_ptr<Image> Image::fromSurface(SDL_Surface* surface) {
     surface = toRgba(surface);
@@ -94,23 +91,120 @@ std::shared_ptr<Image> Image::fromSvg(std::string svgText, std::string* error) {
     img->width_ = img->raster_->w;
     img->height_ = img->raster_->h;
     img->rasterId_ = nextRasterId();
+    img->rasterisations_ = 1;
     return img;
 }
 
-SDL_Surface* Image::surfaceFor(int pixelWidth, int pixelHeight) {
-    if (svg_.empty() || !raster_) return raster_;
-    // Very large requests are capped: beyond this the art cannot look any sharper on a screen.
-    pixelWidth = std::clamp(pixelWidth, 1, 8192);
-    pixelHeight = std::clamp(pixelHeight, 1, 8192);
-    if (raster_->w == pixelWidth && raster_->h == pixelHeight) return raster_;
+namespace {
+// Size steps of a moving vector: a quarter octave apart, so the renderer never shrinks a raster by more
+// than about a fifth to draw it.
+constexpr double kLadderStepsPerOctave = 4;
+// A kept raster serves a moving vector while it is no more than this much larger along the art's main
+// axis: bilinear shrinking by up to a third still reads as smooth in motion.
+constexpr double kNearbyLargest = 1.5;
+// Room for floating point when sizes are compared as scales.
+constexpr double kScaleSlack = 1e-6;
+
+int ceilSize(double v) {
+    return std::clamp(int(std::ceil(v - 1e-4)), 1, Image::kMaxRasterSide);
+}
+}  // namespace
+
+Image::~Image() {
+    if (raster_) SDL_FreeSurface(raster_);
+    for (auto& r : sized_) SDL_FreeSurface(r.surface);
+}
+
+SDL_Surface* Image::rasteriseSvg(int requestW, int requestH) {
     SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
-    SDL_Surface* s = toRgba(IMG_LoadSizedSVG_RW(rw, pixelWidth, pixelHeight));
+    SDL_Surface* s = toRgba(IMG_LoadSizedSVG_RW(rw, requestW, requestH));
     SDL_RWclose(rw);
-    if (!s) return raster_;
-    SDL_FreeSurface(raster_);
-    raster_ = s;
-    rasterId_ = nextRasterId();
-    return raster_;
+    ++rasterisations_;
+    return s;
+}
+
+SDL_Surface* Image::rasteriseExact(int pixelWidth, int pixelHeight) {
+    // The SVG keeps its proportions; a size that keeps them too comes out exact.
+    SDL_Surface* s = rasteriseSvg(pixelWidth, pixelHeight);
+    if (!s || (s->w == pixelWidth && s->h == pixelHeight)) return s;
+    if (s->w < pixelWidth || s->h < pixelHeight) {
+        // Stretched art: rasterise at the larger of the two scales, so no axis is blown up, then shrink
+        // the other axis once here rather than in every frame's copy.
+        double u = std::max(double(pixelWidth) / width_, double(pixelHeight) / height_);
+        SDL_FreeSurface(s);
+        s = rasteriseSvg(ceilSize(width_ * u) + 1, ceilSize(height_ * u) + 1);
+        if (!s) return nullptr;
+    }
+    SDL_Surface* exact =
+        SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!exact || SDL_SoftStretchLinear(s, nullptr, exact, nullptr) != 0) {
+        if (exact) SDL_FreeSurface(exact);
+        return s;  // a raster of nearly the size still draws, only scaled by the renderer
+    }
+    SDL_FreeSurface(s);
+    return exact;
+}
+
+Image::Raster Image::use(std::size_t index) {
+    std::rotate(sized_.begin(), sized_.begin() + std::ptrdiff_t(index),
+                sized_.begin() + std::ptrdiff_t(index) + 1);
+    return {sized_.front().surface, sized_.front().id};
+}
+
+Image::Raster Image::keep(int wantW, int wantH, SDL_Surface* surface) {
+    if (!surface) return {raster_, rasterId_};
+    if (sized_.size() >= kMaxSizedRasters) {
+        SDL_FreeSurface(sized_.back().surface);
+        sized_.pop_back();
+    }
+    sized_.insert(sized_.begin(), SizedRaster{wantW, wantH, surface, nextRasterId()});
+    return {surface, sized_.front().id};
+}
+
+Image::Raster Image::rasterFor(int pixelWidth, int pixelHeight, RasterFit fit) {
+    if (svg_.empty() || !raster_) return {raster_, rasterId_};
+    // Very large requests are capped: beyond this the art cannot look any sharper on a screen.
+    pixelWidth = std::clamp(pixelWidth, 1, kMaxRasterSide);
+    pixelHeight = std::clamp(pixelHeight, 1, kMaxRasterSide);
+    if (raster_->w == pixelWidth && raster_->h == pixelHeight) return {raster_, rasterId_};
+    for (std::size_t i = 0; i < sized_.size(); ++i)
+        if (sized_[i].wantW == pixelWidth && sized_[i].wantH == pixelHeight) return use(i);
+    if (fit == RasterFit::Exact)
+        return keep(pixelWidth, pixelHeight, rasteriseExact(pixelWidth, pixelHeight));
+
+    // Nearby: the smallest kept raster that covers both axes without being far larger along the main one.
+    const double needX = double(pixelWidth) / width_, needY = double(pixelHeight) / height_;
+    const bool mainIsX = needX >= needY;
+    auto stretch = [&](const SDL_Surface* s) -> double {
+        double sx = double(s->w) / width_, sy = double(s->h) / height_;
+        if (sx < needX * (1 - kScaleSlack) || sy < needY * (1 - kScaleSlack)) return 0;  // would blow up
+        return mainIsX ? sx / needX : sy / needY;
+    };
+    double best = stretch(raster_);
+    int bestIndex = best > 0 && best <= kNearbyLargest ? -1 : -2;
+    for (std::size_t i = 0; i < sized_.size(); ++i) {
+        double r = stretch(sized_[i].surface);
+        if (r > 0 && r <= kNearbyLargest && (bestIndex == -2 || r < best)) {
+            best = r;
+            bestIndex = int(i);
+        }
+    }
+    if (bestIndex == -1) return {raster_, rasterId_};
+    if (bestIndex >= 0) return use(std::size_t(bestIndex));
+    // None: the next step up the ladder, in the art's own proportions.
+    double u = std::max(needX, needY);
+    u = std::pow(2.0, std::ceil(std::log2(u) * kLadderStepsPerOctave - kScaleSlack) / kLadderStepsPerOctave);
+    int stepW = ceilSize(width_ * u), stepH = ceilSize(height_ * u);
+    for (std::size_t i = 0; i < sized_.size(); ++i)
+        if (sized_[i].wantW == stepW && sized_[i].wantH == stepH) return use(i);
+    return keep(stepW, stepH, rasteriseSvg(stepW, stepH));
+}
+
+bool Image::holdsRaster(std::uint64_t id) const {
+    if (id == rasterId_) return raster_ != nullptr;
+    for (auto& r : sized_)
+        if (r.id == id) return true;
+    return false;
 }
 
 void Image::markChanged() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -33,13 +34,41 @@ class Image : public std::enable_shared_from_this<Image> {
     int height() const { return height_; }
     bool isVector() const { return !svg_.empty(); }
 
-    // Pixels to draw at the given size in device pixels. Rasters ignore the size; vectors rasterise at
-    // it (cached until a different size is asked for).
-    SDL_Surface* surfaceFor(int pixelWidth, int pixelHeight);
+    // One raster of the image and the id that names it: a renderer uploads a raster once per id.
+    struct Raster {
+        SDL_Surface* surface = nullptr;
+        std::uint64_t id = 0;
+    };
+    // How closely a vector raster must match the size asked for.
+    enum class RasterFit {
+        // Exactly the pixel size asked for: crisp, and drawn as a plain copy.
+        Exact,
+        // Art whose size changes every frame (a scale tween): any kept raster that covers the size and is
+        // not much larger, else one on a ladder of size steps, so a tween rasterises a few times, not
+        // every frame. The renderer scales it the rest of the way.
+        Nearby,
+    };
+    // Pixels to draw at the given size in device pixels. Rasters ignore the size and fit. Vectors keep
+    // their natural-size raster plus up to kMaxSizedRasters others, the least recently used going first.
+    Raster rasterFor(int pixelWidth, int pixelHeight, RasterFit fit = RasterFit::Exact);
+    SDL_Surface* surfaceFor(int pixelWidth, int pixelHeight) {
+        return rasterFor(pixelWidth, pixelHeight).surface;
+    }
     // The raster itself (vectors: at natural size).
-    SDL_Surface* surface() { return surfaceFor(width_, height_); }
-    // Changes with every new raster, so renderers know when to upload again.
+    SDL_Surface* surface() { return raster_; }
+    // The natural raster's id; it changes with markChanged(), so renderers know when to upload again.
     std::uint64_t rasterId() const { return rasterId_; }
+    // Whether a raster of this id is still kept (a renderer drops its copies of the others).
+    bool holdsRaster(std::uint64_t id) const;
+
+    // Sized rasters a vector keeps besides its natural one. With every side capped at kMaxRasterSide
+    // (and in practice by the screen), an image holds at most five rasters.
+    static constexpr std::size_t kMaxSizedRasters = 4;
+    static constexpr int kMaxRasterSide = 8192;
+    std::size_t sizedRasterCount() const { return sized_.size(); }
+    // How many times this image's SVG was rasterised since it was made, its first raster included.
+    std::uint64_t rasterisations() const { return rasterisations_; }
+
     // Call after writing into surface() pixels directly.
     void markChanged();
     // Sets every pixel of the raster to one RGBA colour, 0xRRGGBBAA.
@@ -53,8 +82,22 @@ class Image : public std::enable_shared_from_this<Image> {
     bool savePng(const std::string& path, std::string* error = nullptr);
 
   private:
+    // A vector raster kept for one size; `wantW` x `wantH` is the size it was made for, the surface may
+    // be larger by a pixel (ladder steps keep the art's own proportions).
+    struct SizedRaster {
+        int wantW = 0, wantH = 0;
+        SDL_Surface* surface = nullptr;
+        std::uint64_t id = 0;
+    };
     Image() = default;
+    SDL_Surface* rasteriseSvg(int requestW, int requestH);
+    SDL_Surface* rasteriseExact(int pixelWidth, int pixelHeight);
+    Raster keep(int wantW, int wantH, SDL_Surface* surface);
+    Raster use(std::size_t index);
+
     SDL_Surface* raster_ = nullptr;
+    std::vector<SizedRaster> sized_;  // most recently used first
+    std::uint64_t rasterisations_ = 0;
     std::string svg_;
     int width_ = 0, height_ = 0;
     std::uint64_t rasterId_ = 0;

@@ -1,6 +1,8 @@
 #include "runtime/Library.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +88,48 @@ void drawShapes(Graphics& g, pugi::xml_node node) {
         }
         g.endFill();
     }
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The natural size an SVG declares on its root element, as plain numbers (optionally in px), which is the
+// size it is rasterised at; {0, 0} when the file does not say it that plainly.
+std::pair<double, double> svgDeclaredSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {0, 0};
+    std::string head(4096, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(std::size_t(in.gcount()));
+    std::size_t open = head.find("<svg");
+    if (open == std::string::npos) return {0, 0};
+    std::size_t close = head.find('>', open);
+    if (close == std::string::npos) return {0, 0};
+    std::string tag = head.substr(open, close - open);
+    auto attribute = [&](const std::string& name) -> double {
+        std::size_t at = 0;
+        while ((at = tag.find(name + "=\"", at)) != std::string::npos) {
+            // A whole attribute name: "stroke-width" is not "width".
+            if (at > 0 && !isSpace(tag[at - 1])) {
+                at += name.size();
+                continue;
+            }
+            std::size_t start = at + name.size() + 2, end = tag.find('"', start);
+            if (end == std::string::npos) return 0;
+            std::string value = tag.substr(start, end - start);
+            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0)
+                value.resize(value.size() - 2);
+            double v = 0;
+            auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (ec != std::errc() || p != value.data() + value.size() || !(v > 0) || v > 1e6) return 0;
+            // The raster of the natural size is whole pixels, rounded up.
+            return std::ceil(v);
+        }
+        return 0;
+    };
+    double w = attribute("width"), h = attribute("height");
+    return w > 0 && h > 0 ? std::pair{w, h} : std::pair{0.0, 0.0};
 }
 
 bool isChildElement(const std::string& n) {
@@ -183,9 +227,28 @@ ImagePtr AssetPackage::art(const std::string& src) const {
     if (!it->second) {
         std::string why;
         it->second = Image::loadFile(folder_ + src, &why);
-        if (!it->second) console::write("AssetPackage: " + why);
+        if (!it->second) console::write("AssetPackage: " + src + ": " + why);
     }
     return it->second;
+}
+
+Bitmap::Source AssetPackage::artSource(const std::string& src) const {
+    auto it = art_.find(src);
+    if (it == art_.end()) return {};
+    if (it->second) {
+        ImagePtr image = it->second;
+        return {[image] { return image; }, double(image->width()), double(image->height())};
+    }
+    auto size = artSize_.find(src);
+    if (size == artSize_.end()) {
+        std::string ext = std::filesystem::path(src).extension().string();
+        for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        size =
+            artSize_.emplace(src, ext == ".svg" ? svgDeclaredSize(folder_ + src) : std::pair{0.0, 0.0}).first;
+    }
+    // The bitmap keeps the package (and its cache of images) alive until it has read its art.
+    return {[pkg = shared_from_this(), src] { return pkg->art(src); }, size->second.first,
+            size->second.second};
 }
 
 std::vector<std::string> AssetPackage::linkages() const {
@@ -297,12 +360,15 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         if (!node.attribute("playing").as_bool(false)) mc->stop();
         obj = mc;
     } else if (kind == "bitmap") {
-        auto b = std::make_shared<Bitmap>(pkg.art(node.attribute("src").as_string()));
+        auto b = std::make_shared<Bitmap>(pkg.artSource(node.attribute("src").as_string()));
         b->setSmoothing(node.attribute("smoothing").as_bool(true));
-        if (node.attribute("width") && node.attribute("height") && b->bitmapData()) {
+        if (node.attribute("width") && node.attribute("height")) {
             // Art drawn at one size and placed at another keeps its look: the bitmap is scaled.
-            b->setScaleX(node.attribute("width").as_double() / b->bitmapData()->width());
-            b->setScaleY(node.attribute("height").as_double() / b->bitmapData()->height());
+            Rectangle natural = b->contentBounds();
+            if (natural.width > 0 && natural.height > 0) {
+                b->setScaleX(node.attribute("width").as_double() / natural.width);
+                b->setScaleY(node.attribute("height").as_double() / natural.height);
+            }
         }
         obj = b;
     } else if (kind == "shape") {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Bitmap.h"
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/Image.h"
 
@@ -18,7 +19,7 @@ class MovieClip;
 
 // One asset package: a folder under assets/ whose library.xml declares visual classes by linkage name.
 // docs/assets.md describes the format.
-class AssetPackage {
+class AssetPackage : public std::enable_shared_from_this<AssetPackage> {
   public:
     // Reads `folder`/library.xml and the art it names. Null, with the reason in `error`, when the
     // library is missing or malformed or names art that cannot be read.
@@ -52,7 +53,11 @@ class AssetPackage {
     std::set<std::string> code_;
     // The image of one art path, read on first use; null (and a console line) when it cannot be read.
     ImagePtr art(const std::string& src) const;
-    mutable std::map<std::string, ImagePtr> art_;  // by src path
+    // The same for a bitmap to read when it is first drawn or measured, with the art's natural size when
+    // the file tells it cheaply (an SVG's own width and height), so laying it out reads nothing else.
+    Bitmap::Source artSource(const std::string& src) const;
+    mutable std::map<std::string, ImagePtr> art_;                       // by src path
+    mutable std::map<std::string, std::pair<double, double>> artSize_;  // natural sizes read so far
 };
 
 using AssetPackagePtr = std::shared_ptr<AssetPackage>;

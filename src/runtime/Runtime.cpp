@@ -93,7 +93,7 @@ void Runtime::runFrame() {
     ++frames_;
     stage_->enterFrame();
     tweens_.update(clock_.now());
-    if (stage_->dirty()) {
+    if (stage_->dirty() || backend_->wantsRedraw()) {
         backend_->present(*stage_);
         stage_->clearDirty();
         ++drawn_;
@@ -101,7 +101,8 @@ void Runtime::runFrame() {
 }
 
 bool Runtime::needsFrames() const {
-    return stage_->dirty() || tweens_.active() || stage_->hasPlayingClips() || anyEnterFrameListener(*stage_);
+    return stage_->dirty() || backend_->wantsRedraw() || tweens_.active() || stage_->hasPlayingClips() ||
+           anyEnterFrameListener(*stage_);
 }
 
 ImagePtr Runtime::snapshot() {

@@ -64,6 +64,7 @@ void sendEnterFrame(DisplayObject& node, std::vector<std::shared_ptr<DisplayObje
 }  // namespace
 
 void Stage::enterFrame() {
+    ++frameNumber_;
     // Advance clips first (frame code runs here), then tell frame listeners.
     auto clips = playing_;
     std::vector<std::shared_ptr<DisplayObject>> alive;

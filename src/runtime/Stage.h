@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ class Stage : public Sprite {
     bool hasPlayingClips() const { return !playing_.empty(); }
     // Sends "enterFrame" to every listener and advances the playing clips.
     void enterFrame();
+    // Display frames run so far (each enterFrame() counts one), drawn or not.
+    std::uint64_t frameNumber() const { return frameNumber_; }
 
   private:
     int width_;
@@ -86,6 +89,7 @@ class Stage : public Sprite {
     std::string inputMode_ = "none";
     std::string orientation_ = StageOrientation::ROTATED_LEFT;
     bool dirty_ = true;
+    std::uint64_t frameNumber_ = 0;
     std::vector<MovieClip*> playing_;
 };
 

@@ -364,6 +364,16 @@ TEST_F(DriverTest, ScriptFaultsStopWithTheLineAndExitCode2) {
         {"activate now", 1, "activate: expects no arguments, got 1"},
         {"wait 5\nwait 5\ndeactivate please", 3, "deactivate: expects no arguments"},
         {"quit now", 1, "quit: expects no arguments"},
+        {"wait-until", 1, "wait-until: expects 1 or 2 arguments, got 0 (usage: wait-until PATH [MS])"},
+        {"wait-until left 10 20", 1, "wait-until: expects 1 or 2 arguments, got 3"},
+        {"wait-until left soon", 1, "wait-until: 'soon' is not a number"},
+        {"wait-until left -5", 1, "wait-until: negative time -5"},
+        {"wait-until left 2000000000", 1, "wait-until: 2000000000 is too long"},
+        {"wait-until panel//button", 1, "wait-until: bad path 'panel//button'"},
+        {"wait-until nope 50", 1, "wait-until: 'nope' was not shown within 50 ms"},
+        {"wait-until hidden/inner 50", 1, "wait-until: 'hidden/inner' was not shown within 50 ms"},
+        {"wait-until loose 50", 1, "wait-until: 'loose' was not shown within 50 ms"},
+        {"draw now", 1, "draw: expects no arguments, got 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -376,6 +386,93 @@ TEST_F(DriverTest, ScriptFaultsStopWithTheLineAndExitCode2) {
         EXPECT_THAT(lastConsoleLine(), HasSubstr(c.message));
     }
     EXPECT_EQ(out.str(), "");
+}
+
+TEST(Driver, WaitUntilStopsAtTheFirstMillisecondThePathIsShown) {
+    console::setEcho(false);
+    struct Case {
+        std::string name;
+        std::string script;
+        double wall;  // when the script ends
+    };
+    // "late" joins the stage at 250 ms inside "cover", which stays hidden until 400 ms; "early" is on the
+    // stage from the start; "faded" is fully transparent until its fade-in starts at 120 ms.
+    const std::vector<Case> cases = {
+        {"already shown", "wait-until early", 0},
+        {"already shown, later in the script", "wait 30.5\nwait-until early", 30.5},
+        {"waits for the object to appear and its parent to show", "wait-until cover/late", 400},
+        {"the parent alone shows earlier", "wait-until cover", 400},
+        {"from a fractional start, in whole milliseconds", "wait 0.5\nwait-until cover/late", 400.5},
+        {"a limit that is long enough", "wait-until cover/late 400", 400},
+        {"the commands after it run", "wait-until cover/late\nwait 100", 500},
+        {"a fully transparent object is not shown yet", "wait-until faded", 120},
+        {"nor is what lies in a transparent parent", "wait-until faded/inner", 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime rt(Runtime::Options{.headless = true, .width = 960, .height = 600});
+        std::ostringstream out;
+        ScriptDriver driver(rt, out);
+        rt.stage().addChild(box("early", 0, 0, 10, 10));
+        auto cover = make<Sprite>("cover");
+        cover->setVisible(false);
+        rt.stage().addChild(cover);
+        TimerHandle add = rt.clock().setTimeout(250, [&] { cover->addChild(box("late", 0, 0, 10, 10)); });
+        TimerHandle show = rt.clock().setTimeout(400, [&] { cover->setVisible(true); });
+        auto faded = box("faded", 0, 0, 10, 10);
+        faded->addChild(box("inner", 0, 0, 5, 5));
+        faded->setAlpha(0);
+        rt.stage().addChild(faded);
+        TimerHandle fade = rt.clock().setTimeout(120, [&] { faded->setAlpha(0.05); });
+        std::istringstream in(c.script);
+        EXPECT_EQ(driver.run(in, "test.txt"), 0) << console::lines().back();
+        EXPECT_DOUBLE_EQ(rt.wallTime(), c.wall);
+    }
+}
+
+TEST_F(DriverTest, WaitUntilGivesUpAtItsLimitAndReadsPathsThroughTheirResolver) {
+    // A resolver that knows nothing yet, as the screen groups' does before the first screen.
+    bool ready = false;
+    auto panel = box("panel", 0, 0, 10, 10);
+    driver.setPrefixResolver([&](const std::string&, std::span<const std::string>) -> DisplayObjectPtr {
+        if (!ready) throw ScriptError("screen group 'screens' shows no screen");
+        return panel;
+    });
+    EXPECT_EQ(run("wait-until screens: 120\nwait 1000"), ScriptDriver::EXIT_SCRIPT_ERROR);
+    EXPECT_DOUBLE_EQ(rt.wallTime(), 120);
+    EXPECT_EQ(lastConsoleLine(), "test.txt:1: wait-until: 'screens:' was not shown within 120 ms");
+
+    TimerHandle later = rt.clock().setTimeout(80, [&] {
+        ready = true;
+        rt.stage().addChild(panel);
+    });
+    EXPECT_EQ(run("wait-until screens:"), 0) << lastConsoleLine();
+    EXPECT_DOUBLE_EQ(rt.wallTime(), 200);
+
+    // No limit given: a minute.
+    EXPECT_EQ(run("wait-until nowhere"), ScriptDriver::EXIT_SCRIPT_ERROR);
+    EXPECT_DOUBLE_EQ(rt.wallTime(), 200 + ScriptDriver::WAIT_UNTIL_DEFAULT_MS);
+    EXPECT_EQ(lastConsoleLine(), "test.txt:1: wait-until: 'nowhere' was not shown within 60000 ms");
+}
+
+// Counts the times the renderer draws it.
+class DrawCounter : public DisplayObject {
+  public:
+    std::string kind() const override { return "DrawCounter"; }
+    void renderContent(RenderContext&, const Matrix&, double) override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(DriverTest, DrawRendersTheStageAndWritesNothing) {
+    auto counter = std::make_shared<DrawCounter>();
+    rt.stage().addChild(counter);
+    // Headless frames are not drawn by themselves: only draw (and screenshot) draw them.
+    ASSERT_EQ(run("wait 100"), 0);
+    EXPECT_EQ(counter->draws, 0);
+    ASSERT_EQ(run("draw\ndraw"), 0) << lastConsoleLine();
+    EXPECT_EQ(counter->draws, 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_DOUBLE_EQ(rt.wallTime(), 100);
 }
 
 TEST_F(DriverTest, AnExceptionFromTheGameStopsWithExitCode1) {

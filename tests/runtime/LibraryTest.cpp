@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "runtime/Bitmap.h"
+#include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Runtime.h"
@@ -142,4 +143,86 @@ TEST_F(Library, InstanceLoopsStopInsteadOfRecursingForever) {
     auto obj = ClassSpace::main().create("loop");
     ASSERT_TRUE(obj);
     EXPECT_TRUE(obj->getChildByName("me"));
+}
+
+// Art is read when it is first drawn or measured: a clip's other frames and a button's other states cost
+// nothing until they are shown, and a fault in their file shows up then.
+TEST_F(Library, ArtIsReadWhenItIsFirstDrawn) {
+    console::setEcho(false);
+    console::clear();
+    std::ofstream(dir / "art" / "broken.svg") << "not a picture";
+    auto pkg = package(R"(<library>
+      <class linkage="lamp" frames="2">
+        <bitmap name="lit" src="art/dot.svg" frames="1"/>
+        <bitmap name="off" src="art/broken.svg" frames="2"/>
+      </class></library>)");
+    ASSERT_TRUE(pkg);
+    ClassSpace::main().addPackage(pkg);
+    auto lamp = ClassSpace::main().create("lamp");
+    ASSERT_TRUE(lamp);
+    rt.stage().addChild(lamp);
+    auto artLines = [] {
+        int n = 0;
+        for (auto& line : console::lines()) n += line.find("broken.svg") != std::string::npos;
+        return n;
+    };
+    rt.snapshot();
+    EXPECT_EQ(artLines(), 0) << "the second frame's art was read before the frame was shown";
+
+    // Once built, a clip draws its art even after the package left the class space.
+    ClassSpace::main().clear();
+    pkg.reset();
+    lamp->gotoAndStop(2);
+    rt.snapshot();
+    EXPECT_EQ(artLines(), 1);
+    auto off = lamp->getChild<Bitmap>("off");
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->bitmapData(), nullptr);
+    lamp->gotoAndStop(1);
+    auto lit = lamp->getChild<Bitmap>("lit");
+    ASSERT_TRUE(lit);
+    ASSERT_TRUE(lit->bitmapData());
+    EXPECT_EQ(lit->bitmapData()->width(), 8);
+}
+
+// A bitmap laid out before its art is read takes the size the art turns out to have, however the SVG
+// states it; sizes it does not state plainly are read from the art itself.
+TEST_F(Library, ArtLaidOutBeforeItIsReadHasItsRealSize) {
+    struct Case {
+        const char* root;  // attributes of the <svg> element
+    } cases[] = {
+        {R"(width="8" height="8")"},
+        {R"(width="10.5px" height="4")"},
+        {R"(stroke-width="3" width="12" height="6" viewBox="0 0 24 12")"},
+        {R"(viewBox="0 0 30 10")"},
+        {R"(width = "16" height = "8")"},
+        {R"(width="2cm" height="1cm")"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        std::ofstream(dir / "art" / "shape.svg")
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" " << c.root
+            << R"(><rect width="100%" height="100%" fill="#0f0"/></svg>)";
+        auto pkg = package(R"(<library><class linkage="pic">
+            <bitmap name="scaled" src="art/shape.svg" width="40" height="20"/>
+            <bitmap name="plain" src="art/shape.svg" x="50"/></class></library>)");
+        ASSERT_TRUE(pkg);
+        ClassSpace::main().clear();
+        ClassSpace::main().addPackage(pkg);
+        auto pic = ClassSpace::main().create("pic");
+        ASSERT_TRUE(pic);
+        auto scaled = pic->getChild<Bitmap>("scaled");
+        auto plain = pic->getChild<Bitmap>("plain");
+        ASSERT_TRUE(scaled && plain);
+        // Measured first, read afterwards: both must agree with the art as read.
+        double scaleX = scaled->scaleX(), scaleY = scaled->scaleY();
+        Rectangle bounds = plain->getBounds(pic.get());
+        ImagePtr art = plain->bitmapData();
+        ASSERT_TRUE(art);
+        EXPECT_DOUBLE_EQ(scaleX, 40.0 / art->width());
+        EXPECT_DOUBLE_EQ(scaleY, 20.0 / art->height());
+        EXPECT_DOUBLE_EQ(bounds.width, art->width());
+        EXPECT_DOUBLE_EQ(bounds.height, art->height());
+        EXPECT_DOUBLE_EQ(plain->getBounds(pic.get()).width, bounds.width);
+    }
 }

@@ -20,6 +20,9 @@ class Backend {
     // Waits up to `timeoutMs` for input or window events and hands them to the runtime.
     virtual void pumpEvents(Runtime& runtime, double timeoutMs) = 0;
     virtual void setHandCursor(bool) {}
+    // Whether the next frame should be drawn even if nothing changed (art shown from a stand-in raster
+    // while it moved, now due crisp).
+    virtual bool wantsRedraw() const { return false; }
 
     static std::unique_ptr<Backend> createHeadless(int width, int height);
     static std::unique_ptr<Backend> createWindow(int width, int height, bool vsync);

@@ -18,6 +18,7 @@ class HeadlessBackend : public Backend {
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (!renderer_) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
         ctx_ = std::make_unique<RenderContext>(renderer_);
+        ctx_->setSoftwareTarget(surface_);
     }
     ~HeadlessBackend() override {
         ctx_.reset();
@@ -48,6 +49,7 @@ class HeadlessBackend : public Backend {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ctx_ = std::make_unique<RenderContext>(renderer_);
+        ctx_->setSoftwareTarget(surface_);
     }
 
     SDL_Surface* surface_ = nullptr;

@@ -82,6 +82,8 @@ class WindowBackend : public Backend {
         return img;
     }
 
+    bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
+
     void setHandCursor(bool on) override {
         if (on != handShown_) {
             handShown_ = on;

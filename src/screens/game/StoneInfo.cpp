@@ -18,8 +18,12 @@ void StoneInfo::setRockItem(const std::shared_ptr<RockItem>& rock) {
     rock_ = rock;
     if (auto name = getChild<zelk::BitmapText>("txtName"))
         name->setText(::utils::info::GameData::currentRock.child_value("name"));
-    if (auto coins = getChild<zelk::BitmapText>("txtCoins"))
-        coins->setText("$" + zelk::getNumberWithPoints(rock ? rock->money() : 0));
+    if (auto coins = getChild<zelk::BitmapText>("txtCoins")) {
+        // Appended rather than "$" + text: GCC 12 warns falsely about the overlap of the latter at -O2.
+        std::string value = "$";
+        value += zelk::getNumberWithPoints(rock ? rock->money() : 0);
+        coins->setText(value);
+    }
     if (!rock) return;
     hitpoints_ = rock->addEventListener(RockItem::HITPOINTS, [this](runtime::Event&) { updateBar(); });
     updateBar();

@@ -1,0 +1,146 @@
+// Starting the program, measured from outside as a player meets it: from fork and exec to the end of a
+// headless run that stops as soon as the game screen is drawn, against a bare SDL program that creates
+// the same software renderer and presents one frame. The two run in turn, pair after pair, so a busy
+// machine slows both alike; the ratio is the median of the pairs' ratios.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "BenchRatios.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+
+struct ProcessRun {
+    int exitCode = -1;  // -1 when it did not start or ended on a signal
+    double wallMs = 0;
+    double cpuMs = 0;  // user and system time of the process and its threads
+};
+
+// Runs `argv` with its standard streams on /dev/null and waits for it.
+ProcessRun runProcess(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessRun run;
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A folder of this benchmark's own under the temporary folder, removed with everything in it.
+struct TempFolder {
+    fs::path path;
+    explicit TempFolder(const std::string& stem) {
+        std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+// What the game's side runs. 0 stops at the end of the load chain: the files arrive on the program clock,
+// so `wait 0` runs their completions, the whole chain to the main screen (the dump's startup phase is then
+// assetsLoaded). 1 goes on until the game screen's mining area shows on the stage (the first frame of its
+// fade-in) and draws that frame, as the window would.
+const char* const kScripts[] = {
+    "wait 0\nquit\n",
+    "wait-until screens:gameContent 10000\ndraw\nquit\n",
+};
+
+void BM_ProcessStart(benchmark::State& state, int which) {
+    TempFolder work("delvora-start-bench");
+    fs::path script = work.path / "start.txt";
+    std::ofstream(script) << kScripts[which];
+    const std::vector<std::string> bare = {DELVORA_BARE_FRAME_BINARY};
+    // DELVORA_BENCH_GAME names another build of the game to time instead (an older one, to compare).
+    const char* other = std::getenv("DELVORA_BENCH_GAME");
+    const std::string binary = other && *other ? other : DELVORA_BINARY;
+    // Every game run starts from a new game, as a first start does: a data folder of its own.
+    auto game = [&] {
+        TempFolder data("delvora-start-data");
+        return runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
+                           "--data-dir", data.path.string()});
+    };
+    // The first runs fill the file cache for both; they are not counted.
+    for (int i = 0; i < 2; ++i) {
+        runProcess(bare);
+        game();
+    }
+    std::vector<double> bareMs, gameMs, ratios, bareCpu, gameCpu;
+    for (auto _ : state) {
+        // Who goes first changes every pair, so neither always follows the other's cache effects.
+        bool bareFirst = bareMs.size() % 2 == 0;
+        ProcessRun b, g;
+        if (bareFirst) b = runProcess(bare);
+        g = game();
+        if (!bareFirst) b = runProcess(bare);
+        if (b.exitCode != 0 || g.exitCode != 0) {
+            state.SkipWithError(b.exitCode != 0 ? "the bare program failed" : "the game's start failed");
+            break;
+        }
+        state.SetIterationTime(g.wallMs / 1000);
+        bareMs.push_back(b.wallMs);
+        gameMs.push_back(g.wallMs);
+        ratios.push_back(g.wallMs / b.wallMs);
+        bareCpu.push_back(b.cpuMs);
+        gameCpu.push_back(g.cpuMs);
+    }
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["game_ms"] = median(gameMs);
+    state.counters["bare_cpu_ms"] = median(bareCpu);
+    state.counters["game_cpu_ms"] = median(gameCpu);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreen, 1)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessStart, toEndOfLoadChain, 0)
+    ->UseManualTime()
+    ->Iterations(41)
+    ->Unit(benchmark::kMillisecond);
+
+bench::DeclareCounterRatio toScreen("process start to game screen shown vs bare SDL frame (median)",
+                                    "BM_ProcessStart/toGameScreen", "delvora_bare_frame", "ratio");
+bench::DeclareCounterRatio toLoadChain("process start to end of load chain vs bare SDL frame (median)",
+                                       "BM_ProcessStart/toEndOfLoadChain", "delvora_bare_frame", "ratio");
+}  // namespace

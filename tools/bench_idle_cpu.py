@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""CPU time of the idle game screen in a real window, against a loop that draws 60 frames a second.
+
+Starts a virtual X display (Xvfb), opens the game's window on it with a returning player's save (the game
+screen with no alert over it), leaves it alone (no input, no video ready: only the game's timers run) and
+reads the CPU time of the process and all its threads over the measured span. The floor is
+delvora_bare_frame --window: the same kind of window and renderer, drawing a full-screen texture 60 times
+a second. The game draws only what changes, so the ratio should stay far below 1 (the target is 5%).
+
+The game is measured twice: with the audio driver SDL picks on this machine, and with
+SDL_AUDIODRIVER=dummy (no sound device: the mixer's thread still runs).
+
+    tools/bench_idle_cpu.py                   # 60 s each, binaries from build/release
+    tools/bench_idle_cpu.py --seconds 10      # a quick run
+    tools/bench_idle_cpu.py --build build/dev --first-start
+
+Needs Xvfb (Debian: apt-get install xvfb). Every process it starts it ends itself, by its id.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_by_thread(pid):
+    """CPU time (user and system) of each thread the process has now, in seconds, by thread id; None
+    when the process is gone."""
+    threads = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return None
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            ticks = (int(fields[11]) + int(fields[12])) / TICKS
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    seconds = int(f.read().split()[0]) / 1e9  # nanoseconds on the CPU
+            except FileNotFoundError:
+                seconds = ticks  # kernels without schedstat: 10 ms steps
+            threads[tid] = (name, seconds)
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended just now
+    return threads
+
+
+def spent(before, after):
+    """CPU seconds between two readings, in total and by thread name (threads of one name together)."""
+    by_name = {}
+    for tid, (name, seconds) in after.items():
+        earlier = before.get(tid, (name, 0.0))[1]
+        # Numbered worker threads ("llvmpipe-3") count as one kind.
+        kind = name.rstrip("0123456789").rstrip("-:$") or name
+        by_name[kind] = by_name.get(kind, 0.0) + seconds - earlier
+    return sum(by_name.values()), by_name
+
+
+def stop(proc, grace=5):
+    """Ends a process this tool started: SIGTERM (the game saves and closes), then SIGKILL."""
+    if proc.poll() is not None:
+        return
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def start_display():
+    """Starts Xvfb on a free display number; returns (process, ':N')."""
+    if not shutil.which("Xvfb"):
+        sys.exit("bench_idle_cpu: Xvfb is not installed (Debian: apt-get install xvfb)")
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as r:
+        while not number.endswith(b"\n"):
+            chunk = r.read(1)
+            if not chunk:
+                stop(proc)
+                sys.exit("bench_idle_cpu: Xvfb did not start")
+            number += chunk
+    return proc, ":" + number.decode().strip()
+
+
+def measure(name, cmd, env, settle, seconds):
+    """Starts `cmd`, waits `settle` s for it to come to rest, then returns its CPU seconds over `seconds`."""
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        time.sleep(settle)
+        before = cpu_by_thread(proc.pid)
+        time.sleep(seconds)
+        after = cpu_by_thread(proc.pid)
+        if proc.poll() is not None or before is None or after is None:
+            out = proc.stdout.read() if proc.stdout else ""
+            sys.exit(f"bench_idle_cpu: {name} ended early (exit {proc.returncode}):\n{out[-2000:]}")
+    finally:
+        stop(proc)
+    output = proc.stdout.read() if proc.stdout else ""
+    return spent(before, after) + (output,)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--seconds", type=float, default=60, help="length of each measured span (60)")
+    parser.add_argument("--settle", type=float, default=5,
+                        help="seconds each program runs before the span starts: start-up, fade-in (5)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"),
+                        help="folder holding delvora and delvora_bare_frame (build/release)")
+    parser.add_argument("--first-start", action="store_true",
+                        help="measure a new game, with the welcome alert over the game screen")
+    args = parser.parse_args()
+    if args.seconds <= 0 or args.settle < 0:
+        parser.error("--seconds must be above 0 and --settle at least 0")
+    game = os.path.join(args.build, "delvora")
+    bare = os.path.join(args.build, "delvora_bare_frame")
+    for binary in (game, bare):
+        if not os.access(binary, os.X_OK):
+            sys.exit(f"bench_idle_cpu: no {binary} (build it: cmake --build --preset release)")
+
+    xvfb, display = start_display()
+    work = tempfile.mkdtemp(prefix="delvora-idle-")
+    try:
+        base_env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
+        base_env.pop("SDL_AUDIODRIVER", None)
+
+        def game_run(label, extra_env):
+            data = os.path.join(work, label)
+            os.makedirs(data)
+            if not args.first_start:
+                # A returning player: the save the game reads at start says the first rock was mined.
+                subprocess.run([game, "--headless", "--script", "-", "--app-dir", ROOT, "--data-dir", data],
+                               input="game maxLevelEnabled 1\nsave\n", text=True, check=True,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            cmd = [game, "--app-dir", ROOT, "--data-dir", data]
+            return measure(label, cmd, dict(base_env, **extra_env), args.settle, args.seconds)
+
+        floor = measure("the 60 fps loop", [bare, "--window", str(args.settle + args.seconds + 30)], base_env,
+                        args.settle, args.seconds)
+        idle = game_run("game", {})
+        idle_dummy = game_run("game-dummy-audio", {"SDL_AUDIODRIVER": "dummy"})
+    finally:
+        stop(xvfb)
+        shutil.rmtree(work, ignore_errors=True)
+
+    span = args.seconds
+    print(f"CPU time over {span:g} s on display {display} (process and all its threads):")
+    rows = [("loop drawing 60 frames a second (floor)", floor),
+            ("idle game screen, SDL's own audio driver", idle),
+            ("idle game screen, SDL_AUDIODRIVER=dummy", idle_dummy)]
+    for label, (cpu, threads, _) in rows:
+        print(f"  {label:<44} {cpu * 1000:9.1f} ms  ({cpu / span * 100:6.3f} % of a core)")
+        busy = sorted(threads.items(), key=lambda kv: -kv[1])
+        print("      by thread: " + ", ".join(f"{name} {sec * 1000:.1f} ms" for name, sec in busy if sec > 0.0005))
+    frames = floor[2].split()
+    if len(frames) >= 2 and frames[1] == "frames" and frames[0].isdigit():
+        # The loop counts from its own start, settling included.
+        print(f"  the floor drew {int(frames[0])} frames, about {int(frames[0]) / (args.settle + span):.0f} a second")
+    if floor[0] <= 0:
+        sys.exit("bench_idle_cpu: the floor used no CPU time; cannot form a ratio")
+    print("ratios (same run, target <= 5%):")
+    print(f"  idle game screen vs 60 fps loop                    {idle[0] / floor[0] * 100:7.2f} %")
+    print(f"  idle game screen (dummy audio) vs 60 fps loop      {idle_dummy[0] / floor[0] * 100:7.2f} %")
+
+
+if __name__ == "__main__":
+    main()
