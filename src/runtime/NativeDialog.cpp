@@ -151,6 +151,10 @@ Subscription NativeDialog::addEventListener(const std::string& type, Listener fn
     return state().dispatcher.addEventListener(type, std::move(fn), priority);
 }
 
+std::size_t NativeDialog::listenerCount(const std::string& type) {
+    return state().dispatcher.listenerCount(type);
+}
+
 nlohmann::json NativeDialog::dumpState() {
     nlohmann::json list = nlohmann::json::array();
     for (auto& r : state().dialogs) {
