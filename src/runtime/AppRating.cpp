@@ -89,6 +89,10 @@ Subscription AppRating::addEventListener(const std::string& type, Listener fn, i
     return state().dispatcher.addEventListener(type, std::move(fn), priority);
 }
 
+std::size_t AppRating::listenerCount(const std::string& type) {
+    return state().dispatcher.listenerCount(type);
+}
+
 nlohmann::json AppRating::dumpState() {
     auto& s = state();
     return {{"supported", s.supported},

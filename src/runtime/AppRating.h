@@ -38,6 +38,7 @@ class AppRating {
 
     [[nodiscard]] static Subscription addEventListener(const std::string& type, Listener fn,
                                                        int priority = 0);
+    static std::size_t listenerCount(const std::string& type);
 
     // The requests made, in order: "show" for each dialog, "rate" or "later" for each answer.
     static nlohmann::json dumpState();

@@ -12,7 +12,13 @@ namespace runtime {
 
 namespace {
 constexpr double PANEL_W = 520;
-constexpr double PANEL_H = 290;
+// The message gets at most MESSAGE_MAX_H; the panel shrinks to a shorter message, down to one line.
+constexpr double MESSAGE_TOP = 82;
+constexpr double MESSAGE_MIN_H = 40;
+constexpr double MESSAGE_MAX_H = 130;
+constexpr double BUTTON_H = 54;
+constexpr double BUTTON_GAP = 24;
+constexpr double BOTTOM_MARGIN = 26;
 constexpr double VEIL_ALPHA = 0.55;
 
 struct Record {
@@ -22,6 +28,7 @@ struct Record {
     std::shared_ptr<Sprite> panel;
     std::function<void(int)> onPressed;
     Subscription resized;
+    double height = 0;
 };
 
 struct State {
@@ -38,7 +45,7 @@ void layout(Record& r) {
     nativeStyle::sizeVeil(*r.veil, VEIL_ALPHA);
     double s = nativeStyle::stageScale();
     r.panel->setScale(s);
-    r.panel->setPosition((stage.stageWidth() - PANEL_W * s) / 2, (stage.stageHeight() - PANEL_H * s) / 2);
+    r.panel->setPosition((stage.stageWidth() - PANEL_W * s) / 2, (stage.stageHeight() - r.height * s) / 2);
 }
 
 void press(const std::shared_ptr<Record>& record, int button);
@@ -52,21 +59,24 @@ std::shared_ptr<Record> build(int id, const std::string& title, const std::strin
     r->veil = nativeStyle::makeVeil(VEIL_ALPHA);
     r->window->addChild(r->veil);
     r->panel = make<Sprite>("panel");
-    nativeStyle::drawPanel(*r->panel, PANEL_W, PANEL_H);
     auto titleField =
         nativeStyle::makeText(title, 22, nativeStyle::GOLD, true, TextAlign::Center, PANEL_W - 60, 34, false);
     titleField->setName("title");
     titleField->setPosition(30, 28);
-    r->panel->addChild(titleField);
     auto messageField = nativeStyle::makeText(message, 17, nativeStyle::TEXT, false, TextAlign::Center,
-                                              PANEL_W - 70, 130, true);
+                                              PANEL_W - 70, MESSAGE_MAX_H, true);
     messageField->setName("message");
-    messageField->setPosition(35, 82);
+    messageField->setPosition(35, MESSAGE_TOP);
+    double messageH = std::clamp(messageField->textHeight(), MESSAGE_MIN_H, MESSAGE_MAX_H);
+    messageField->setHeight(messageH);
+    r->height = MESSAGE_TOP + messageH + BUTTON_GAP + BUTTON_H + BOTTOM_MARGIN;
+    nativeStyle::drawPanel(*r->panel, PANEL_W, r->height);
+    r->panel->addChild(titleField);
     r->panel->addChild(messageField);
 
     // One button centred; two side by side, the first (the main choice) on the right as phones do.
     const auto& labels = r->shown.buttons;
-    double bw = labels.size() > 1 ? 190 : 150, bh = 54, gap = 24;
+    double bw = labels.size() > 1 ? 190 : 150, bh = BUTTON_H, gap = 24;
     double total = labels.size() * bw + (labels.size() - 1) * gap;
     std::weak_ptr<Record> weak = r;
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -76,7 +86,7 @@ std::shared_ptr<Record> build(int id, const std::string& title, const std::strin
                 if (auto rec = weak.lock()) press(rec, index);
             });
         std::size_t slot = labels.size() - 1 - i;
-        button->setPosition((PANEL_W - total) / 2 + slot * (bw + gap), PANEL_H - bh - 26);
+        button->setPosition((PANEL_W - total) / 2 + slot * (bw + gap), r->height - bh - BOTTOM_MARGIN);
         r->panel->addChild(button);
     }
     r->window->addChild(r->panel);
@@ -139,6 +149,10 @@ std::vector<NativeDialog::Shown> NativeDialog::showing() {
 
 Subscription NativeDialog::addEventListener(const std::string& type, Listener fn, int priority) {
     return state().dispatcher.addEventListener(type, std::move(fn), priority);
+}
+
+std::size_t NativeDialog::listenerCount(const std::string& type) {
+    return state().dispatcher.listenerCount(type);
 }
 
 nlohmann::json NativeDialog::dumpState() {

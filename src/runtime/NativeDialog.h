@@ -44,6 +44,7 @@ class NativeDialog {
 
     [[nodiscard]] static Subscription addEventListener(const std::string& type, Listener fn,
                                                        int priority = 0);
+    static std::size_t listenerCount(const std::string& type);
 
     static nlohmann::json dumpState();
 };

@@ -143,6 +143,33 @@ TEST(NativeDialog, StackedDialogsCloseTopFirstAndTheAppComesBackWithTheLast) {
     EXPECT_FALSE(NativeDialog::pressTop());
 }
 
+// The panel grows with its message, within bounds, and its button and message stay inside it.
+TEST(NativeDialog, ThePanelFitsItsMessage) {
+    NativeWorld world;
+    std::string longText;
+    for (int i = 0; i < 60; ++i) longText += "A message that goes on and on. ";
+    double heights[4];
+    const std::string messages[4] = {"One line.", longText.substr(0, 200), longText, longText + longText};
+    for (int i = 0; i < 4; ++i) {
+        NativeDialog::show(i, "Title", messages[i], "OK");
+        auto layer = NativeLayer::get();
+        auto dialog = std::dynamic_pointer_cast<Sprite>(layer->getChildAt(layer->numChildren() - 1));
+        auto panel = std::dynamic_pointer_cast<Sprite>(dialog->getChildByName("panel"));
+        Rectangle p = panel->getBounds(nullptr);
+        Rectangle m = panel->getChildByName("message")->getBounds(nullptr);
+        Rectangle b = panel->getChildByName("button0")->getBounds(nullptr);
+        heights[i] = p.height;
+        EXPECT_LE(m.y + m.height, b.y) << i;  // the message ends above the button
+        EXPECT_LE(b.y + b.height, p.y + p.height) << i;
+        EXPECT_NEAR(p.y + p.height / 2, 300, 4) << i;  // centred on the stage
+        world.shot(("dialog_fit_" + std::to_string(i) + ".png").c_str());
+        ASSERT_TRUE(NativeDialog::pressTop());
+    }
+    EXPECT_LT(heights[0] + 40, heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
+    EXPECT_EQ(heights[3], heights[2]);  // past the bound a longer message makes the panel no taller
+}
+
 TEST(AppRating, RateNowOpensTheStorePageAndTellsTheGameLaterDoesNot) {
     NativeWorld world;
     int rated = 0;

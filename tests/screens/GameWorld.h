@@ -12,6 +12,7 @@
 #include "MainLoader.h"
 #include "events/MainEvent.h"
 #include "runtime/Console.h"
+#include "runtime/HitSender.h"
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
@@ -23,13 +24,13 @@
 #include "zelk/base/screen/ScreenContents.h"
 
 // The whole game in this process, as the program starts it: the shipped data and main package, the
-// start-up to its end, the main and game screens shown. Analytics events and sound groups played are
-// recorded. `prepare` runs before the start-up (set saved fields there, as a save file would).
+// start-up to its end, the main and game screens shown, the analytics tracker sending (its hits are read
+// back from the sender; no collector, so nothing leaves). Sound groups played are recorded. `prepare` runs
+// before the start-up (set saved fields there, as a save file would).
 struct GameWorld {
     std::filesystem::path docs;
     std::unique_ptr<runtime::Runtime> rt;
     std::shared_ptr<MainLoader> loader;
-    std::vector<std::string> events;  // "category action label"
     std::vector<std::string> sounds;
 
     template <class Prepare>
@@ -44,6 +45,7 @@ struct GameWorld {
         o.deviceId = "world-device";
         o.device = device;
         runtime::platform::configure(o);
+        runtime::HitSender::instance().setCollector("");
         runtime::Runtime::Options ro;
         ro.width = width;
         ro.height = height;
@@ -52,10 +54,6 @@ struct GameWorld {
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         if (pkg) runtime::ClassSpace::main().addPackage(pkg);
-        screens::game::ScreenGame::setTrackEvent(
-            [this](const std::string& c, const std::string& a, const std::string& l) {
-                events.push_back(c + " " + a + " " + l);
-            });
         screens::game::ScreenGame::setSoundPlayer(
             [this](const std::string& group) { sounds.push_back(group); });
         prepare();
@@ -66,7 +64,6 @@ struct GameWorld {
     }
     GameWorld() : GameWorld([] {}) {}
     ~GameWorld() {
-        screens::game::ScreenGame::setTrackEvent(nullptr);
         screens::game::ScreenGame::setSoundPlayer(nullptr);
         loader.reset();
         zelk::ScreenBase::reset();
@@ -115,9 +112,17 @@ struct GameWorld {
         rt->input().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
         rt->input().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
     }
-    int count(const std::string& event) const {
+    // The analytics hits the tracker sent so far, as "category action label", oldest first.
+    static std::vector<std::string> events() {
+        std::vector<std::string> out;
+        auto sent = runtime::HitSender::instance().dumpState();
+        for (auto& h : sent["recent"])
+            out.push_back(h.value("category", "") + " " + h.value("action", "") + " " + h.value("label", ""));
+        return out;
+    }
+    static int count(const std::string& event) {
         int n = 0;
-        for (auto& e : events) n += e == event;
+        for (auto& e : events()) n += e == event;
         return n;
     }
 };

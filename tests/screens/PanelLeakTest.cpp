@@ -1,5 +1,5 @@
-// Opening and closing a panel again and again leaves nothing behind: rows, screens, buttons, timers and
-// stage listeners stay at what one opening and closing leaves.
+// Opening and closing a panel again and again leaves nothing behind: rows, screens, buttons, timers, stage
+// listeners and the listeners on the dialog and rating services stay at what one opening and closing leaves.
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
@@ -7,21 +7,26 @@
 namespace {
 
 struct Census {
-    std::size_t screens, rows, buttons, timers, stageClicks;
+    std::size_t screens, rows, buttons, timers, stageClicks, serviceListeners;
     bool operator==(const Census&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Census& c) {
     return os << "{screens " << c.screens << ", rows " << c.rows << ", buttons " << c.buttons << ", timers "
-              << c.timers << ", stage clicks " << c.stageClicks << "}";
+              << c.timers << ", stage clicks " << c.stageClicks << ", service listeners "
+              << c.serviceListeners << "}";
 }
 
 class PanelLeak : public PanelFixture, public ::testing::WithParamInterface<const char*> {
   protected:
     Census census() {
         rt->advance(1);  // lets the clock drop timers cancelled since the last step
-        return {zelk::ScreenBase::instanceCount(), screens::upgrade::UpgradeItem::instanceCount(),
-                zelk::MovieButton::allButtons().size(), rt->clock().pendingCount(),
-                rt->stage().listenerCount("click")};
+        return {zelk::ScreenBase::instanceCount(),
+                screens::upgrade::UpgradeItem::instanceCount(),
+                zelk::MovieButton::allButtons().size(),
+                rt->clock().pendingCount(),
+                rt->stage().listenerCount("click"),
+                runtime::NativeDialog::listenerCount(runtime::NativeDialogEvent::CLOSED) +
+                    runtime::AppRating::listenerCount(runtime::AppRatingEvent::RATE)};
     }
     // One opening: the slide in, a tap on the panel, the close button, the slide out.
     void cycle() {
@@ -45,6 +50,7 @@ TEST_P(PanelLeak, AThousandOpeningsLeaveWhatOneLeaves) {
     // What one opening leaves is the closed panel its group still names, with nothing of it running.
     EXPECT_EQ(afterOne.timers, before.timers);
     EXPECT_EQ(afterOne.stageClicks, before.stageClicks);
+    EXPECT_EQ(afterOne.serviceListeners, before.serviceListeners);
     EXPECT_EQ(afterOne.rows, 0u);
     EXPECT_EQ(afterOne.buttons, before.buttons);
 }

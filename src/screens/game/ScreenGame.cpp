@@ -104,24 +104,7 @@ void guarded(const char* where, F&& step) {
     }
 }
 
-ScreenGame::TrackEvent& trackEventHook() {
-    static ScreenGame::TrackEvent track;
-    return track;
-}
-
 }  // namespace
-
-void ScreenGame::setTrackEvent(TrackEvent track) {
-    trackEventHook() = std::move(track);
-}
-
-void ScreenGame::trackEvent(const std::string& category, const std::string& action,
-                            const std::string& label) {
-    if (auto& track = trackEventHook())
-        track(category, action, label);
-    else
-        zelk::ABGoogleAnalytics::trackEvent(category, action, label);
-}
 
 ScreenGame::ScreenGame() {
     // Higher than the framework's own set-up, which then shows the screen.
@@ -157,7 +140,7 @@ void ScreenGame::onAdded() {
     auto& rt = runtime::Runtime::instance();
     // One guard: a failing step leaves the steps before it in place and skips the rest.
     guarded("ScreenGame.init", [&] {
-        trackEvent("game", "open", deviceId());
+        zelk::ABGoogleAnalytics::trackEvent("game", "open", deviceId());
         rt.stage().setInputMode("touchPoint");
         if (buttonHelp_) buttonHelp_->setVisible(false);
 
@@ -346,7 +329,7 @@ void ScreenGame::onDestroyRock() {
         if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1) showTrophy();
         GameData::maxLevelEnabled += 1;
         GameData::rocksCount += 1;
-        trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
+        zelk::ABGoogleAnalytics::trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
     } else if (GameData::currentLevel == 319) {
         showTrophy();
     }

@@ -61,13 +61,6 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     // The code class name the game screen's layout names.
     static constexpr const char* CODE_CLASS = "screens.game.ScreenGame";
 
-    // Analytics events of the game screen and the trophy: they go to the analytics facade, unless a test
-    // installs its own receiver here.
-    using TrackEvent =
-        std::function<void(const std::string& category, const std::string& action, const std::string& label)>;
-    static void setTrackEvent(TrackEvent track);
-    static void trackEvent(const std::string& category, const std::string& action, const std::string& label);
-
     ScreenGame();
     ~ScreenGame() override;
     std::string kind() const override { return "ScreenGame"; }

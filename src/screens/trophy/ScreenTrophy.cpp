@@ -8,6 +8,7 @@
 #include "screens/alert/Backdrop.h"
 #include "screens/game/ScreenGame.h"
 #include "screens/trophy/TrophyData.h"
+#include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/MovieButton.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -33,8 +34,8 @@ void ScreenTrophy::onAdded() {
         if (auto picture = getChild<runtime::MovieClip>("mcTrophy")) {
             int level = trophy ? trophy->level : 1;
             picture->gotoAndStop(std::clamp(level, 1, picture->totalFrames()));
-            screens::game::ScreenGame::trackEvent("trophy", picture->currentLabel(),
-                                                  zelk::XMLObject::get("deviceId").toString());
+            zelk::ABGoogleAnalytics::trackEvent("trophy", picture->currentLabel(),
+                                                zelk::XMLObject::get("deviceId").toString());
         }
         if (auto ok = getChild<zelk::MovieButton>("buttonOK"))
             okClick_ =
