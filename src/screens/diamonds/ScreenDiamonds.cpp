@@ -12,6 +12,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Tween.h"
 #include "screens/game/ScreenGame.h"
+#include "screens/utils/PanelMotion.h"
 #include "utils/info/GameData.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
@@ -75,12 +76,7 @@ void scheduleReward(double diamonds, const char* texts, std::weak_ptr<ScreenDiam
 
 ScreenDiamonds::ScreenDiamonds() {
     zelk::ABGoogleAnalytics::trackEvent("free_stuff", "open", deviceId());
-    double h = ::utils::info::getResolution().y;
-    initMotion = zelk::MotionMap{{{"y", h}}};
-    showMotion = zelk::MotionMap{{{"y", 0.0}}, runtime::Easing::expoOut, SHOW_DELAY};
-    hideMotion = zelk::MotionMap{{{"y", -h}}, runtime::Easing::expoIn};
-    showMotionTime = MOTION_TIME;
-    hideMotionTime = MOTION_TIME;
+    screens::utils::PanelMotion::apply(*this);
     lifecycle_ +=
         addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
     lifecycle_ +=

@@ -19,8 +19,6 @@ class ScreenDiamonds : public zelk::ScreenBase {
   public:
     // The code class name of the panel's visual class.
     static constexpr const char* CODE_CLASS = "screens.diamonds.ScreenDiamonds";
-    static constexpr double MOTION_TIME = 0.3;
-    static constexpr double SHOW_DELAY = 0.1;
     // How often the Watch button follows the video's availability, in milliseconds.
     static constexpr double VIDEO_CHECK_MS = 100;
     // Time from a share or a chosen rating to its reward dialog.

@@ -7,6 +7,7 @@
 #include "runtime/Stage.h"
 #include "runtime/Tween.h"
 #include "screens/game/ScreenGame.h"
+#include "screens/utils/PanelMotion.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -17,13 +18,7 @@ namespace screens::upgrade {
 
 ScreenUpgrade::ScreenUpgrade() {
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "open", zelk::XMLObject::get("deviceId").toString());
-    // One visible height below its place, up into it, and on up out of sight when it goes.
-    double h = ::utils::info::getResolution().y;
-    initMotion = zelk::MotionMap{{{"y", h}}};
-    showMotion = zelk::MotionMap{{{"y", 0.0}}, runtime::Easing::expoOut, SHOW_DELAY};
-    hideMotion = zelk::MotionMap{{{"y", -h}}, runtime::Easing::expoIn};
-    showMotionTime = MOTION_TIME;
-    hideMotionTime = MOTION_TIME;
+    screens::utils::PanelMotion::apply(*this);
     lifecycle_ +=
         addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
     lifecycle_ +=

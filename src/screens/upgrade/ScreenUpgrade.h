@@ -17,9 +17,6 @@ class ScreenUpgrade : public zelk::ScreenBase {
   public:
     // The code class name of the panel's visual class.
     static constexpr const char* CODE_CLASS = "screens.upgrade.ScreenUpgrade";
-    // Slide duration in seconds and the pause before the slide in.
-    static constexpr double MOTION_TIME = 0.3;
-    static constexpr double SHOW_DELAY = 0.1;
 
     // The rows' child names and the upgrade each one shows, in the panel's order.
     struct Row {
