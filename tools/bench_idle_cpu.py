@@ -2,8 +2,9 @@
 """CPU time of the idle game screen in a real window, against a loop that draws 60 frames a second.
 
 Starts a virtual X display (Xvfb), opens the game's window on it with a returning player's save (the game
-screen with no alert over it), leaves it alone (no input, no video ready: only the game's timers run) and
-reads the CPU time of the process and all its threads over the measured span. The floor is
+screen with no alert over it), leaves it alone (no input, and no video ready: the stand-in ad networks get
+no fill, so only the game's timers run) and reads the CPU time of the process and all its threads over the
+measured span. The floor is
 delvora_bare_frame --window: the same kind of window and renderer, drawing a full-screen texture 60 times
 a second. The game draws only what changes, so the ratio should stay far below 1 (the target is 5%).
 
@@ -13,6 +14,7 @@ SDL_AUDIODRIVER=dummy (no sound device: the mixer's thread still runs).
     tools/bench_idle_cpu.py                   # 60 s each, binaries from build/release
     tools/bench_idle_cpu.py --seconds 10      # a quick run
     tools/bench_idle_cpu.py --build build/dev --first-start
+    tools/bench_idle_cpu.py --seconds 10 --video-ready   # also with a rewarded video ready
 
 Needs Xvfb (Debian: apt-get install xvfb). Every process it starts it ends itself, by its id.
 """
@@ -26,6 +28,10 @@ import sys
 import tempfile
 import time
 
+# Every stand-in network answers its loads with no ad, as on a device that gets no fill.
+NO_FILL = "admob=failing,chartboost=failing,amazon=failing"
+# Seconds after the start by which the stand-in has a rewarded video ready, with its build settings.
+VIDEO_READY_AFTER = 16
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -125,6 +131,11 @@ def main():
                         help="folder holding delvora and delvora_bare_frame (build/release)")
     parser.add_argument("--first-start", action="store_true",
                         help="measure a new game, with the welcome alert over the game screen")
+    parser.add_argument("--ads", default=NO_FILL,
+                        help=f"the game's --ads settings for the idle runs (default: {NO_FILL}, no video ever ready)")
+    parser.add_argument("--video-ready", action="store_true",
+                        help="measure once more with the stand-in networks filling, so a rewarded video is "
+                        "ready and the Diamonds button's sparkle loops")
     args = parser.parse_args()
     if args.seconds <= 0 or args.settle < 0:
         parser.error("--seconds must be above 0 and --settle at least 0")
@@ -140,7 +151,7 @@ def main():
         base_env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
         base_env.pop("SDL_AUDIODRIVER", None)
 
-        def game_run(label, extra_env):
+        def game_run(label, extra_env, ads, settle):
             data = os.path.join(work, label)
             os.makedirs(data)
             if not args.first_start:
@@ -148,13 +159,17 @@ def main():
                 subprocess.run([game, "--headless", "--script", "-", "--app-dir", ROOT, "--data-dir", data],
                                input="game maxLevelEnabled 1\nsave\n", text=True, check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            cmd = [game, "--app-dir", ROOT, "--data-dir", data]
-            return measure(label, cmd, dict(base_env, **extra_env), args.settle, args.seconds)
+            cmd = [game, "--app-dir", ROOT, "--data-dir", data, "--ads", ads]
+            return measure(label, cmd, dict(base_env, **extra_env), settle, args.seconds)
 
         floor = measure("the 60 fps loop", [bare, "--window", str(args.settle + args.seconds + 30)], base_env,
                         args.settle, args.seconds)
-        idle = game_run("game", {})
-        idle_dummy = game_run("game-dummy-audio", {"SDL_AUDIODRIVER": "dummy"})
+        idle = game_run("game", {}, args.ads, args.settle)
+        idle_dummy = game_run("game-dummy-audio", {"SDL_AUDIODRIVER": "dummy"}, args.ads, args.settle)
+        ready = None
+        if args.video_ready:
+            # With fill, the first video is cached on the ad caches' first round, some 13 s after the start.
+            ready = game_run("game-video-ready", {}, "chartboost=present", max(args.settle, VIDEO_READY_AFTER))
     finally:
         stop(xvfb)
         shutil.rmtree(work, ignore_errors=True)
@@ -164,6 +179,8 @@ def main():
     rows = [("loop drawing 60 frames a second (floor)", floor),
             ("idle game screen, SDL's own audio driver", idle),
             ("idle game screen, SDL_AUDIODRIVER=dummy", idle_dummy)]
+    if ready:
+        rows.append(("game screen with a video ready (sparkle loops)", ready))
     for label, (cpu, threads, _) in rows:
         print(f"  {label:<44} {cpu * 1000:9.1f} ms  ({cpu / span * 100:6.3f} % of a core)")
         busy = sorted(threads.items(), key=lambda kv: -kv[1])
@@ -177,6 +194,8 @@ def main():
     print("ratios (same run, target <= 5%):")
     print(f"  idle game screen vs 60 fps loop                    {idle[0] / floor[0] * 100:7.2f} %")
     print(f"  idle game screen (dummy audio) vs 60 fps loop      {idle_dummy[0] / floor[0] * 100:7.2f} %")
+    if ready:
+        print(f"  (not idle) a video ready vs 60 fps loop            {ready[0] / floor[0] * 100:7.2f} %")
 
 
 if __name__ == "__main__":
