@@ -341,6 +341,7 @@ std::shared_ptr<MovieClip> ClassSpace::createAt(const std::string& linkage, int 
         build(*pkg, def.node, *obj, depth);
         // A clip shows its first frame until told otherwise; classes with one frame never move.
         if (!def.node.attribute("playing").as_bool(false)) obj->stop();
+        if (auto fps = def.node.attribute("fps")) obj->setFrameRate(fps.as_double(0));
         obj->childrenBuilt();
     }
     return obj;
@@ -358,6 +359,7 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         auto mc = std::make_shared<MovieClip>(std::clamp(node.attribute("totalFrames").as_int(1), 1, 100000));
         build(pkg, node, *mc, depth + 1);
         if (!node.attribute("playing").as_bool(false)) mc->stop();
+        if (auto fps = node.attribute("fps")) mc->setFrameRate(fps.as_double(0));
         obj = mc;
     } else if (kind == "bitmap") {
         auto b = std::make_shared<Bitmap>(pkg.artSource(node.attribute("src").as_string()));

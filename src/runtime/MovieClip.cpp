@@ -1,6 +1,7 @@
 #include "runtime/MovieClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/Stage.h"
 
@@ -82,14 +83,19 @@ void MovieClip::enterFrameNumber(int frame) {
     if (frame == current_) return;
     int old = current_;
     current_ = frame;
-    applyContent(old, frame);
-    invalidate();
+    // A frame that shows the same objects as the one before looks the same: nothing to redraw (a slow
+    // sparkle holds each picture for several frames).
+    if (frames_[old - 1].content != frames_[frame - 1].content) {
+        applyContent(old, frame);
+        invalidate();
+    }
     // Copy: the script may replace itself.
     auto script = frames_[frame - 1].script;
     if (script) script();
 }
 
 void MovieClip::play() {
+    if (!playing_) startedAt_ = -1;
     playing_ = true;
     updateRegistration();
 }
@@ -110,6 +116,8 @@ void MovieClip::gotoAndStop(const std::string& label) {
 }
 
 void MovieClip::gotoAndPlay(int frame) {
+    // The frame it jumps to is shown for a whole period.
+    startedAt_ = -1;
     playing_ = true;
     updateRegistration();
     enterFrameNumber(frame);
@@ -129,6 +137,38 @@ void MovieClip::prevFrame() {
 void MovieClip::advanceFrame() {
     if (!playing_ || totalFrames() < 2) return;
     enterFrameNumber(current_ == totalFrames() ? 1 : current_ + 1);
+}
+
+void MovieClip::setFrameRate(double fps) {
+    frameRate_ = std::isfinite(fps) && fps > 0 ? fps : 0;
+    startedAt_ = -1;
+}
+
+double MovieClip::nextFrameAt() const {
+    if (frameRate_ <= 0) return -1;
+    if (startedAt_ < 0) return 0;
+    return startedAt_ + double(steps_ + 1) * 1000.0 / frameRate_;
+}
+
+void MovieClip::tick(double nowMs) {
+    if (frameRate_ <= 0) {
+        advanceFrame();
+        return;
+    }
+    if (startedAt_ < 0) {
+        startedAt_ = nowMs;
+        steps_ = 0;
+        return;
+    }
+    if (nowMs + DUE_SLACK_MS < nextFrameAt()) return;
+    ++steps_;
+    advanceFrame();
+    // Frame code that jumped (gotoAndPlay) or stopped the clip began its timing anew; a clip that fell
+    // more than a frame behind (a stalled loop) goes on from now rather than catching up in a burst.
+    if (startedAt_ < 0 || nextFrameAt() + DUE_SLACK_MS <= nowMs) {
+        startedAt_ = nowMs;
+        steps_ = 0;
+    }
 }
 
 void MovieClip::updateRegistration() {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/MovieClip.h"
 #include "runtime/backend/Backend.h"
 
 namespace runtime {
@@ -91,7 +92,7 @@ void Runtime::deactivate() {
 
 void Runtime::runFrame() {
     ++frames_;
-    stage_->enterFrame();
+    stage_->enterFrame(clock_.now());
     tweens_.update(clock_.now());
     if (stage_->dirty() || backend_->wantsRedraw()) {
         backend_->present(*stage_);
@@ -101,8 +102,12 @@ void Runtime::runFrame() {
 }
 
 bool Runtime::needsFrames() const {
-    return stage_->dirty() || backend_->wantsRedraw() || tweens_.active() || stage_->hasPlayingClips() ||
-           anyEnterFrameListener(*stage_);
+    if (stage_->dirty() || backend_->wantsRedraw() || tweens_.active() || stage_->hasClipsAtDisplayRate() ||
+        anyEnterFrameListener(*stage_))
+        return true;
+    // A clip with a frame rate of its own needs a frame only when its next one is due.
+    double clipDue = stage_->nextClipFrameAt();
+    return clipDue >= 0 && clipDue <= clock_.now() + MovieClip::DUE_SLACK_MS;
 }
 
 ImagePtr Runtime::snapshot() {
@@ -179,7 +184,12 @@ void Runtime::run() {
         if (!paused_) {
             double due = clock_.nextDue();
             if (due >= 0) wait = std::min(wait, due - clock_.now());
-            if (needsFrames()) wait = std::min(wait, nextFrameAt_ - clock_.now());
+            if (needsFrames()) {
+                wait = std::min(wait, nextFrameAt_ - clock_.now());
+            } else if (double clipDue = stage_->nextClipFrameAt(); clipDue >= 0) {
+                // A slow clip wakes the loop for its next frame only, on the display's frame grid.
+                wait = std::min(wait, std::max(clipDue, nextFrameAt_) - clock_.now());
+            }
         }
         double serviceWait = runLoopTasks();
         if (serviceWait >= 0) wait = std::min(wait, serviceWait);

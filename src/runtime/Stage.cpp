@@ -63,7 +63,30 @@ void sendEnterFrame(DisplayObject& node, std::vector<std::shared_ptr<DisplayObje
 }
 }  // namespace
 
+bool Stage::hasPlayingClips() const {
+    return std::any_of(playing_.begin(), playing_.end(), [](MovieClip* c) { return c != nullptr; });
+}
+
+bool Stage::hasClipsAtDisplayRate() const {
+    return std::any_of(playing_.begin(), playing_.end(),
+                       [](MovieClip* c) { return c != nullptr && c->frameRate() <= 0; });
+}
+
+double Stage::nextClipFrameAt() const {
+    double due = -1;
+    for (MovieClip* c : playing_) {
+        if (!c || c->frameRate() <= 0) continue;
+        double at = c->nextFrameAt();
+        if (due < 0 || at < due) due = at;
+    }
+    return due;
+}
+
 void Stage::enterFrame() {
+    enterFrame(double(frameNumber_ + 1) * 1000.0 / frameRate_);
+}
+
+void Stage::enterFrame(double nowMs) {
     ++frameNumber_;
     // Advance clips first (frame code runs here), then tell frame listeners.
     auto clips = playing_;
@@ -72,7 +95,7 @@ void Stage::enterFrame() {
         if (c) alive.push_back(c->shared());
     for (auto& c : alive) {
         auto* clip = static_cast<MovieClip*>(c.get());
-        if (clip->stage() == this && clip->isPlaying()) clip->advanceFrame();
+        if (clip->stage() == this && clip->isPlaying()) clip->tick(nowMs);
     }
     playing_.erase(std::remove(playing_.begin(), playing_.end(), nullptr), playing_.end());
 

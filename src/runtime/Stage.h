@@ -70,11 +70,20 @@ class Stage : public Sprite {
     bool dirty() const { return dirty_; }
     void clearDirty() { dirty_ = false; }
 
-    // Movie clips that are playing and on this stage; they advance one frame per display frame.
+    // Movie clips that are playing and on this stage; they advance one frame per display frame, or at their
+    // own frame rate.
     void registerPlaying(MovieClip* clip);
     void unregisterPlaying(MovieClip* clip);
-    bool hasPlayingClips() const { return !playing_.empty(); }
-    // Sends "enterFrame" to every listener and advances the playing clips.
+    bool hasPlayingClips() const;
+    // Whether a playing clip moves on every display frame (one without a frame rate of its own).
+    bool hasClipsAtDisplayRate() const;
+    // Program time (ms) the next frame of a playing clip with a rate of its own is due (0: at the next
+    // display frame); negative when there is none.
+    double nextClipFrameAt() const;
+    // Sends "enterFrame" to every listener and advances the playing clips, at program time `nowMs`.
+    void enterFrame(double nowMs);
+    // The same on the stage's own frame grid (frame n at n / frameRate() s): for code that runs frames
+    // without a clock.
     void enterFrame();
     // Display frames run so far (each enterFrame() counts one), drawn or not.
     std::uint64_t frameNumber() const { return frameNumber_; }

@@ -226,3 +226,27 @@ TEST_F(Library, ArtLaidOutBeforeItIsReadHasItsRealSize) {
         EXPECT_DOUBLE_EQ(plain->getBounds(pic.get()).width, bounds.width);
     }
 }
+
+TEST_F(Library, ClassesAndNestedClipsTakeAFrameRate) {
+    ClassSpace::main().addPackage(package(R"(<library>
+  <class linkage="slow.Sparkle" frames="6" fps="12" playing="true">
+    <clip name="inner" totalFrames="4" fps="8.5" playing="true"/>
+    <clip name="plain" totalFrames="4" playing="true"/>
+    <clip name="bad" totalFrames="4" fps="fast" playing="true"/>
+  </class>
+</library>)"));
+    auto sparkle = ClassSpace::main().create("slow.Sparkle");
+    ASSERT_TRUE(sparkle);
+    EXPECT_DOUBLE_EQ(sparkle->frameRate(), 12);
+    EXPECT_DOUBLE_EQ(sparkle->getChild<MovieClip>("inner")->frameRate(), 8.5);
+    // No rate, or one that is not a number: the display's.
+    EXPECT_DOUBLE_EQ(sparkle->getChild<MovieClip>("plain")->frameRate(), 0);
+    EXPECT_DOUBLE_EQ(sparkle->getChild<MovieClip>("bad")->frameRate(), 0);
+    // On the stage it moves at its own rate: a second of display frames, twelve moves.
+    rt.stage().addChild(sparkle);
+    rt.advance(1000.0 / 60);  // begins its timing
+    rt.advance(1000);
+    EXPECT_EQ(sparkle->currentFrame(), 1);  // twelve moves through six frames
+    rt.advance(1000.0 / 12);
+    EXPECT_EQ(sparkle->currentFrame(), 2);
+}
