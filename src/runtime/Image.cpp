@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -76,8 +77,95 @@ std::shared_ptr<Image> Image::fromBytes(std::string bytes, const std::string& na
     return fromSurface(s);
 }
 
+namespace {
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+// A length as the rasteriser takes it: a plain positive number, optionally in px; 0 for anything else.
+double plainLength(std::string_view value) {
+    if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
+    double v = 0;
+    auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (ec != std::errc() || p != value.data() + value.size() || !(v > 0) || v > 1e6) return 0;
+    return v;
+}
+}  // namespace
+
+std::pair<int, int> Image::svgDeclaredSize(std::string_view svgText) {
+    std::size_t open = svgText.find("<svg");
+    if (open == std::string_view::npos) return {0, 0};
+    std::size_t close = svgText.find('>', open);
+    if (close == std::string_view::npos) return {0, 0};
+    std::string_view tag = svgText.substr(open, close - open);
+    // The value of one attribute in double quotes; `found` says whether the tag has it at all.
+    auto attribute = [&](std::string_view name, bool& found) -> std::string_view {
+        found = false;
+        std::string key = std::string(name) + "=\"";
+        std::size_t at = 0;
+        while ((at = tag.find(key, at)) != std::string_view::npos) {
+            // A whole attribute name: "stroke-width" is not "width".
+            if (at > 0 && !isSpace(tag[at - 1])) {
+                at += key.size();
+                continue;
+            }
+            found = true;
+            std::size_t start = at + key.size(), end = tag.find('"', start);
+            if (end == std::string_view::npos) return {};
+            return tag.substr(start, end - start);
+        }
+        return {};
+    };
+    // The viewBox's width and height stand in for a width or height the root leaves out.
+    double boxW = 0, boxH = 0;
+    bool hasBox = false;
+    std::string_view box = attribute("viewBox", hasBox);
+    if (hasBox) {
+        double v[4] = {};
+        int n = 0;
+        const char* p = box.data();
+        const char* end = box.data() + box.size();
+        while (n < 4) {
+            while (p < end && (isSpace(*p) || *p == ',')) ++p;
+            auto [next, ec] = std::from_chars(p, end, v[n]);
+            if (ec != std::errc()) break;
+            p = next;
+            ++n;
+        }
+        auto usable = [](double x) { return x > 0 && x <= 1e6 ? x : 0; };
+        if (n == 4) {
+            boxW = usable(v[2]);
+            boxH = usable(v[3]);
+        }
+    }
+    auto side = [&](std::string_view name, double fromBox) -> double {
+        bool found = false;
+        std::string_view value = attribute(name, found);
+        return found ? plainLength(value) : fromBox;
+    };
+    double w = side("width", boxW), h = side("height", boxH);
+    if (!(w > 0 && h > 0)) return {0, 0};
+    // The rasteriser makes whole pixels, rounding up.
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
 std::shared_ptr<Image> Image::fromSvg(std::string svgText, std::string* error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svgText.data(), static_cast<int>(svgText.size()));
+    // SDL reads memory by int sizes; anything larger is no art we could show anyway.
+    if (svgText.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        if (error) *error = "not an SVG image: too large";
+        return nullptr;
+    }
+    std::shared_ptr<Image> img(new Image());
+    img->svg_ = std::move(svgText);
+    img->rasterId_ = nextRasterId();
+    auto [w, h] = svgDeclaredSize(img->svg_);
+    if (w > 0 && h > 0) {
+        // Sized from the file alone: the first raster is made at the size the art is drawn.
+        img->width_ = w;
+        img->height_ = h;
+        return img;
+    }
+    // No plain size declared: one raster at the natural size tells it, and is kept for drawing.
+    SDL_RWops* rw = SDL_RWFromConstMem(img->svg_.data(), static_cast<int>(img->svg_.size()));
     SDL_Surface* natural = IMG_LoadSizedSVG_RW(rw, 0, 0);
     SDL_RWclose(rw);
     if (!natural || natural->w <= 0 || natural->h <= 0) {
@@ -85,14 +173,27 @@ std::shared_ptr<Image> Image::fromSvg(std::string svgText, std::string* error) {
         if (natural) SDL_FreeSurface(natural);
         return nullptr;
     }
-    std::shared_ptr<Image> img(new Image());
-    img->svg_ = std::move(svgText);
     img->raster_ = toRgba(natural);
+    if (!img->raster_) {
+        if (error) *error = std::string("not an SVG image: ") + SDL_GetError();
+        return nullptr;
+    }
     img->width_ = img->raster_->w;
     img->height_ = img->raster_->h;
-    img->rasterId_ = nextRasterId();
     img->rasterisations_ = 1;
     return img;
+}
+
+SDL_Surface* Image::naturalRaster() {
+    if (!raster_ && !svg_.empty() && !naturalFailed_) {
+        raster_ = rasteriseExact(width_, height_);
+        naturalFailed_ = raster_ == nullptr;
+    }
+    return raster_;
+}
+
+SDL_Surface* Image::surface() {
+    return naturalRaster();
 }
 
 namespace {
@@ -124,15 +225,21 @@ SDL_Surface* Image::rasteriseSvg(int requestW, int requestH) {
 }
 
 SDL_Surface* Image::rasteriseExact(int pixelWidth, int pixelHeight) {
-    // The SVG keeps its proportions; a size that keeps them too comes out exact.
-    SDL_Surface* s = rasteriseSvg(pixelWidth, pixelHeight);
-    if (!s || (s->w == pixelWidth && s->h == pixelHeight)) return s;
-    if (s->w < pixelWidth || s->h < pixelHeight) {
+    // The SVG keeps its proportions; a size that keeps them too (to within a pixel) comes out exact.
+    const double w = width_, h = height_;
+    const bool proportional = std::abs(w * pixelHeight - h * pixelWidth) < std::max(w, h);
+    SDL_Surface* s = nullptr;
+    if (proportional) {
+        s = rasteriseSvg(pixelWidth, pixelHeight);
+        if (!s || (s->w == pixelWidth && s->h == pixelHeight)) return s;
+    }
+    if (!s || s->w < pixelWidth || s->h < pixelHeight) {
         // Stretched art: rasterise at the larger of the two scales, so no axis is blown up, then shrink
-        // the other axis once here rather than in every frame's copy.
-        double u = std::max(double(pixelWidth) / width_, double(pixelHeight) / height_);
-        SDL_FreeSurface(s);
-        s = rasteriseSvg(ceilSize(width_ * u) + 1, ceilSize(height_ * u) + 1);
+        // the other axis once here rather than in every frame's copy. Straight away: a raster at the
+        // size asked for would come out too small along one axis and be thrown away.
+        double u = std::max(pixelWidth / w, pixelHeight / h);
+        if (s) SDL_FreeSurface(s);
+        s = rasteriseSvg(ceilSize(w * u) + 1, ceilSize(h * u) + 1);
         if (!s) return nullptr;
     }
     SDL_Surface* exact =
@@ -162,11 +269,11 @@ Image::Raster Image::keep(int wantW, int wantH, SDL_Surface* surface) {
 }
 
 Image::Raster Image::rasterFor(int pixelWidth, int pixelHeight, RasterFit fit) {
-    if (svg_.empty() || !raster_) return {raster_, rasterId_};
+    if (svg_.empty()) return {raster_, rasterId_};
     // Very large requests are capped: beyond this the art cannot look any sharper on a screen.
     pixelWidth = std::clamp(pixelWidth, 1, kMaxRasterSide);
     pixelHeight = std::clamp(pixelHeight, 1, kMaxRasterSide);
-    if (raster_->w == pixelWidth && raster_->h == pixelHeight) return {raster_, rasterId_};
+    if (pixelWidth == width_ && pixelHeight == height_) return {naturalRaster(), rasterId_};
     for (std::size_t i = 0; i < sized_.size(); ++i)
         if (sized_[i].wantW == pixelWidth && sized_[i].wantH == pixelHeight) return use(i);
     if (fit == RasterFit::Exact)
@@ -180,7 +287,7 @@ Image::Raster Image::rasterFor(int pixelWidth, int pixelHeight, RasterFit fit) {
         if (sx < needX * (1 - kScaleSlack) || sy < needY * (1 - kScaleSlack)) return 0;  // would blow up
         return mainIsX ? sx / needX : sy / needY;
     };
-    double best = stretch(raster_);
+    double best = raster_ ? stretch(raster_) : 0;
     int bestIndex = best > 0 && best <= kNearbyLargest ? -1 : -2;
     for (std::size_t i = 0; i < sized_.size(); ++i) {
         double r = stretch(sized_[i].surface);
@@ -195,13 +302,15 @@ Image::Raster Image::rasterFor(int pixelWidth, int pixelHeight, RasterFit fit) {
     double u = std::max(needX, needY);
     u = std::pow(2.0, std::ceil(std::log2(u) * kLadderStepsPerOctave - kScaleSlack) / kLadderStepsPerOctave);
     int stepW = ceilSize(width_ * u), stepH = ceilSize(height_ * u);
+    if (stepW == width_ && stepH == height_) return {naturalRaster(), rasterId_};
     for (std::size_t i = 0; i < sized_.size(); ++i)
         if (sized_[i].wantW == stepW && sized_[i].wantH == stepH) return use(i);
     return keep(stepW, stepH, rasteriseSvg(stepW, stepH));
 }
 
 bool Image::holdsRaster(std::uint64_t id) const {
-    if (id == rasterId_) return raster_ != nullptr;
+    // A vector's natural raster is never dropped: made or still to be made, its id stays good.
+    if (id == rasterId_) return raster_ != nullptr || (!svg_.empty() && !naturalFailed_);
     for (auto& r : sized_)
         if (r.id == id) return true;
     return false;
@@ -212,7 +321,7 @@ void Image::markChanged() {
 }
 
 void Image::fill(std::uint32_t rgba) {
-    SDL_Surface* s = raster_;
+    SDL_Surface* s = naturalRaster();
     if (!s) return;
     SDL_FillRect(s, nullptr,
                  SDL_MapRGBA(s->format, Uint8(rgba >> 24), Uint8(rgba >> 16), Uint8(rgba >> 8), Uint8(rgba)));
@@ -220,7 +329,7 @@ void Image::fill(std::uint32_t rgba) {
 }
 
 void Image::unblend(std::uint32_t backgroundRgb) {
-    SDL_Surface* s = raster_;
+    SDL_Surface* s = naturalRaster();
     if (!s || SDL_LockSurface(s) != 0) return;
     const double bg[3] = {double((backgroundRgb >> 16) & 0xFF), double((backgroundRgb >> 8) & 0xFF),
                           double(backgroundRgb & 0xFF)};
@@ -239,7 +348,7 @@ void Image::unblend(std::uint32_t backgroundRgb) {
 }
 
 std::uint32_t Image::pixel(int x, int y) {
-    SDL_Surface* s = raster_;
+    SDL_Surface* s = naturalRaster();
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
     const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
@@ -279,7 +388,7 @@ bool Image::savePng(const std::string& path, std::string* error) {
         if (error) *error = path + ": " + why;
         return false;
     };
-    if (!raster_) return fail("empty image");
+    if (!naturalRaster()) return fail("empty image");
     std::string png;
     SDL_RWops* sink = stringSink(png);
     if (!sink || IMG_SavePNG_RW(raster_, sink, 1) != 0) return fail(IMG_GetError());

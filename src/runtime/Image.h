@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct SDL_Surface;
@@ -27,7 +29,14 @@ class Image : public std::enable_shared_from_this<Image> {
     // and names the image in the error.
     static std::shared_ptr<Image> fromBytes(std::string bytes, const std::string& name,
                                             std::string* error = nullptr);
+    // SVG art takes its natural size from the width, height (or viewBox) its root element declares and
+    // is rasterised only when it is drawn, at the size drawn. Art that declares no plain size is
+    // rasterised once here to learn it; art that cannot be read at all is null.
     static std::shared_ptr<Image> fromSvg(std::string svgText, std::string* error = nullptr);
+    // The natural size an SVG declares on its root element, in whole pixels as it rasterises: a width and
+    // height in plain numbers (or px), each missing one taken from the viewBox. {0, 0} when it does not
+    // say so plainly (other units, percentages) or `svgText` holds no <svg> tag.
+    static std::pair<int, int> svgDeclaredSize(std::string_view svgText);
 
     // Natural size in layout units (an SVG's own width and height).
     int width() const { return width_; }
@@ -49,13 +58,14 @@ class Image : public std::enable_shared_from_this<Image> {
         Nearby,
     };
     // Pixels to draw at the given size in device pixels. Rasters ignore the size and fit. Vectors keep
-    // their natural-size raster plus up to kMaxSizedRasters others, the least recently used going first.
+    // their natural-size raster (made only once that size is asked for) plus up to kMaxSizedRasters
+    // others, the least recently used going first.
     Raster rasterFor(int pixelWidth, int pixelHeight, RasterFit fit = RasterFit::Exact);
     SDL_Surface* surfaceFor(int pixelWidth, int pixelHeight) {
         return rasterFor(pixelWidth, pixelHeight).surface;
     }
-    // The raster itself (vectors: at natural size).
-    SDL_Surface* surface() { return raster_; }
+    // The raster itself (vectors: at natural size, rasterised the first time it is asked for).
+    SDL_Surface* surface();
     // The natural raster's id; it changes with markChanged(), so renderers know when to upload again.
     std::uint64_t rasterId() const { return rasterId_; }
     // Whether a raster of this id is still kept (a renderer drops its copies of the others).
@@ -66,7 +76,8 @@ class Image : public std::enable_shared_from_this<Image> {
     static constexpr std::size_t kMaxSizedRasters = 4;
     static constexpr int kMaxRasterSide = 8192;
     std::size_t sizedRasterCount() const { return sized_.size(); }
-    // How many times this image's SVG was rasterised since it was made, its first raster included.
+    // How many times this image's SVG was rasterised since it was made (including the raster that learnt
+    // the size of art that declares none).
     std::uint64_t rasterisations() const { return rasterisations_; }
 
     // Call after writing into surface() pixels directly.
@@ -91,6 +102,8 @@ class Image : public std::enable_shared_from_this<Image> {
     };
     Image() = default;
     SDL_Surface* rasteriseSvg(int requestW, int requestH);
+    // The natural-size raster of a vector, made when first needed; null if the art cannot be rasterised.
+    SDL_Surface* naturalRaster();
     SDL_Surface* rasteriseExact(int pixelWidth, int pixelHeight);
     Raster keep(int wantW, int wantH, SDL_Surface* surface);
     Raster use(std::size_t index);
@@ -98,6 +111,7 @@ class Image : public std::enable_shared_from_this<Image> {
     SDL_Surface* raster_ = nullptr;
     std::vector<SizedRaster> sized_;  // most recently used first
     std::uint64_t rasterisations_ = 0;
+    bool naturalFailed_ = false;  // the art would not rasterise: not tried again every frame
     std::string svg_;
     int width_ = 0, height_ = 0;
     std::uint64_t rasterId_ = 0;

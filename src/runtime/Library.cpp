@@ -90,46 +90,15 @@ void drawShapes(Graphics& g, pugi::xml_node node) {
     }
 }
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The natural size an SVG declares on its root element, as plain numbers (optionally in px), which is the
-// size it is rasterised at; {0, 0} when the file does not say it that plainly.
+// The natural size an SVG file declares (see Image::svgDeclaredSize); {0, 0} when it does not say.
 std::pair<double, double> svgDeclaredSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {0, 0};
     std::string head(4096, '\0');
     in.read(head.data(), std::streamsize(head.size()));
     head.resize(std::size_t(in.gcount()));
-    std::size_t open = head.find("<svg");
-    if (open == std::string::npos) return {0, 0};
-    std::size_t close = head.find('>', open);
-    if (close == std::string::npos) return {0, 0};
-    std::string tag = head.substr(open, close - open);
-    auto attribute = [&](const std::string& name) -> double {
-        std::size_t at = 0;
-        while ((at = tag.find(name + "=\"", at)) != std::string::npos) {
-            // A whole attribute name: "stroke-width" is not "width".
-            if (at > 0 && !isSpace(tag[at - 1])) {
-                at += name.size();
-                continue;
-            }
-            std::size_t start = at + name.size() + 2, end = tag.find('"', start);
-            if (end == std::string::npos) return 0;
-            std::string value = tag.substr(start, end - start);
-            if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0)
-                value.resize(value.size() - 2);
-            double v = 0;
-            auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-            if (ec != std::errc() || p != value.data() + value.size() || !(v > 0) || v > 1e6) return 0;
-            // The raster of the natural size is whole pixels, rounded up.
-            return std::ceil(v);
-        }
-        return 0;
-    };
-    double w = attribute("width"), h = attribute("height");
-    return w > 0 && h > 0 ? std::pair{w, h} : std::pair{0.0, 0.0};
+    auto [w, h] = Image::svgDeclaredSize(head);
+    return {double(w), double(h)};
 }
 
 bool isChildElement(const std::string& n) {

@@ -190,13 +190,14 @@ TEST_F(Library, ArtIsReadWhenItIsFirstDrawn) {
 TEST_F(Library, ArtLaidOutBeforeItIsReadHasItsRealSize) {
     struct Case {
         const char* root;  // attributes of the <svg> element
+        bool declared;     // a size plain enough to lay out and read the art without rasterising it
     } cases[] = {
-        {R"(width="8" height="8")"},
-        {R"(width="10.5px" height="4")"},
-        {R"(stroke-width="3" width="12" height="6" viewBox="0 0 24 12")"},
-        {R"(viewBox="0 0 30 10")"},
-        {R"(width = "16" height = "8")"},
-        {R"(width="2cm" height="1cm")"},
+        {R"(width="8" height="8")", true},
+        {R"(width="10.5px" height="4")", true},
+        {R"(stroke-width="3" width="12" height="6" viewBox="0 0 24 12")", true},
+        {R"(viewBox="0 0 30 10")", true},
+        {R"(width = "16" height = "8")", false},
+        {R"(width="2cm" height="1cm")", false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.root);
@@ -224,6 +225,8 @@ TEST_F(Library, ArtLaidOutBeforeItIsReadHasItsRealSize) {
         EXPECT_DOUBLE_EQ(bounds.width, art->width());
         EXPECT_DOUBLE_EQ(bounds.height, art->height());
         EXPECT_DOUBLE_EQ(plain->getBounds(pic.get()).width, bounds.width);
+        // Laid out, measured and read, yet not drawn: only art that declares no size was rasterised.
+        EXPECT_EQ(art->rasterisations(), c.declared ? 0u : 1u);
     }
 }
 

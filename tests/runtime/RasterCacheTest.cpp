@@ -1,10 +1,13 @@
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "runtime/Bitmap.h"
 #include "runtime/RenderContext.h"
@@ -46,6 +49,73 @@ struct Canvas {
 };
 }  // namespace
 
+// ---- Art's size comes from the file: nothing is rasterised until it is drawn, and then at the size drawn.
+
+TEST(SvgSize, ReadFromTheRootElementAsTheRasteriserTakesIt) {
+    struct Case {
+        const char* root;  // attributes of the <svg> element
+        int w, h;          // 0 x 0: not declared plainly, so the art itself must be read
+    } cases[] = {
+        {R"(width="8" height="6")", 8, 6},
+        {R"(width="10.5px" height="4")", 11, 4},  // whole pixels, rounded up
+        {R"(stroke-width="3" width="12" height="6" viewBox="0 0 24 12")", 12, 6},
+        {R"(viewBox="0 0 30 10")", 30, 10},
+        {R"(viewBox="5,5,30.2,10")", 31, 10},
+        {R"(width="20" viewBox="0 0 30 10")", 20, 10},  // the missing side from the box
+        {R"(width="2cm" height="1cm")", 0, 0},
+        {R"(width="100%" height="100%" viewBox="0 0 30 10")", 0, 0},
+        {R"(width="0" height="10")", 0, 0},
+        {R"(width="8")", 0, 0},
+        {R"(viewBox="0 0 30")", 0, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        std::string svg = std::string(R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" )") +
+                          c.root + R"(><rect width="30" height="10" fill="#0f0"/></svg>)";
+        EXPECT_EQ(Image::svgDeclaredSize(svg), std::pair(c.w, c.h));
+        auto art = Image::fromSvg(svg);
+        ASSERT_TRUE(art);
+        // Declared: no raster yet. Not declared: exactly one, which learnt the size.
+        EXPECT_EQ(art->rasterisations(), c.w > 0 ? 0u : 1u);
+        if (c.w > 0) {
+            EXPECT_EQ(art->width(), c.w);
+            EXPECT_EQ(art->height(), c.h);
+            // The size read must be the one the rasteriser gives the art on its own.
+            SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+            SDL_Surface* own = IMG_LoadSizedSVG_RW(rw, 0, 0);
+            SDL_RWclose(rw);
+            ASSERT_TRUE(own);
+            EXPECT_EQ(own->w, c.w);
+            EXPECT_EQ(own->h, c.h);
+            SDL_FreeSurface(own);
+        }
+        // Either way the natural raster has the natural size, and asking again makes no other.
+        auto natural = art->rasterFor(art->width(), art->height());
+        ASSERT_TRUE(natural.surface);
+        EXPECT_EQ(natural.surface->w, art->width());
+        EXPECT_EQ(natural.surface->h, art->height());
+        EXPECT_EQ(art->surface(), natural.surface);
+        EXPECT_EQ(art->rasterisations(), 1u);
+    }
+    EXPECT_EQ(Image::svgDeclaredSize("not a picture"), std::pair(0, 0));
+    EXPECT_FALSE(Image::fromSvg("not a picture"));
+}
+
+TEST(SvgSize, ArtDrawnScaledIsRasterisedOnceAtTheSizeShownOnly) {
+    Canvas c;
+    auto art = Image::fromSvg(kHalves);
+    ASSERT_TRUE(art);
+    auto stretched = make<Bitmap>("stretched", art);
+    stretched->setScaleX(8);  // 80 x 30: the art's proportions do not fit, as with a backdrop
+    stretched->setScaleY(3);
+    c.stage.addChild(stretched);
+    for (int i = 0; i < 3; ++i) c.frame();
+    EXPECT_EQ(art->rasterisations(), 1u);
+    EXPECT_EQ(art->sizedRasterCount(), 1u);
+    EXPECT_EQ(at(c.target, 20, 15).r, 255);
+    EXPECT_EQ(at(c.target, 60, 15).b, 255);
+}
+
 // ---- The image's rasters: one per size, bounded, exact even for stretched art.
 
 TEST(SvgRasters, TwoSizesShownInTurnAreEachRasterisedOnce) {
@@ -61,7 +131,7 @@ TEST(SvgRasters, TwoSizesShownInTurnAreEachRasterisedOnce) {
         EXPECT_EQ(s.surface->w, 40);
         EXPECT_EQ(l.surface->w, 80);
     }
-    EXPECT_EQ(art->rasterisations(), 3u);  // natural size, 40 and 80
+    EXPECT_EQ(art->rasterisations(), 2u);  // 40 and 80; the natural size was never shown
 }
 
 TEST(SvgRasters, StretchedArtGetsOneRasterOfExactlyTheSizeShown) {
