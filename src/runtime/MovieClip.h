@@ -92,6 +92,9 @@ class MovieClip : public Sprite {
     void applyContent(int oldFrame, int newFrame);
     void updateRegistration();
 
+    // The stage lets its playing clips go when it is destroyed, before its children are.
+    friend class Stage;
+
     std::vector<Frame> frames_;
     std::vector<FrameLabel> labels_;
     int current_ = 1;

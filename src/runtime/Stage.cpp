@@ -12,7 +12,10 @@ Stage::Stage(int width, int height) : width_(width), height_(height) {
 }
 
 Stage::~Stage() {
-    // Children outlive nothing through us, but clips must not touch the list while we go.
+    // The children are destroyed after this body, when the stage is no longer a stage: the playing clips
+    // among them must not call back into it, so they forget the list here.
+    for (MovieClip* clip : playing_)
+        if (clip) clip->registered_ = false;
     playing_.clear();
 }
 
