@@ -13,13 +13,9 @@
 
 using nlohmann::json;
 
-namespace {
+using rungame::dumpOf;
 
-json dumpOf(const rungame::Result& r) {
-    json dump = json::parse(r.out, nullptr, false);
-    EXPECT_FALSE(dump.is_discarded()) << r.out;
-    return dump;
-}
+namespace {
 
 json object(const json& dump, const std::string& group, const std::string& path) {
     const json& objects = dump["screens"][group]["objects"];

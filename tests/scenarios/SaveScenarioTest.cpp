@@ -10,13 +10,9 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace {
+using rungame::dumpOf;
 
-json dumpOf(const rungame::Result& r) {
-    json dump = json::parse(r.out, nullptr, false);
-    EXPECT_FALSE(dump.is_discarded()) << r.out;
-    return dump;
-}
+namespace {
 
 TEST(SaveScenario, ANextStartLoadsWhatTheLastRunSaved) {
     rungame::DataDir docs("save_scn");

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 // The program itself, run headless the way tools and CI run it: its exit code and standard output.
@@ -56,6 +58,13 @@ inline Result runScript(const std::filesystem::path& dataDir, const std::string&
     Result r = run(dataDir, flags + " --script " + script.string());
     std::filesystem::remove(script);
     return r;
+}
+
+// The run's standard output as the dump it should be; a test failure names the output when it is not JSON.
+inline nlohmann::json dumpOf(const Result& r) {
+    nlohmann::json dump = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(dump.is_discarded()) << r.out;
+    return dump;
 }
 
 }  // namespace rungame
