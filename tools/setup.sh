@@ -9,7 +9,7 @@ packages=(
   fonts-comfortaa
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3
-  emscripten nodejs node-acorn dpkg-dev chromium chromium-driver python3-selenium
+  emscripten nodejs node-acorn dpkg-dev librsvg2-bin chromium chromium-driver python3-selenium
 )
 
 sudo_cmd=()
