@@ -40,9 +40,14 @@ class Server:
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "web", "serve.py"), "--dir", bundle, "--port",
              str(self.port), "--quiet"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        line = self.proc.stdout.readline()
-        if "serving" not in line:
-            raise RuntimeError("the server did not start: " + line + self.proc.stdout.read())
+        said = ""
+        while "serving" not in said:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise RuntimeError("the server did not start: " + said)
+            said += line
+        # What it says later (nothing with --quiet) must not fill the pipe.
+        threading.Thread(target=self.proc.stdout.read, daemon=True).start()
         self.url = f"http://127.0.0.1:{self.port}/"
 
     def stop(self):
@@ -141,3 +146,28 @@ class Browser:
         finally:
             if self.own_profile:
                 shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def hide_and_show(browser):
+    """Puts the game's tab in the background (another tab in front) and brings it back."""
+    main = browser.driver.current_window_handle
+    browser.driver.switch_to.new_window("tab")
+    browser.driver.get("about:blank")
+    time.sleep(0.5)
+    browser.driver.close()
+    browser.driver.switch_to.window(main)
+    browser.cdp("Page.bringToFront")
+
+
+SHOTS = os.path.join(ROOT, "docs", "screenshots")
+
+
+def screenshot(browser, name):
+    """docs/screenshots/web_<name>.png, in the device's pixels."""
+    os.makedirs(SHOTS, exist_ok=True)
+    path = os.path.join(SHOTS, f"web_{name}.png")
+    data = browser.cdp("Page.captureScreenshot", {"format": "png"})["data"]
+    import base64
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(data))
+    return path

@@ -65,8 +65,10 @@ def main():
     ap.add_argument("--quiet", action="store_true")
     args = ap.parse_args()
     root = os.path.abspath(args.dir)
-    if not os.path.exists(os.path.join(root, "bundle.json")):
+    if not os.path.exists(os.path.join(root, "index.html")):
         sys.exit(f"serve: no web bundle in {root}: build it with `cmake --preset web && cmake --build --preset web`")
+    if not os.path.exists(os.path.join(root, "bundle.json")):
+        print(f"serve: {root} has no bundle.json: the page will say the game cannot start", file=sys.stderr)
     Handler.quiet = args.quiet
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), functools.partial(Handler, directory=root))
     print(f"serving {root} at http://127.0.0.1:{server.server_address[1]}/", flush=True)

@@ -33,6 +33,13 @@
   document.addEventListener("touchmove", function (e) { if (e.target === canvas || e.touches.length > 1) e.preventDefault(); },
                             { passive: false });
 
+  // A touch the browser has already made uncancelable (it may be scrolling, it says) cannot be cancelled:
+  // the game's own handler is kept from asking, which the browser would report as an error.
+  ["touchstart", "touchmove", "touchend"].forEach(function (type) {
+    canvas.addEventListener(type, function (e) { if (!e.cancelable) e.preventDefault = function () {}; },
+                            { capture: true, passive: true });
+  });
+
   // Audio may only start after a gesture: the first tap starts (or resumes) it; the tap's own sound is
   // mixed while the output waits and plays when it starts. Full screen too, where the browser allows.
   var audioStarted = false;

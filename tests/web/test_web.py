@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""The web version in a real browser: Debian's headless Chromium with a phone's and a tablet's screen and
+touch, the bundle served on 127.0.0.1. Run after `cmake --build --preset web`:
+
+    python3 tests/web/test_web.py [-v] [PhoneTest.test_offline_start ...]
+
+Screenshots of the views go to docs/screenshots/web_*.png.
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import webtest  # noqa: E402
+from webtest import Browser, Server, PHONE, TABLET, hide_and_show, screenshot  # noqa: E402
+
+SERVER = None
+
+
+def setUpModule():
+    global SERVER
+    if not os.path.exists(os.path.join(webtest.BUNDLE, "bundle.json")):
+        raise unittest.SkipTest(f"no web bundle in {webtest.BUNDLE}: cmake --preset web && cmake --build --preset web")
+    SERVER = Server()
+
+
+def tearDownModule():
+    if SERVER:
+        SERVER.stop()
+
+
+def alert_shown(b):
+    s = b.dump()["groups"]["priority"]["currentScreen"]
+    return s and s["linkage"] == "screens.alert.ScreenAlert_" and s["state"] == "shown"
+
+
+def popup(b):
+    s = b.dump()["groups"]["popups"]["currentScreen"]
+    return s["linkage"] if s and s["state"] == "shown" else None
+
+
+class GameInBrowser(unittest.TestCase):
+    device = PHONE
+
+    def setUp(self):
+        self.b = Browser(self.device)
+        self.addCleanup(self.b.quit)
+        self.b.open(SERVER.url)
+        self.b.wait_for("the game to run", self.b.running)
+
+    def tearDown(self):
+        errors = self.b.console_errors()
+        self.assertEqual(errors, [], "the page's console shows errors")
+
+    def game(self):
+        return self.b.dump()["game"]
+
+    def start_playing(self):
+        b = self.b
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        b.tap("priority:buttonOK")
+        b.wait_for("the alert to close", lambda: not alert_shown(b))
+
+    def mine_first_rock(self):
+        """Taps the rock until the first one breaks; returns the taps it took."""
+        b = self.b
+        for n in range(1, 40):
+            before = self.game()["taps"]
+            b.tap("screens:gameContent")
+            b.wait_for("the tap to count", lambda: self.game()["taps"] > before, 10)
+            if self.game()["rocksCount"] >= 1:
+                return n
+        self.fail("the first rock never broke")
+
+
+class PhoneTest(GameInBrowser):
+    def test_canvas_fills_the_screen_at_the_pixel_ratio(self):
+        b = self.b
+        size = b.js("var c = Module.canvas, r = c.getBoundingClientRect();"
+                    "return [c.width, c.height, r.width, r.height, innerWidth, innerHeight, devicePixelRatio]")
+        w, h, cw, ch, iw, ih, ratio = size
+        self.assertEqual(ratio, self.device["ratio"])
+        self.assertEqual((cw, ch), (iw, ih), "the canvas fills the viewport")
+        self.assertEqual((w, h), (iw * ratio, ih * ratio), "one canvas pixel per device pixel")
+        # The page does not scroll, zoom or select over the game.
+        style = b.js("var s = getComputedStyle(document.body); return [s.overflow, s.touchAction, s.userSelect]")
+        self.assertEqual(style, ["hidden", "none", "none"])
+        viewport = b.js("return document.querySelector('meta[name=viewport]').content")
+        self.assertIn("user-scalable=no", viewport)
+
+    def test_touch_plays_as_clicks_do(self):
+        b = self.b
+        self.assertTrue(alert_shown(b) or b.wait_for("the welcome alert", lambda: alert_shown(b)))
+        screenshot(b, "phone_welcome")
+        self.start_playing()
+        g = self.game()
+        self.assertEqual((g["taps"], g["coin"]), (0, 0))
+        # One finger: one tap. Three fingers at once: still one tap (the extra fingers are ignored).
+        b.tap("screens:gameContent")
+        b.wait_for("the tap", lambda: self.game()["taps"] > 0, 10)
+        one = self.game()["taps"]
+        b.tap("screens:gameContent", fingers=3)
+        b.wait_for("the second tap", lambda: self.game()["taps"] > one, 10)
+        time.sleep(0.3)
+        self.assertEqual(self.game()["taps"], 2 * one, "three fingers counted as one tap")
+        self.mine_first_rock()
+        g = self.game()
+        self.assertEqual(g["rocksCount"], 1)
+        self.assertEqual(g["coin"], 6, "the first rock gives 6 coins")
+        screenshot(b, "phone_mining")
+
+    def test_panels_open_and_close_by_touch(self):
+        b = self.b
+        self.start_playing()
+        for button, linkage, shot in [("screens:buttonUpgrade", "Upgrade", "phone_upgrade"),
+                                      ("screens:buttonDiamonds", "Diamond", "phone_free_stuff")]:
+            with self.subTest(button=button):
+                b.tap(button)
+                opened = b.wait_for(f"{button} to open its panel", lambda: popup(b))
+                self.assertIn(linkage, opened)
+                time.sleep(0.8)  # the panel's slide
+                screenshot(b, shot)
+                b.tap("popups:buttonClose")
+                b.wait_for("the panel to close", lambda: popup(b) is None)
+
+    def test_sound_toggle(self):
+        b = self.b
+        self.start_playing()
+        self.assertTrue(self.game()["soundEnabled"])
+        b.tap("screens:soundCheckBox")
+        b.wait_for("the sound to go off", lambda: not self.game()["soundEnabled"], 10)
+        self.assertEqual(b.dump()["sound"]["outputLevel"], 0)
+        b.tap("screens:soundCheckBox")
+        b.wait_for("the sound to come back", lambda: self.game()["soundEnabled"], 10)
+        # The first tap started the browser's audio.
+        self.assertEqual(b.js("return Module.SDL2.audioContext.state"), "running")
+
+    def test_progress_survives_a_reload(self):
+        b = self.b
+        self.start_playing()
+        self.mine_first_rock()
+        coins, level = self.game()["coin"], self.game()["maxLevelEnabled"]
+        asked = b.dump()["storage"]["asked"]
+        # A page sent to the background saves, and the save is in IndexedDB before it counts as done.
+        hide_and_show(b)
+        b.wait_for("the save to be stored", lambda: (lambda s: s["asked"] > asked and s["stored"] == s["asked"]
+                                                     and not s["pending"])(b.dump()["storage"]), 20)
+        b.driver.refresh()
+        b.wait_for("the game after the reload", b.running)
+        b.wait_for("the save to load", lambda: self.game()["coin"] == coins)
+        self.assertEqual(self.game()["maxLevelEnabled"], level)
+        self.assertEqual(self.game()["rocksCount"], 1)
+
+    def test_offline_start_from_the_cache(self):
+        b = self.b
+        b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
+        b.wait_for("the cache to fill", lambda: b.js(
+            "return caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
+            ".then(l => l.reduce((a, x) => a + x.length, 0))") >= 10, 30)
+        b.cdp("Network.enable")
+        b.cdp("Network.emulateNetworkConditions", {"offline": True, "latency": 0, "downloadThroughput": -1,
+                                                   "uploadThroughput": -1})
+        try:
+            b.driver.refresh()
+            b.wait_for("the game offline", b.running)
+            b.wait_for("the welcome alert offline", lambda: alert_shown(b))
+        finally:
+            b.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
+                                                       "uploadThroughput": -1})
+
+    def test_portrait_shows_the_turn_sign(self):
+        b = self.b
+        shown = "return getComputedStyle(document.getElementById('turn')).display"
+        self.assertEqual(b.js(shown), "none")
+        b.emulate(landscape=False)
+        b.wait_for("the turn sign", lambda: b.js(shown) == "flex", 10)
+        time.sleep(0.5)
+        screenshot(b, "phone_portrait")
+        b.emulate(landscape=True)
+        b.wait_for("the sign to go", lambda: b.js(shown) == "none", 10)
+        # The game follows the rotation: still running, canvas back at the screen's size.
+        self.assertEqual(b.js("return Module.canvas.width"), self.device["width"] * self.device["ratio"])
+        self.assertTrue(b.dump()["groups"]["screens"]["currentScreen"])
+
+
+class TabletTest(GameInBrowser):
+    device = TABLET
+
+    def test_play_on_a_tablet(self):
+        b = self.b
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        screenshot(b, "tablet_welcome")
+        self.start_playing()
+        self.mine_first_rock()
+        self.assertEqual(self.game()["coin"], 6)
+        b.tap("screens:buttonUpgrade")
+        b.wait_for("the upgrade panel", lambda: popup(b))
+        time.sleep(0.8)
+        screenshot(b, "tablet_upgrade")
+        b.tap("popups:buttonClose")
+        b.wait_for("the panel to close", lambda: popup(b) is None)
+
+
+class FaultTest(unittest.TestCase):
+    """Bundle files missing or damaged, and storage refused."""
+
+    def damaged_bundle(self, change):
+        folder = tempfile.mkdtemp(prefix="delvora-bundle-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for name in os.listdir(webtest.BUNDLE):
+            src = os.path.join(webtest.BUNDLE, name)
+            if name == "fonts":
+                shutil.copytree(src, os.path.join(folder, name))
+            elif os.path.isfile(src) and not name.endswith((".a", ".ninja", ".txt", ".cmake")):
+                shutil.copy(src, folder)
+        change(folder)
+        server = Server(folder)
+        self.addCleanup(server.stop)
+        return server
+
+    def test_missing_or_damaged_files_say_so(self):
+        def remove(name):
+            return lambda folder: os.remove(os.path.join(folder, name))
+
+        def truncate(name):
+            def cut(folder):
+                path = os.path.join(folder, name)
+                with open(path, "r+b") as f:
+                    f.truncate(os.path.getsize(path) // 2)
+            return cut
+
+        cases = [("delvora.wasm missing", remove("delvora.wasm"), "missing: delvora.wasm"),
+                 ("delvora.data truncated", truncate("delvora.data"), "damaged: delvora.data"),
+                 ("delvora.js missing", remove("delvora.js"), "missing: delvora.js"),
+                 ("bundle.json missing", remove("bundle.json"), "missing: bundle.json")]
+        for what, change, message in cases:
+            with self.subTest(what):
+                server = self.damaged_bundle(change)
+                b = Browser(PHONE)
+                try:
+                    b.open(server.url)
+                    b.wait_for("the failure message", lambda: b.js("return document.body.className") == "failed", 30)
+                    text = b.js("return document.getElementById('failure').innerText")
+                    self.assertIn(message, text)
+                    self.assertTrue(b.js("return getComputedStyle(document.getElementById('failure')).display")
+                                    == "flex")
+                    if what == "delvora.data truncated":
+                        screenshot(b, "phone_damaged")
+                finally:
+                    b.quit()
+
+    def test_storage_refused_plays_on_and_keeps_the_old_save(self):
+        b = Browser(PHONE)
+        try:
+            b.open(SERVER.url)
+            b.wait_for("the game", b.running)
+            b.wait_for("the welcome alert", lambda: alert_shown(b))
+            b.tap("priority:buttonOK")
+            b.wait_for("the alert to close", lambda: not alert_shown(b))
+            for _ in range(3):
+                b.tap("screens:gameContent")
+                time.sleep(0.2)
+            hide_and_show(b)
+            b.wait_for("the save", lambda: (lambda s: s["stored"] == s["asked"] and s["asked"] > 1
+                                            and not s["pending"])(b.dump()["storage"]), 20)
+            kept = b.dump()["game"]["taps"]
+            self.assertGreater(kept, 0)
+            # Storage full from now on: every write to IndexedDB fails.
+            b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source":
+                  "IDBObjectStore.prototype.put = function () {"
+                  " throw new DOMException('the quota is used up', 'QuotaExceededError'); };"})
+            b.driver.refresh()
+            b.wait_for("the game with storage full", b.running)
+            b.wait_for("the old save", lambda: b.dump()["game"]["taps"] == kept)
+            if alert_shown(b):
+                b.tap("priority:buttonOK")
+                b.wait_for("the alert to close", lambda: not alert_shown(b))
+            for _ in range(3):
+                b.tap("screens:gameContent")
+                time.sleep(0.2)
+            b.wait_for("play to go on", lambda: b.dump()["game"]["taps"] > kept, 10)
+            hide_and_show(b)
+            b.wait_for("the failed write", lambda: b.dump()["storage"]["failed"] > 0, 20)
+            lines = [c for c in b.js("return window.delvoraConsole") if "progress cannot be kept" in c]
+            self.assertEqual(len(lines), 1, "said once in the log")
+            b.tap("screens:gameContent")
+            # A fresh page with working storage finds the old save intact.
+            fresh = Browser(PHONE, profile=b.profile)
+            b.driver.quit()
+            try:
+                fresh.open(SERVER.url)
+                fresh.wait_for("the game", fresh.running)
+                fresh.wait_for("the old save", lambda: fresh.dump()["game"]["taps"] == kept)
+            finally:
+                fresh.driver.quit()
+        finally:
+            try:
+                b.driver.quit()
+            except Exception:
+                pass
+            shutil.rmtree(b.profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main()
