@@ -84,3 +84,14 @@ function(delvora_web_bundle target)
       --version ${PROJECT_VERSION}
     DEPENDS ${target} COMMENT "Finishing the web bundle" VERBATIM)
 endfunction()
+
+# The floor of the start-up benchmark (tools/web/bench_web.py): a bare SDL2 page in build/web/bench/.
+function(delvora_web_bare_frame)
+  add_executable(delvora_bare_web ${CMAKE_SOURCE_DIR}/tools/web/bare/BareFrame.cpp)
+  target_link_libraries(delvora_bare_web PRIVATE SDL2::SDL2)
+  set_target_properties(delvora_bare_web PROPERTIES OUTPUT_NAME bare SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_options(delvora_bare_web PRIVATE -sENVIRONMENT=web "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/runtime/backend/web/page/library.js")
+  add_custom_command(TARGET delvora_bare_web POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/bare/bare.html ${CMAKE_BINARY_DIR}/bench/bare.html)
+endfunction()

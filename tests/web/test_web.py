@@ -288,8 +288,8 @@ class FaultTest(unittest.TestCase):
             self.assertEqual(len(lines), 1, "said once in the log")
             b.tap("screens:gameContent")
             # A fresh page with working storage finds the old save intact.
-            fresh = Browser(PHONE, profile=b.profile)
             b.driver.quit()
+            fresh = Browser(PHONE, profile=b.profile)
             try:
                 fresh.open(SERVER.url)
                 fresh.wait_for("the game", fresh.running)

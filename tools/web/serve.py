@@ -12,7 +12,7 @@ import os
 import sys
 
 PAGE = {"index.html", "page.js", "sw.js", "manifest.webmanifest", "bundle.json", "icon-192.png",
-        "icon-512.png"}
+        "icon-512.png", "bench/bare.html", "bench/bare.js", "bench/bare.wasm"}
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream",
          ".webmanifest": "application/manifest+json", ".json": "application/json", ".ttf": "font/ttf",
          ".txt": "text/plain; charset=utf-8", ".png": "image/png", ".html": "text/html; charset=utf-8"}

@@ -28,11 +28,10 @@ test("short waits ride the animation frames, long ones a timer; a still game ask
   assert.deepStrictEqual([steps, c.frames.length, c.timers.size], [2, 1, 0], "16 ms: the next frame");
   c.frame();
   assert.deepStrictEqual([steps, c.frames.length, c.timers.size], [3, 0, 1], "a second: a timer, no frames");
-  assert.ok([...c.timers.values()][0].ms < 1000 && [...c.timers.values()][0].ms > 900);
+  assert.strictEqual([...c.timers.values()][0].ms, 1000);
   c.fire();
-  assert.deepStrictEqual([steps, c.frames.length], [3, 1], "the timer asks for a frame, the frame runs the turn");
-  c.frame();
-  assert.strictEqual(steps, 4);
+  assert.deepStrictEqual([steps, c.frames.length], [4, 0], "the timer runs the turn itself, no frame asked for");
+  assert.strictEqual(c.timers.size, 1);
 });
 
 test("input wakes a sleeping loop at once, and only one frame is asked for however many events come", () => {

@@ -33,8 +33,10 @@ EM_JS(char*, storageStateJson, (), {
     return out;
 });
 
-// Any event SDL takes in (a touch, a resize, the tab hidden) wakes the loop for its next turn.
-int wakeOnEvent(void*, SDL_Event*) {
+// Any event SDL takes in (a touch, a resize, the tab hidden) wakes the loop for its next turn; not the
+// marker SDL itself puts in the queue at every poll, which would keep the loop awake for ever.
+int wakeOnEvent(void*, SDL_Event* event) {
+    if (event && event->type == SDL_POLLSENTINEL) return 0;
     EM_ASM({
         if (Module.delvoraLoop) Module.delvoraLoop.wake();
     });

@@ -1,6 +1,7 @@
 // The program's loop in the page: each turn (step) runs the runtime's loop once and says how long it may
-// wait. Short waits go to the next animation frame; longer ones to a timer and then a frame, so a still
-// screen costs a timer a second and nothing else. Input (wake) brings the next frame at once; a hidden
+// wait. Short waits (something moves) go to the next animation frame; longer ones to a timer that runs
+// the turn itself, since every animation frame asked for makes the browser produce a frame of the page:
+// a still screen costs a timer now and then and nothing else. Input (wake) brings the next frame at once; a hidden
 // page gets no frames and so stands still until it shows again, except for the turn run at once when it
 // is hidden (now), which lets the game save.
 var DelvoraLoop = {
@@ -20,11 +21,10 @@ var DelvoraLoop = {
       if (wait <= DelvoraLoop.FRAME_MS) {
         requestFrame();
       } else if (l.timer === null && l.frame === null) {
-        // Wake a little early: the frame that follows the timer lands on the display's beat.
         l.timer = timers.setTimeout(function () {
           l.timer = null;
-          requestFrame();
-        }, wait - DelvoraLoop.FRAME_MS / 2);
+          turn();
+        }, wait);
       }
     }
     function turn() {

@@ -95,6 +95,9 @@
     var agent = navigator.userAgent || "";
     if (/Android/i.test(agent)) args.push("--device", "android");
     else if (/iPhone|iPad|iPod/i.test(agent) || (/Macintosh/.test(agent) && navigator.maxTouchPoints > 1)) args.push("--device", "ios");
+    // Tools that drive the page (the benchmarks) may add flags from a script of their own; the address
+    // never does.
+    if (Array.isArray(window.delvoraExtraArguments)) args = args.concat(window.delvoraExtraArguments.map(String));
     return args;
   }
 
