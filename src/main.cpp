@@ -55,8 +55,7 @@ void loadMainPackage() {
 void addGameToDriver(runtime::ScriptDriver& driver, const std::shared_ptr<MainLoader>& loader) {
     using runtime::ScriptDriver;
     using runtime::ScriptError;
-    driver.addDumpSection("data",
-                          [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
+    driver.addDumpSection("data", [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
     driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
     driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
     driver.addDumpSection("pickaxe", [] { return utils::info::Pickaxe::dumpState(); });

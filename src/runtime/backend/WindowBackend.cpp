@@ -137,13 +137,15 @@ class WindowBackend : public Backend {
             case SDL_WINDOWEVENT:
                 // A hidden window (a browser tab in the background) is gone from the foreground too.
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    ev.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     // A game in the background is silent: its sounds wait where they are.
                     rt.audio().pauseOutput();
                     if (active_) rt.deactivate();
                     active_ = false;
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                           ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+                           ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           ev.window.event == SDL_WINDOWEVENT_SHOWN) {
                     rt.audio().resumeOutput();
                     if (!active_) rt.activate();
                     active_ = true;

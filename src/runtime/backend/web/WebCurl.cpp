@@ -30,16 +30,17 @@ struct Multi {
 };
 
 // Starts the request in the page; its number, or 0 when fetch() is not there.
-EM_JS(int, fetchStart, (const char* url, const char* body, int bodySize, const char* headers, int timeoutMs,
-                        int follow), {
-    if (!Module.delvoraFetch) return 0;
-    var text = UTF8ToString(body, bodySize);
-    return Module.delvoraFetch.start(UTF8ToString(url), text, JSON.parse(UTF8ToString(headers)), timeoutMs,
-                                     follow != 0);
-});
+EM_JS(int, fetchStart,
+      (const char* url, const char* body, int bodySize, const char* headers, int timeoutMs, int follow), {
+          if (!Module.delvoraFetch) return 0;
+          var text = UTF8ToString(body, bodySize);
+          return Module.delvoraFetch.start(UTF8ToString(url), text, JSON.parse(UTF8ToString(headers)),
+                                           timeoutMs, follow != 0);
+      });
 // 0 while the request runs, else its end: the HTTP status, or -1 with the reason in `error`.
 EM_JS(int, fetchResult, (int request, char* error, int errorSize), {
-    var r = Module.delvoraFetch ? Module.delvoraFetch.result(request) : {done : true, status : -1, error : "no fetch"};
+    var r = Module.delvoraFetch ? Module.delvoraFetch.result(request)
+                                : {done : true, status : -1, error : "no fetch"};
     if (!r.done) return 0;
     if (r.status < 0 && error) stringToUTF8(r.error || "the request failed", error, errorSize);
     return r.status;
@@ -134,7 +135,8 @@ CURLcode curl_easy_setopt(CURL* handle, int option, ...) {
         case CURLOPT_POST:
         case CURLOPT_CONNECTTIMEOUT_MS:
         case CURLOPT_NOSIGNAL:
-            (void)va_arg(args, long);  // fetch() always posts here, connects within the timeout, sends no signals
+            (void)va_arg(args,
+                         long);  // fetch() always posts here, connects within the timeout, sends no signals
             break;
         case CURLOPT_USERAGENT:
         case CURLOPT_PROTOCOLS_STR:
@@ -206,12 +208,13 @@ CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy) {
     auto* m = static_cast<Multi*>(multi);
     auto* e = static_cast<Easy*>(easy);
     if (!m || !e) return CURLM_BAD_HANDLE;
-    std::size_t size = e->fields ? (e->fieldsSize >= 0 ? std::size_t(e->fieldsSize) : std::strlen(e->fields)) : 0;
+    std::size_t size =
+        e->fields ? (e->fieldsSize >= 0 ? std::size_t(e->fieldsSize) : std::strlen(e->fields)) : 0;
     e->body.assign(e->fields ? e->fields : "", size);
     e->status = 0;
     e->message = CURLMsg{};
-    e->request = fetchStart(e->url.c_str(), e->body.data(), int(e->body.size()), headersJson(e->headers).c_str(),
-                            int(e->timeoutMs), e->follow ? 1 : 0);
+    e->request = fetchStart(e->url.c_str(), e->body.data(), int(e->body.size()),
+                            headersJson(e->headers).c_str(), int(e->timeoutMs), e->follow ? 1 : 0);
     if (!e->request) {
         e->status = -1;
         if (e->errorBuffer) std::snprintf(e->errorBuffer, CURL_ERROR_SIZE, "this browser has no fetch()");

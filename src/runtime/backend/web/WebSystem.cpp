@@ -48,7 +48,8 @@ std::string lower(std::string s) {
 std::string machineId() {
     std::string file = std::string(kStorageRoot) + "machine-id";
     std::string stored = readFirstLine(file);
-    if (stored.size() == 32 && stored.find_first_not_of("0123456789abcdef") == std::string::npos) return stored;
+    if (stored.size() == 32 && stored.find_first_not_of("0123456789abcdef") == std::string::npos)
+        return stored;
     // getentropy() is the browser's crypto.getRandomValues() here.
     unsigned char bytes[16];
     if (getentropy(bytes, sizeof bytes) != 0) return {};

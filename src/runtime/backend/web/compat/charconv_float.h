@@ -1,12 +1,13 @@
 #pragma once
-// std::from_chars for float and double, and the shortest-form std::to_chars of a double, which the C++ library of this emscripten (libc++ 14) lacks: the
-// web build includes this header first in every C++ file (cmake/Web.cmake). Same contract as the
-// standard's: no leading white space or '+', the longest match of the format, the value left as it was
-// and result_out_of_range when it does not fit, invalid_argument when nothing matches.
+// std::from_chars for float and double, and the shortest-form std::to_chars of a double, which the C++
+// library of this emscripten (libc++ 14) lacks: the web build includes this header first in every C++ file
+// (cmake/Web.cmake). Same contract as the standard's: no leading white space or '+', the longest match of the
+// format, the value left as it was and result_out_of_range when it does not fit, invalid_argument when
+// nothing matches.
 #ifdef __cplusplus
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -55,8 +56,9 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
     char buffer[64];
     int n = 0;
     for (int precision = 1; precision <= 17; ++precision) {
-        n = fmt == chars_format::scientific ? std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value)
-                                            : std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+        n = fmt == chars_format::scientific
+                ? std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value)
+                : std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
         if (n > 0 && std::strtod(buffer, nullptr) == value) break;
     }
     if (n <= 0 || n > last - first) return {last, errc::value_too_large};

@@ -9,8 +9,13 @@ extern "C" {
 typedef void CURL;
 typedef void CURLM;
 
-typedef enum { CURLE_OK = 0, CURLE_FAILED_INIT = 2, CURLE_COULDNT_CONNECT = 7, CURLE_OPERATION_TIMEDOUT = 28,
-               CURLE_UNKNOWN_OPTION = 48 } CURLcode;
+typedef enum {
+    CURLE_OK = 0,
+    CURLE_FAILED_INIT = 2,
+    CURLE_COULDNT_CONNECT = 7,
+    CURLE_OPERATION_TIMEDOUT = 28,
+    CURLE_UNKNOWN_OPTION = 48
+} CURLcode;
 typedef enum { CURLM_OK = 0, CURLM_BAD_HANDLE = 1 } CURLMcode;
 typedef enum { CURLMSG_NONE = 0, CURLMSG_DONE = 1 } CURLMSG;
 
@@ -57,7 +62,7 @@ CURLcode curl_global_init(long flags);
 CURL* curl_easy_init(void);
 void curl_easy_cleanup(CURL* handle);
 CURLcode curl_easy_setopt(CURL* handle, int option, ...);  // a CURLoption
-CURLcode curl_easy_getinfo(CURL* handle, int info, ...);  // a CURLINFO
+CURLcode curl_easy_getinfo(CURL* handle, int info, ...);   // a CURLINFO
 const char* curl_easy_strerror(CURLcode code);
 
 struct curl_slist* curl_slist_append(struct curl_slist* list, const char* text);
@@ -70,5 +75,6 @@ CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* easy);
 CURLMcode curl_multi_perform(CURLM* multi, int* running);
 CURLMsg* curl_multi_info_read(CURLM* multi, int* left);
 CURLMcode curl_multi_timeout(CURLM* multi, long* timeoutMs);
-CURLMcode curl_multi_poll(CURLM* multi, struct curl_waitfd* fds, unsigned int count, int timeoutMs, int* ready);
+CURLMcode curl_multi_poll(CURLM* multi, struct curl_waitfd* fds, unsigned int count, int timeoutMs,
+                          int* ready);
 }
