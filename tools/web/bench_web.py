@@ -43,7 +43,10 @@ def cold_run(server, path, probe, mark):
         if probe:
             b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
         b.open(server.url + path)
-        return b.wait_for(mark, lambda: b.js(f"return window.{mark} || 0"), 90)
+        at = b.wait_for(mark, lambda: b.js(f"return window.{mark} || 0"), 90)
+        phases = b.js("var m = {}; performance.getEntriesByType('mark').forEach(function (e) { m[e.name] = e.startTime; });"
+                      "return m;")
+        return at, phases
     finally:
         b.quit()
 
@@ -119,14 +122,19 @@ def main():
     server = webtest.Server()
     try:
         if args.only in (None, "start"):
-            game, bare = [], []
+            game, bare, files, ready = [], [], [], []
             for i in range(args.runs):
-                bare.append(cold_run(server, "bench/bare.html", False, "bareFrameAt"))
-                game.append(cold_run(server, "", True, "gameFrameAt"))
-                print(f"run {i + 1}: bare {bare[-1]:.0f} ms, game {game[-1]:.0f} ms", flush=True)
+                bare.append(cold_run(server, "bench/bare.html", False, "bareFrameAt")[0])
+                at, phases = cold_run(server, "", True, "gameFrameAt")
+                game.append(at)
+                files.append(phases.get("delvora-files-checked", 0))
+                ready.append(phases.get("delvora-program-ready", 0))
+                print(f"run {i + 1}: bare {bare[-1]:.0f} ms, game {game[-1]:.0f} ms (files fetched and checked "
+                      f"{files[-1]:.0f} ms, program compiled and started {ready[-1]:.0f} ms)", flush=True)
             mg, mb = statistics.median(game), statistics.median(bare)
             print(f"start: game screen's first frame {mg:.0f} ms, bare SDL2 frame {mb:.0f} ms (medians of "
-                  f"{args.runs}); ratio {mg / mb:.2f}x (target <= 3x)")
+                  f"{args.runs}); ratio {mg / mb:.2f}x (target <= 3x); of the game's: files "
+                  f"{statistics.median(files):.0f} ms, program ready {statistics.median(ready):.0f} ms")
         if args.only in (None, "idle"):
             for what, ads in [("no video ever ready", NO_FILL), ("a rewarded video ready", "")]:
                 page, everything, wall, steps = idle(server, args.seconds, ads)

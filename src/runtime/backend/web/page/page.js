@@ -120,6 +120,7 @@
       load(bundle.js, files[bundle.js], true).then(step(bundle.js)),
       Promise.all(fonts.map(function (f) { return load(f, files[f]).then(step(f)); })),
     ]).then(function (parts) {
+      performance.mark("delvora-files-checked");
       window.Module = {
         canvas: canvas,
         arguments: argumentsFor(),
@@ -133,7 +134,10 @@
           FS.mkdir("/fonts");
           fonts.forEach(function (f, i) { FS.writeFile("/" + f, new Uint8Array(parts[3][i])); });
         }],
-        onRuntimeInitialized: function () { body.className = "playing"; },
+        onRuntimeInitialized: function () {
+          performance.mark("delvora-program-ready");
+          body.className = "playing";
+        },
         onAbort: function (what) { fail("The game stopped with an error.", String(what || "")); },
         quit: function (status, error) {
           if (status !== 0) fail("The game stopped with an error.", error ? String(error.stack || error) : "exit code " + status);
