@@ -204,22 +204,49 @@ class TabletTest(GameInBrowser):
         b.wait_for("the panel to close", lambda: popup(b) is None)
 
 
+def copy_bundle(test, change):
+    """A copy of the bundle, changed by `change(folder)`, served on a port of its own."""
+    folder = tempfile.mkdtemp(prefix="delvora-bundle-")
+    test.addCleanup(shutil.rmtree, folder, True)
+    for name in os.listdir(webtest.BUNDLE):
+        src = os.path.join(webtest.BUNDLE, name)
+        if name in ("fonts", "bench"):
+            shutil.copytree(src, os.path.join(folder, name))
+        elif os.path.isfile(src) and not name.endswith((".a", ".ninja", ".txt", ".cmake")):
+            shutil.copy(src, folder)
+    change(folder)
+    server = Server(folder)
+    test.addCleanup(server.stop)
+    return server, folder
+
+
+class UpdateTest(unittest.TestCase):
+    def test_a_new_build_replaces_the_offline_copy(self):
+        server, folder = copy_bundle(self, lambda folder: None)
+        b = Browser(PHONE)
+        self.addCleanup(b.quit)
+        caches = "return caches.keys()"
+        b.open(server.url)
+        b.wait_for("the game", b.running)
+        b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
+        old = b.wait_for("its cache", lambda: b.js(caches), 30)
+        self.assertEqual(len(old), 1)
+        # A new build: another page and another cache name (the build names it after its files).
+        with open(os.path.join(folder, "sw.js")) as f:
+            worker = f.read()
+        with open(os.path.join(folder, "sw.js"), "w") as f:
+            f.write(worker.replace(old[0], old[0] + "-next"))
+        b.driver.refresh()
+        b.wait_for("the new cache alone", lambda: b.js(caches) == [old[0] + "-next"], 30)
+        b.driver.refresh()
+        b.wait_for("the game from the new copy", b.running)
+
+
 class FaultTest(unittest.TestCase):
     """Bundle files missing or damaged, and storage refused."""
 
     def damaged_bundle(self, change):
-        folder = tempfile.mkdtemp(prefix="delvora-bundle-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        for name in os.listdir(webtest.BUNDLE):
-            src = os.path.join(webtest.BUNDLE, name)
-            if name == "fonts":
-                shutil.copytree(src, os.path.join(folder, name))
-            elif os.path.isfile(src) and not name.endswith((".a", ".ninja", ".txt", ".cmake")):
-                shutil.copy(src, folder)
-        change(folder)
-        server = Server(folder)
-        self.addCleanup(server.stop)
-        return server
+        return copy_bundle(self, change)[0]
 
     def test_missing_or_damaged_files_say_so(self):
         def remove(name):
