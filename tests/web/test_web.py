@@ -311,7 +311,7 @@ class FaultTest(unittest.TestCase):
             b.wait_for("play to go on", lambda: b.dump()["game"]["taps"] > kept, 10)
             hide_and_show(b)
             b.wait_for("the failed write", lambda: b.dump()["storage"]["failed"] > 0, 20)
-            lines = [c for c in b.js("return window.delvoraConsole") if "progress cannot be kept" in c]
+            lines = [c for c in b.dump()["console"] if "progress cannot be kept" in c]
             self.assertEqual(len(lines), 1, "said once in the log")
             b.tap("screens:gameContent")
             # A fresh page with working storage finds the old save intact.

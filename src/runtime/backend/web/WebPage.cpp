@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "runtime/Console.h"
 #include "runtime/Driver.h"
 #include "runtime/Runtime.h"
 #include "runtime/System.h"
@@ -48,7 +49,10 @@ bool runMainLoop(Runtime& runtime) {
     running = &runtime;
     delvora_link_sdl_helpers();
     SDL_AddEventWatch(wakeOnEvent, nullptr);
-    EM_ASM({ Module.delvoraLoop.start(); });
+    EM_ASM({
+        Module.delvoraLogReady();
+        Module.delvoraLoop.start();
+    });
     // Back to the browser for good; the program lives on in the page's callbacks, and the objects of
     // main() stay where they are (nothing below is unwound).
     emscripten_exit_with_live_runtime();
@@ -73,6 +77,11 @@ using runtime::system::reply;
 using runtime::system::running;
 
 extern "C" {
+
+// A line of the page's own (storage refused, say) into the game's log.
+EMSCRIPTEN_KEEPALIVE void delvora_log(const char* text) {
+    runtime::console::write(text ? text : "");
+}
 
 // One turn of the loop; how long (ms) the page may wait before the next one, or -1 once the program quit.
 EMSCRIPTEN_KEEPALIVE double delvora_step() {

@@ -1,8 +1,27 @@
 // Runs inside delvora.js before the program: storage, the fetch sender, the loop and the test hook.
 // The page (page.js) has already set Module up with the bundle's files and the arguments.
 Module.preRun = Module.preRun || [];
+// The page's own lines go to the game's log (and with it to the browser's console), those from before the
+// program runs as soon as it does.
+var delvoraEarlyLog = [];
+function delvoraLog(text) {
+  if (delvoraEarlyLog === null) {
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    Module._delvora_log(p);
+    _free(p);
+  } else {
+    delvoraEarlyLog.push(text);
+  }
+}
+Module.delvoraLogReady = function () {
+  var early = delvoraEarlyLog;
+  delvoraEarlyLog = null;
+  early.forEach(delvoraLog);
+};
 Module.preRun.push(function () {
-  var log = function (text) { (Module.printErr || console.warn)(text); };
+  var log = delvoraLog;
   Module.delvoraStorage = DelvoraStorage.create(FS, IDBFS, log);
   Module.delvoraFetch = DelvoraFetch.create(
     typeof fetch === "function" ? fetch.bind(globalThis) : null,
