@@ -126,6 +126,20 @@ class PhoneTest(GameInBrowser):
                 b.tap("popups:buttonClose")
                 b.wait_for("the panel to close", lambda: popup(b) is None)
 
+    def test_links_open_in_a_new_tab(self):
+        b = self.b
+        self.start_playing()
+        b.tap("screens:buttonDiamonds")
+        b.wait_for("the free-stuff panel", lambda: popup(b))
+        time.sleep(0.8)
+        game_tab = b.driver.current_window_handle
+        b.tap("popups:buttonFacebook")
+        b.wait_for("a new tab", lambda: len(b.driver.window_handles) == 2, 10)
+        links = b.dump()["platform"]["links"]
+        self.assertEqual(len(links), 1)
+        self.assertTrue(links[0].startswith("https://"), links)
+        self.assertEqual(b.driver.current_window_handle, game_tab)
+
     def test_sound_toggle(self):
         b = self.b
         self.start_playing()

@@ -24,6 +24,13 @@
     });
   }
 
+  // Links the game opens (SDL opens them with window.open in a new tab) get no handle back on the game's
+  // page, and the page they open learns nothing of where they came from.
+  var openWindow = window.open.bind(window);
+  window.open = function (url, target) {
+    return openWindow(url, target || "_blank", "noopener,noreferrer");
+  };
+
   // Nothing of the page scrolls, zooms or selects over the game; a long press opens no menu.
   var stop = function (e) { e.preventDefault(); };
   document.addEventListener("contextmenu", stop);
