@@ -234,6 +234,54 @@ def copy_bundle(test, change):
     return server, folder
 
 
+class AnalyticsTest(unittest.TestCase):
+    def test_hits_go_out_with_fetch(self):
+        import http.server
+        import threading
+        bodies = []
+
+        class Collector(http.server.BaseHTTPRequestHandler):
+            def do_OPTIONS(self):
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "Content-Type")
+                self.end_headers()
+
+            def do_POST(self):
+                bodies.append(self.rfile.read(int(self.headers["Content-Length"])).decode())
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        collector = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Collector)
+        threading.Thread(target=collector.serve_forever, daemon=True).start()
+        self.addCleanup(collector.server_close)
+        self.addCleanup(collector.shutdown)
+        url = f"http://127.0.0.1:{collector.server_address[1]}/batch"
+        b = Browser(PHONE)
+        self.addCleanup(b.quit)
+        b.cdp("Page.addScriptToEvaluateOnNewDocument",
+              {"source": f"window.delvoraExtraArguments = ['--analytics-url', {url!r}];"})
+        b.open(SERVER.url)
+        b.wait_for("the game", b.running)
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        b.tap("priority:buttonOK")
+        b.wait_for("the alert to close", lambda: not alert_shown(b))
+        for _ in range(12):  # a rock or two broken in quick succession: hits in a stream
+            b.tap("screens:gameContent")
+        b.wait_for("hits to be sent", lambda: (lambda a: a["sent"] > 1 and a["queued"] == 0 and a["inFlight"] == 0)(
+            b.dump()["platform"]["analytics"]), 20)
+        state = b.dump()["platform"]["analytics"]
+        self.assertEqual(state["dropped"], 0)
+        lines = [line for body in bodies for line in body.split("\n")]
+        self.assertEqual(len(lines), state["sent"], "one hit a line, every hit sent once")
+        self.assertEqual(len(bodies), state["requests"])
+        self.assertTrue(all("ec=" in line for line in lines), lines[:3])
+
+
 class UpdateTest(unittest.TestCase):
     def test_a_new_build_replaces_the_offline_copy(self):
         server, folder = copy_bundle(self, lambda folder: None)
