@@ -6,6 +6,8 @@
 #include <string>
 
 #include "MainLoader.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/CommandLine.h"
 #include "runtime/Console.h"
 #include "runtime/DemoScene.h"
@@ -18,8 +20,7 @@
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
+#include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/base/screen/ScreenContents.h"
 #include "zelk/display/BitmapText.h"
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
                 return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
+        // The rule events and their standing listeners (sounds, analytics) for the whole run.
+        session::GameSession gameSession;
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
         loadMainPackage();

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "RulesFixture.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Library.h"
 #include "runtime/Sprite.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 
 using screens::game::RockItem;
 using utils::info::GameData;

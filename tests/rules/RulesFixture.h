@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "support/FakeGameScreen.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "utils/info/Stores.h"
 #include "zelk/xml/XMLObject.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "rules/GameData.h"
 #include "screens/diamonds/ScreenDiamonds.h"
-#include "utils/info/GameData.h"
 #include "zelk/net/Share.h"
 
 using screens::diamonds::ScreenDiamonds;

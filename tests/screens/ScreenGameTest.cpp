@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "screens/GameWorld.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
 #include "screens/trophy/TrophyData.h"
-#include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/MovieButton.h"
 
 using utils::info::GameData;

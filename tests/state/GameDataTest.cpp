@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "rules/RulesFixture.h"
 #include "runtime/Console.h"
-#include "screens/game/GameScreenCalls.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
+#include "session/GameSession.h"
 
 using nlohmann::json;
 using screens::game::RockItem;
@@ -30,7 +30,7 @@ class GameDataTest : public rules::RulesTest {
         runtime::console::setEcho(false);
         runtime::console::clear();
         // Sounds go into the same list as the screen's calls, so the order of the two shows.
-        ScreenGame::setSoundPlayer(
+        world->gameSession.sounds().setPlayer(
             [this](const std::string& group) { screen().calls.push_back("sound " + group); });
     }
 
@@ -89,30 +89,37 @@ TEST_F(GameDataTest, CurrencyOperationsRefreshTheStatusAndPlayTheirSound) {
     }
 }
 
-TEST(GameDataWithoutScreen, CurrencyOperationsWorkBeforeAnyScreenExists) {
+TEST(GameDataWithoutScreen, CurrencyOperationsWorkBeforeAnyScreenOrSessionExists) {
     runtime::Runtime rt{runtime::Runtime::Options{}};
-    EXPECT_EQ(screens::game::currentGameScreen(), nullptr);  // no group "screens" at all
+    EXPECT_EQ(session::GameSession::current(), nullptr);
     GameData::addCoin(3);
     GameData::removeDiamond(1);
     EXPECT_EQ(GameData::getCoins(), 3);
     EXPECT_EQ(GameData::getDiamonds(), 4);
 }
 
-TEST(GameDataWithoutScreen, AnEmptyGroupOrAnotherScreenIsNoGameScreen) {
-    runtime::Runtime rt{runtime::Runtime::Options{}};
-    auto content = std::make_shared<runtime::Sprite>();
-    rt.stage().addChild(content);
-    zelk::ScreenBase::addGroup("screens", content);
-    EXPECT_EQ(screens::game::currentGameScreen(), nullptr);
-    runtime::ClassSpace::main().registerLinkage("tests.PlainScreen_",
-                                                [] { return std::make_shared<zelk::ScreenBase>(); });
-    ASSERT_TRUE(zelk::ScreenBase::showScreenByLinkage("tests.PlainScreen_", "screens"));
-    EXPECT_EQ(screens::game::currentGameScreen(), nullptr);
-    zelk::ScreenBase::reset();
-}
-
-TEST_F(GameDataTest, TheCurrentScreenOfScreensIsTheGameScreen) {
-    EXPECT_EQ(screens::game::currentGameScreen(), static_cast<screens::game::GameScreenCalls*>(&screen()));
+// The rules announce on the events of the current session only: a screen listening to another session's
+// events hears nothing of this one, and a session made inside another gives the outer one back.
+TEST(GameDataWithoutScreen, TheRulesAnnounceOnTheCurrentSessionsEvents) {
+    std::vector<std::string> heard;
+    session::GameSession outer;
+    outer.sounds().setPlayer([&](const std::string& group) { heard.push_back("outer sound " + group); });
+    auto outerCoins = outer.events().listen<rules::CoinsChanged>([&](rules::CoinsChanged& e) {
+        heard.push_back("outer " + std::to_string(int(e.amount)) + (e.gained ? " gained" : " spent"));
+    });
+    {
+        session::GameSession inner;
+        inner.sounds().setPlayer([&](const std::string& group) { heard.push_back("inner sound " + group); });
+        EXPECT_EQ(session::GameSession::current(), &inner);
+        GameData::addCoin(2);
+        EXPECT_EQ(heard, std::vector<std::string>{"inner sound coin"});
+    }
+    EXPECT_EQ(session::GameSession::current(), &outer);
+    heard.clear();
+    GameData::addCoin(5);
+    GameData::removeCoin(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"outer 5 gained", "outer sound coin", "outer 1 spent"}));
+    EXPECT_EQ(GameData::getCoins(), 6);
 }
 
 TEST_F(GameDataTest, SetDataConvertsEachValueToItsFieldsType) {

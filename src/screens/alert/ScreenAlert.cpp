@@ -5,7 +5,7 @@
 #include "runtime/Library.h"
 #include "screens/alert/AlertData.h"
 #include "screens/alert/Backdrop.h"
-#include "screens/game/ScreenGame.h"
+#include "session/GameSounds.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/display/MovieButton.h"
@@ -53,7 +53,7 @@ void ScreenAlert::onOK() {
     } catch (const std::exception& error) {
         zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenAlert.onOK");
     }
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
 }
 

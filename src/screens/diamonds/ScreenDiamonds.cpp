@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
 #include "runtime/AppRating.h"
 #include "runtime/Browser.h"
 #include "runtime/Console.h"
@@ -11,9 +12,8 @@
 #include "runtime/NativeDialog.h"
 #include "runtime/Runtime.h"
 #include "runtime/Tween.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -236,7 +236,7 @@ void ScreenDiamonds::onDialogClosed() {
 }
 
 void ScreenDiamonds::onClose() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
 }
 

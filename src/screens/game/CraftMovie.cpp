@@ -3,14 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "screens/alert/AlertData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -81,10 +81,7 @@ void CraftMovie::craft() {
         track("game", "craft", deviceId);
     else
         zelk::ABGoogleAnalytics::trackEvent("game", "craft", deviceId);
-    GameData::craftCount += 1;
-    // The without-diamond luck makes the craft free; otherwise it costs the price, success or not.
-    if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(diamonds_);
-    Pickaxe::generate();
+    Pickaxe::craft(diamonds_);
     update();
     auto b = button();
     if (!GameData::noDiamondsAlert && b && !b->enabled()) {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <exception>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/getNumberWithPoints.h"
 

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/RuleEvents.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
@@ -20,9 +23,8 @@
 #include "screens/trophy/TrophyData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/BitmapText.h"
@@ -50,18 +52,8 @@ constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
 
-void addSoundGroup(const std::string& name, double volume) {
-    zelk::SoundManager::addGroup(name, volume);
-}
-
 void setOutputLevel(double level) {
     runtime::Audio::setOutputLevel(level);
-}
-
-// The crafting results have a group of their own ("diamonds", made on first use at volume 1), so they
-// never cut the sound of a found diamond.
-void playCraftSound(const std::string& path) {
-    zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
 void setVideoRewardedCallbacks(ScreenGame& screen) {
@@ -176,12 +168,10 @@ void ScreenGame::onAdded() {
         videoTimer_ = rt.clock().setInterval(
             TIMER_PERIOD_MS, [this] { guarded("ScreenGame.checkVideo", [this] { checkVideo(); }); });
 
-        addSoundGroup(ScreenGame::SOUND_HIT, 0.2);
-        addSoundGroup(ScreenGame::SOUND_COIN, 0.2);
-        addSoundGroup(ScreenGame::SOUND_DIAMOND, 1);
-        addSoundGroup(ScreenGame::SOUND_BUTTON, 0.6);
+        session::sounds().addGroups();
 
         attachButtons();
+        listenToRules();
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
@@ -214,23 +204,23 @@ void ScreenGame::attachButtons() {
 
 void ScreenGame::openUpgrade() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
-    ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenGame::openDiamonds() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
-    ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenGame::previousLevel() {
     GameData::currentLevel -= 1;
-    ScreenGame::playButtonSound();
+    session::sounds().button();
     setRock();
 }
 
 void ScreenGame::nextLevel() {
     GameData::currentLevel += 1;
-    ScreenGame::playButtonSound();
+    session::sounds().button();
     setRock();
 }
 
@@ -292,48 +282,68 @@ void ScreenGame::updateStatus() {
     if (craftMovie_) craftMovie_->update();
 }
 
-void ScreenGame::foundDiamond() {
-    addLog(LanguageData::message("foundDiamond"));
+void ScreenGame::listenToRules() {
+    auto& rules = ::rules::events();
+    // What the rules announce is shown at once; each answer runs in the guard of its own.
+    auto on = [this, &rules]<class E>(const char* where, void (*answer)(ScreenGame&, E&)) {
+        shown_ += rules.listen<E>([this, where, answer](E& e) { guarded(where, [&] { answer(*this, e); }); });
+    };
+    on(
+        "ScreenGame.coins", +[](ScreenGame& s, ::rules::CoinsChanged&) { s.updateStatus(); });
+    on(
+        "ScreenGame.diamonds", +[](ScreenGame& s, ::rules::DiamondsChanged&) { s.updateStatus(); });
+    on(
+        "ScreenGame.diamondFound",
+        +[](ScreenGame& s, ::rules::DiamondFound&) { s.addLog(LanguageData::message("foundDiamond")); });
+    on(
+        "ScreenGame.taps", +[](ScreenGame& s, ::rules::TapCounted&) { s.showTaps(); });
+    on(
+        "ScreenGame.rockDestroyed", +[](ScreenGame& s, ::rules::RockDestroyed&) { s.checkButtons(); });
+    on(
+        "ScreenGame.trophy", +[](ScreenGame& s, ::rules::TrophyWon& e) { s.showTrophy(e.trophy); });
+    on(
+        "ScreenGame.hint", +[](ScreenGame& s, ::rules::UpgradeHintDue&) { s.showUpgradeHint(); });
+    on(
+        "ScreenGame.craft", +[](ScreenGame& s, ::rules::CraftDone& e) {
+            if (e.better)
+                s.generatePickaxeSuccess(e.oldPower, e.newPower);
+            else
+                s.generatePickaxeFail(e.oldPower, e.newPower);
+        });
+    on(
+        "ScreenGame.notice",
+        +[](ScreenGame& s, ::rules::RuleNotice& e) { s.addLog(LanguageData::message(e.message.c_str())); });
+    on(
+        "ScreenGame.upgrade", +[](ScreenGame& s, ::rules::UpgradeBought&) { s.updateInfoMenu(); });
+    // The rock's taps bubble up here: the burst goes where the finger was.
+    shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
+        if (auto* tapped = e.as<RockTapEvent>()) placeHitAnimation(tapped->stagePosition);
+    });
 }
 
-void ScreenGame::onRockTap() {
-    bool hintLevel = GameData::maxLevelEnabled == 2 || GameData::maxLevelEnabled == 3;
-    if (!GameData::upgradeAlert && hintLevel && rock_ && Pickaxe::getDamage(rock_->difficulty()) == 0) {
-        screens::alert::AlertData alert;
-        alert.title = LanguageData::message("upgradeAlert");
-        alert.callback = [] {
-            zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
-            ScreenGame::playButtonSound();
-        };
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
-        GameData::upgradeAlert = true;
-    }
-    if (GameData::maxLevelEnabled >= 4) GameData::upgradeAlert = true;
-    tapUpdate();
-}
-
-void ScreenGame::tapUpdate() {
-    GameData::taps += 1;
+void ScreenGame::showTaps() {
     if (auto taps = infoMenu_ ? infoMenu_->txtTaps() : nullptr)
         taps->setText(zelk::getNumberWithPoints(GameData::taps));
 }
 
-void ScreenGame::onDestroyRock() {
-    auto showTrophy = [] {
-        screens::trophy::TrophyData trophy;
-        trophy.level = (GameData::maxLevelEnabled + 1) / 64;
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY,
-                                              std::move(trophy));
+void ScreenGame::showTrophy(int trophy) {
+    screens::trophy::TrophyData data;
+    data.level = trophy;
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY, std::move(data));
+}
+
+void ScreenGame::showUpgradeHint() {
+    screens::alert::AlertData alert;
+    alert.title = LanguageData::message("upgradeAlert");
+    alert.callback = [] {
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
+        session::sounds().button();
     };
-    if (GameData::currentLevel == GameData::maxLevelEnabled) {
-        if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1) showTrophy();
-        GameData::maxLevelEnabled += 1;
-        GameData::rocksCount += 1;
-        zelk::ABGoogleAnalytics::trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
-    } else if (GameData::currentLevel == 319) {
-        showTrophy();
-    }
-    checkButtons();
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+}
+
+void ScreenGame::placeHitAnimation(runtime::Point stagePosition) {
+    if (hitAnimation_) RockItem::placeBurst(*hitAnimation_, stagePosition);
 }
 
 std::string ScreenGame::getMessage(pugi::xml_node list) {
@@ -357,7 +367,6 @@ void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     replaceFirst(text, "$color", "#66CC33");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound(PICKAXE_SUCCESS_SOUND);
 }
 
 void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
@@ -366,7 +375,6 @@ void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     replaceFirst(text, "$color", "#FF3333");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound(PICKAXE_FAIL_SOUND);
 }
 
 void ScreenGame::addLog(const std::string& text) {

@@ -1,9 +1,9 @@
 #include "screens/game/StoneInfo.h"
 
+#include "rules/GameData.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/getNumberWithPoints.h"
 

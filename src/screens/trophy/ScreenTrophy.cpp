@@ -6,8 +6,8 @@
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "screens/alert/Backdrop.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/trophy/TrophyData.h"
+#include "session/GameSounds.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/MovieButton.h"
@@ -51,7 +51,7 @@ void ScreenTrophy::onOK() {
     } catch (const std::exception& error) {
         zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenTrophy.onOK");
     }
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
 }
 

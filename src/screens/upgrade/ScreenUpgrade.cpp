@@ -6,8 +6,8 @@
 #include "runtime/Library.h"
 #include "runtime/Stage.h"
 #include "runtime/Tween.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
+#include "session/GameSounds.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -74,7 +74,7 @@ void ScreenUpgrade::onRemoved() {
 
 void ScreenUpgrade::onClose() {
     try {
-        screens::game::ScreenGame::playButtonSound();
+        session::sounds().button();
         hide();
     } catch (const std::exception& error) {
         runtime::console::write(std::string("ScreenUpgrade close: ") + error.what());

@@ -3,17 +3,16 @@
 #include <cmath>
 #include <exception>
 
+#include "rules/GameData.h"
+#include "rules/Upgrades.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "screens/alert/AlertData.h"
-#include "screens/game/GameScreenCalls.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Upgrades.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -160,7 +159,7 @@ void UpgradeItem::onHelp() {
 }
 
 void UpgradeItem::onBuy() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     double before = GameData::upgradeLevel(id_);
     Upgrades::buy(id_);
     // A buy the rules refused (a second tap before the button caught up) is neither shown nor reported.
@@ -168,7 +167,6 @@ void UpgradeItem::onBuy() {
     setData();
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "add", id_);
     zelk::ABGoogleAnalytics::trackEvent("upgrades", id_, zelk::numberToText(GameData::upgradeLevel(id_)));
-    if (auto* game = screens::game::currentGameScreen()) game->updateInfoMenu();
     // The tap goes on to the stage, where the panel re-tests every row.
 }
 

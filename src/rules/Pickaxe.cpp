@@ -1,19 +1,21 @@
-#include "utils/info/Pickaxe.h"
+#include "rules/Pickaxe.h"
 
 #include <cmath>
 #include <pugixml.hpp>
 
+#include "rules/GameData.h"
+#include "rules/RuleEvents.h"
+#include "rules/Upgrades.h"
 #include "runtime/Random.h"
-#include "screens/game/GameScreenCalls.h"
-#include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Upgrades.h"
 #include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 #include "zelk/utils/mathString.h"
 #include "zelk/utils/rand/RandomManager.h"
 
-namespace utils::info {
+namespace rules {
+
+using utils::info::LanguageData;
 
 namespace {
 
@@ -141,7 +143,6 @@ bool Pickaxe::generate() {
     if (perfect) newPower = newPower * forged->multiplier;
     newPower = roundHalfAway(newPower);
 
-    auto* screen = screens::game::currentGameScreen();
     if (newPower > oldPower) {
         power = newPower;
         if (perfect && b > 15) {
@@ -151,13 +152,20 @@ bool Pickaxe::generate() {
             choosePicture(b);
         }
         element = perfect ? forged->name : std::string();
-        if (perfect && screen) screen->addLog(LanguageData::message("perfectForge"));
-        if (screen) screen->generatePickaxeSuccess(oldPower, newPower);
+        if (perfect) events().announce<RuleNotice>("perfectForge");
+        events().announce<CraftDone>(oldPower, newPower, true, perfect);
         GameData::save();
         return true;
     }
-    if (screen) screen->generatePickaxeFail(oldPower, newPower);
+    events().announce<CraftDone>(oldPower, newPower, false, perfect);
     return false;
+}
+
+bool Pickaxe::craft(double price) {
+    GameData::craftCount += 1;
+    // The without-diamond luck makes the craft free; otherwise it costs the price, success or not.
+    if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(price);
+    return generate();
 }
 
 nlohmann::ordered_json Pickaxe::getData() {
@@ -218,4 +226,4 @@ void Pickaxe::reset() {
     element.reset();
 }
 
-}  // namespace utils::info
+}  // namespace rules

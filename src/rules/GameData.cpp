@@ -1,4 +1,4 @@
-#include "utils/info/GameData.h"
+#include "rules/GameData.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,15 +11,14 @@
 #include <utility>
 
 #include "delvora/Settings.h"
+#include "rules/Pickaxe.h"
+#include "rules/Rock.h"
+#include "rules/RuleEvents.h"
+#include "rules/Upgrades.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Utf8.h"
-#include "screens/game/GameScreenCalls.h"
-#include "screens/game/RockItem.h"
-#include "screens/game/ScreenGame.h"
-#include "utils/info/Pickaxe.h"
-#include "utils/info/Upgrades.h"
 #include "zelk/platform/files/FileManager.h"
 #include "zelk/utils/JsonText.h"
 #include "zelk/utils/StringUtils.h"
@@ -29,7 +28,7 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace utils::info {
+namespace rules {
 
 const zelk::XXTEA GameData::cryptor{};
 
@@ -39,10 +38,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The save file read at start-up was there but could not be read; the first save keeps it aside.
 bool unreadableSave = false;
-
-void notifyStatus() {
-    if (auto* screen = screens::game::currentGameScreen()) screen->updateStatus();
-}
 
 // A saved value as a number, the way a typed field takes it: null and false are 0, true is 1, a numeric
 // text its number (blank text 0), anything else not-a-number.
@@ -139,26 +134,24 @@ nlohmann::ordered_json upgradesRecord() {
 
 void GameData::addCoin(double amount) {
     coin += amount;
-    notifyStatus();
-    screens::game::ScreenGame::playCoinSound();
+    events().announce<CoinsChanged>(amount, coin, true);
 }
 
 void GameData::addDiamond(double amount) {
     diamonds += amount;
-    notifyStatus();
-    screens::game::ScreenGame::playDiamondSound();
+    events().announce<DiamondsChanged>(amount, diamonds, true);
 }
 
 void GameData::removeCoin(double amount) {
     coin -= amount;
     if (coin < 0) coin = 0;
-    notifyStatus();
+    events().announce<CoinsChanged>(amount, coin, false);
 }
 
 void GameData::removeDiamond(double amount) {
     diamonds -= amount;
     if (diamonds < 0) diamonds = 0;
-    notifyStatus();
+    events().announce<DiamondsChanged>(amount, diamonds, false);
 }
 
 double GameData::upgradeLevel(const std::string& id) {
@@ -424,7 +417,7 @@ bool GameData::foundDiamond(double luck) {
         chance /= 1.4;
     if (!(r < chance)) return false;
     addDiamond(1);
-    if (auto* screen = screens::game::currentGameScreen()) screen->foundDiamond();
+    events().announce<DiamondFound>(diamonds);
     return true;
 }
 
@@ -486,7 +479,7 @@ json GameData::dumpState() {
         j["currentRock"] = nullptr;
     }
     if (auto rock = currentRockMovie.lock()) {
-        j["currentRockMovie"] = {{"name", rock->name()},
+        j["currentRockMovie"] = {{"name", rock->rockName()},
                                  {"hitpoints", rock->hitpoints()},
                                  {"maxHitpoints", rock->maxHitpoints()},
                                  {"money", rock->money()},
@@ -499,4 +492,4 @@ json GameData::dumpState() {
     return j;
 }
 
-}  // namespace utils::info
+}  // namespace rules

@@ -12,11 +12,9 @@
 
 #include "zelk/utils/XXTEA.h"
 
-namespace screens::game {
-class RockItem;
-}
+namespace rules {
 
-namespace utils::info {
+class Rock;
 
 // One saved field of the game state: its key in the save record, the dump and the driver's `game`
 // command; where it lives; how a saved value converts; its new-game value; the bounds a loaded value is
@@ -39,7 +37,7 @@ struct SavedField {
 };
 
 // The player's progress and a few run-time flags: one static store for the whole run. Coins and diamonds
-// change only through the four currency operations, which also refresh the game screen's status.
+// change only through the four currency operations, which announce CoinsChanged and DiamondsChanged.
 class GameData {
   public:
     static constexpr const char* FILENAME = "delvora.dat";
@@ -78,7 +76,7 @@ class GameData {
     // The catalogue entry of the rock being mined (an `item` of data/rocks.xml); empty when none.
     static inline pugi::xml_node currentRock;
     // The rock being mined; the game screen owns it.
-    static inline std::weak_ptr<screens::game::RockItem> currentRockMovie;
+    static inline std::weak_ptr<Rock> currentRockMovie;
     static inline bool isActived = true;
     static inline bool canPause = true;
 
@@ -114,7 +112,7 @@ class GameData {
     // True while the save file found at start-up could not be read and has not yet been kept aside.
     static bool unreadableSaveFound();
 
-    // The diamond draw of a destroyed rock; true when a diamond was found (and added).
+    // The diamond draw of a destroyed rock; true when a diamond was found (added, then DiamondFound).
     static bool foundDiamond(double luck);
     // The draw that spares the diamonds of a craft or an upgrade buy.
     static bool hasWithoutDiamondLuck();
@@ -143,4 +141,10 @@ class GameData {
     static inline double diamonds = 5;
 };
 
+}  // namespace rules
+
+// The names the rest of the game has always used.
+namespace utils::info {
+using rules::GameData;
+using rules::SavedField;
 }  // namespace utils::info
