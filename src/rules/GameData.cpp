@@ -124,7 +124,7 @@ nlohmann::ordered_json upgradesRecord() {
         auto it = GameData::upgrades.find(id);
         if (it != GameData::upgrades.end()) record[id] = it->second;
     }
-    // Ids a save brought along beyond the six go back out as they came in.
+    // Ids a save brought along beyond the game's own go back out as they came in.
     for (const auto& [id, level] : GameData::upgrades)
         if (!record.contains(id)) record[id] = level;
     return record;
@@ -221,7 +221,7 @@ void readField(const SavedField& field, const json& value) {
             break;
         case SavedField::Kind::Upgrades:
             // Replaced as a whole; an id the saved table lacks starts at level 0, as in a new game, since
-            // without a level its effects and prices could not be computed. Ids beyond the six are kept.
+            // without a level its effects and prices could not be computed. Other ids are kept.
             GameData::upgrades.clear();
             if (value.is_object()) {
                 for (const auto& [id, level] : value.items())
@@ -294,8 +294,7 @@ void resetField(const SavedField& field) {
             *std::get<bool*>(field.member) = field.initial != 0;
             break;
         case SavedField::Kind::Upgrades:
-            GameData::upgrades.clear();
-            for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades[id] = field.initial;
+            GameData::upgrades = upgradeLevels(field.initial);
             break;
         case SavedField::Kind::Pickaxe:
             // The pickaxe is a store of its own with its own reset.
@@ -402,7 +401,7 @@ bool GameData::unreadableSaveFound() {
 
 bool GameData::foundDiamond(double luck) {
     double r = runtime::random();
-    double bonus = Upgrades::effectValue("luck_diamond");
+    double bonus = Upgrades::effectValue(upgrade::LUCK_DIAMOND);
     auto rock = currentRockMovie.lock();
     // Only a rock on the screen draws diamonds; without one there is nothing to find.
     if (!rock) return false;
@@ -423,7 +422,7 @@ bool GameData::foundDiamond(double luck) {
 
 bool GameData::hasWithoutDiamondLuck() {
     double r = runtime::random();
-    return r < Upgrades::effectValue("without_diamond");
+    return r < Upgrades::effectValue(upgrade::WITHOUT_DIAMOND);
 }
 
 void GameData::reset() {

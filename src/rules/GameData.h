@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <variant>
 
+#include "rules/UpgradeTable.h"
 #include "zelk/utils/XXTEA.h"
 
 namespace rules {
@@ -49,17 +51,14 @@ class GameData {
     // The largest save file that is read. A whole game's record is under a kilobyte and its text grows
     // only with a long pickaxe name; a file past this is not a save, and is kept aside unread.
     static constexpr std::uintmax_t MAX_SAVE_BYTES = 1024 * 1024;
-    // The six upgrade ids, in the order of the upgrade screen.
-    static constexpr const char* UPGRADE_IDS[] = {"blacksmith",   "perfect_chance",  "quality",
-                                                  "luck_diamond", "without_diamond", "click_damage"};
+    // The upgrade ids, in the order of the upgrade table.
+    static constexpr std::array<const char*, UPGRADE_COUNT> UPGRADE_IDS = upgradeIds();
 
     // Saved.
     static inline std::int32_t currentLevel = 0;
     static inline std::int32_t maxLevelEnabled = 0;
     // Bought level of each upgrade by id; a save replaces the table as a whole.
-    static inline std::map<std::string, double> upgrades = {{"blacksmith", 0},      {"perfect_chance", 0},
-                                                            {"quality", 0},         {"luck_diamond", 0},
-                                                            {"without_diamond", 0}, {"click_damage", 0}};
+    static inline std::map<std::string, double> upgrades = upgradeLevels(0);
     static inline double taps = 0;
     static inline double craftCount = 0;
     static inline double rocksCount = 0;

@@ -5,6 +5,7 @@
 
 #include "rules/GameData.h"
 #include "rules/RuleEvents.h"
+#include "rules/UpgradeTable.h"
 #include "rules/Upgrades.h"
 #include "runtime/Random.h"
 #include "utils/info/LanguageData.h"
@@ -55,7 +56,7 @@ zelk::RandomManager& elementChooser() {
 void rebuildElementChooser() {
     auto& chooser = elementChooser();
     chooser.removeAll();
-    for (auto child : Upgrades::entry("perfect_chance").child("elements").children()) {
+    for (auto child : Upgrades::entry(upgrade::PERFECT_CHANCE).child("elements").children()) {
         if (child.type() != pugi::node_element) continue;
         Element e{child.child_value("name"), child.child("multiplier").text().as_double(1)};
         chooser.add(child.child("value").text().as_double(0), e);
@@ -63,8 +64,8 @@ void rebuildElementChooser() {
 }
 
 std::pair<double, double> boundsAt(double b) {
-    pugi::xml_node entry = Upgrades::levelEntry("blacksmith", b);
-    double q = Upgrades::effectValue("quality");
+    pugi::xml_node entry = Upgrades::levelEntry(upgrade::BLACKSMITH, b);
+    double q = Upgrades::effectValue(upgrade::QUALITY);
     double lo = zelk::mathString(Upgrades::replaceLevel(entry.child_value("min"), b + 1));
     double hi = zelk::mathString(Upgrades::replaceLevel(entry.child_value("max"), b + 1));
     lo = lo + (hi - lo) * q;
@@ -118,20 +119,20 @@ double Pickaxe::getDamage(double difficulty) {
 
 double Pickaxe::getAutoDamage(double difficulty) {
     // Only the product is rounded: 3.975 x 0.1 gives 0, not 4 x 0.1.
-    return wholeDamage(rawDamage(difficulty) * Upgrades::effectValue("click_damage"));
+    return wholeDamage(rawDamage(difficulty) * Upgrades::effectValue(upgrade::CLICK_DAMAGE));
 }
 
 std::pair<double, double> Pickaxe::powerBounds() {
-    return boundsAt(GameData::upgradeLevel("blacksmith"));
+    return boundsAt(GameData::upgradeLevel(upgrade::BLACKSMITH));
 }
 
 bool Pickaxe::generate() {
     rebuildElementChooser();
-    double b = GameData::upgradeLevel("blacksmith");
+    double b = GameData::upgradeLevel(upgrade::BLACKSMITH);
     double oldPower = power;
     double newPower = drawPower(b);
 
-    bool perfect = runtime::random() < Upgrades::effectValue("perfect_chance");
+    bool perfect = runtime::random() < Upgrades::effectValue(upgrade::PERFECT_CHANCE);
     std::optional<Element> forged;
     if (perfect) {
         if (auto item = elementChooser().getData()) {

@@ -16,7 +16,7 @@ struct UpgradeBuyState {
     bool atMaximum = false;
 };
 
-// The rules of the six upgrades, read from data/upgrades.xml.
+// The rules of the upgrades (the upgrade table, rules/UpgradeTable.h), read from data/upgrades.xml.
 class Upgrades {
   public:
     // The upgrade's entry in data/upgrades.xml; empty when there is none.

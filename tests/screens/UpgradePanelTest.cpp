@@ -29,7 +29,7 @@ class UpgradePanel : public PanelFixture {
     }
     std::string rowChild(const char* id) const {
         for (auto& r : ScreenUpgrade::ROWS)
-            if (std::string(r.id) == id) return r.child;
+            if (std::string(r.id) == id) return r.panelRow;
         return "?";
     }
     zelk::MovieButtonPtr buyButton(const char* id) const {

@@ -43,11 +43,12 @@ void ScreenUpgrade::onAdded() {
         txtTitle_ = getChild<zelk::BitmapText>("txtTitle");
         buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
         for (std::size_t i = 0; i < ROWS.size(); ++i) {
-            rows_[i] = getChild<UpgradeItem>(ROWS[i].child);
+            rows_[i] = getChild<UpgradeItem>(ROWS[i].panelRow);
             if (rows_[i])
                 rows_[i]->setId(ROWS[i].id);
             else
-                runtime::console::write(std::string("ScreenUpgrade: the layout has no row ") + ROWS[i].child);
+                runtime::console::write(std::string("ScreenUpgrade: the layout has no row ") +
+                                        ROWS[i].panelRow);
         }
         shown_.clear();
         // Every tap anywhere, a buy included once it has been handled, re-tests all six rows.

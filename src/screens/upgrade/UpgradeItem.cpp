@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <string_view>
 
 #include "rules/GameData.h"
+#include "rules/UpgradeTable.h"
 #include "rules/Upgrades.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
@@ -30,10 +32,11 @@ std::size_t& liveRows() {
     return n;
 }
 
-// The upgrade's name in the language file: the first `upgrade` of its `upgrades` section with this id.
-std::string upgradeName(const std::string& id) {
+// The upgrade's name in the language file: the first `upgrade` of its `upgrades` section with the
+// upgrade's language id.
+std::string upgradeName(const rules::UpgradeKind& kind) {
     for (auto entry : ::utils::info::LanguageData::root().child("upgrades").children("upgrade"))
-        if (id == entry.child_value("id")) return entry.child_value("name");
+        if (std::string_view(kind.languageId) == entry.child_value("id")) return entry.child_value("name");
     return "";
 }
 
@@ -81,8 +84,12 @@ void UpgradeItem::findChildren() {
 
 void UpgradeItem::setId(const std::string& id) {
     id_ = id;
-    if (icon_ && icon_->hasLabel(id)) icon_->gotoAndStop(id);
-    if (txtTitle_) txtTitle_->setText(upgradeName(id));
+    if (const rules::UpgradeKind* kind = rules::upgradeKind(id)) {
+        if (icon_ && icon_->hasLabel(kind->icon)) icon_->gotoAndStop(kind->icon);
+        if (txtTitle_) txtTitle_->setText(upgradeName(*kind));
+    } else if (txtTitle_) {
+        txtTitle_->setText("");
+    }
     setData();
 }
 
