@@ -87,7 +87,7 @@ void BM_PanelSlideInFrame(benchmark::State& state, const char* linkage) {
     GameScene scene;
     std::shared_ptr<zelk::ScreenBase> panel;
     for (auto _ : state) {
-        if (!panel || panel->transitionInComplete) {
+        if (!panel || panel->state() == zelk::ScreenState::Shown) {
             state.PauseTiming();
             if (panel) {
                 panel->hide();

@@ -36,7 +36,7 @@ class BitmapTexts : public LibraryFixture {
 
     void SetUp() override {
         loadLibrary(kLibrary);
-        BitmapText::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<BitmapText>();
         label = ClassSpace::main().createAs<BitmapText>("ui.Label_");
         ASSERT_TRUE(label);
     }

@@ -47,7 +47,7 @@ class Buttons : public LibraryFixture {
 
     void SetUp() override {
         loadLibrary(kLibrary);
-        MovieButton::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<MovieButton>();
     }
 
     // A button of the linkage on the stage at (x, y), 100 x 40.

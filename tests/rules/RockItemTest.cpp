@@ -301,7 +301,7 @@ TEST_F(RockTest, RockPicturesOfThePackageAreRocks) {
     auto pkg = runtime::AssetPackage::load(rules::sourcePath("assets/main"), &error);
     ASSERT_TRUE(pkg) << error;
     runtime::ClassSpace::main().addPackage(pkg);
-    RockItem::registerCodeClass();
+    runtime::ClassSpace::main().registerCodeClass<RockItem>();
     auto brick = runtime::ClassSpace::main().createAs<RockItem>("assets.rocks.Brick");
     ASSERT_TRUE(brick);
     EXPECT_EQ(brick->totalFrames(), 3);

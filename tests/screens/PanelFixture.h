@@ -160,12 +160,12 @@ class PanelFixture : public ::testing::Test {
         zelk::ScreenBase::reset();
         auto& space = runtime::ClassSpace::main();
         space.clear();
-        zelk::MovieButton::registerCodeClass();
-        zelk::CheckBox::registerCodeClass();
-        zelk::BitmapText::registerCodeClass();
-        screens::upgrade::UpgradeItem::registerCodeClass();
-        screens::upgrade::ScreenUpgrade::registerCodeClass();
-        screens::diamonds::ScreenDiamonds::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<zelk::MovieButton>();
+        runtime::ClassSpace::main().registerCodeClass<zelk::CheckBox>();
+        runtime::ClassSpace::main().registerCodeClass<zelk::BitmapText>();
+        runtime::ClassSpace::main().registerCodeClass<screens::upgrade::UpgradeItem>();
+        runtime::ClassSpace::main().registerCodeClass<screens::upgrade::ScreenUpgrade>();
+        runtime::ClassSpace::main().registerCodeClass<screens::diamonds::ScreenDiamonds>();
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         ASSERT_TRUE(pkg) << error;

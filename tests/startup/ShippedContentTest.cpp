@@ -106,7 +106,8 @@ TEST(ShippedContent, EveryUpgradeOfTheTableHasItsRulesTitleRowAndIcon) {
         rows.insert(kind.panelRow);
     }
     EXPECT_EQ(rows.size(), rules::UPGRADE_COUNT) << "two upgrades share a row";
-    for (auto entry : upgrades.child("upgrades").children())
-        if (entry.type() == pugi::node_element)
-            EXPECT_TRUE(rules::upgradeKind(entry.name())) << entry.name() << " is not in the upgrade table";
+    for (auto entry : upgrades.child("upgrades").children()) {
+        if (entry.type() != pugi::node_element) continue;
+        EXPECT_TRUE(rules::upgradeKind(entry.name())) << entry.name() << " is not in the upgrade table";
+    }
 }

@@ -90,17 +90,13 @@ void CraftMovie::craft() {
         alert.callback = [] {
             zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
         };
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+        zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
         GameData::noDiamondsAlert = true;
     }
 }
 
 void CraftMovie::setTrackEvent(TrackEvent track) {
     trackEvent() = std::move(track);
-}
-
-void CraftMovie::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<CraftMovie>(); });
 }
 
 }  // namespace screens::game

@@ -88,8 +88,4 @@ void InfoMenu::showPick() {
     }
 }
 
-void InfoMenu::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<InfoMenu>(); });
-}
-
 }  // namespace screens::game

@@ -112,8 +112,4 @@ nlohmann::json RockItem::dumpCurrent() {
     return rock ? rock->dumpState() : nlohmann::json(nullptr);
 }
 
-void RockItem::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<RockItem>(); });
-}
-
 }  // namespace screens::game

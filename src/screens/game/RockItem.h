@@ -34,9 +34,6 @@ class RockItem : public runtime::MovieClip, public rules::Rock {
 
     std::string rockName() const override { return name(); }
 
-    // Makes every rock picture class of the packages a RockItem.
-    static void registerCodeClass();
-
     // {hitpoints, maxHitpoints, money, difficulty, frame} for the driver's dump.
     nlohmann::json dumpState() const;
     // The dump of the rock being mined (GameData::currentRockMovie); null when there is none.

@@ -98,13 +98,7 @@ void guarded(const char* where, F&& step) {
 
 }  // namespace
 
-ScreenGame::ScreenGame() {
-    // Higher than the framework's own set-up, which then shows the screen.
-    lifecycle_ += addEventListener(
-        runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); }, 1);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
-}
+ScreenGame::ScreenGame() = default;
 
 ScreenGame::~ScreenGame() = default;
 
@@ -127,11 +121,11 @@ void ScreenGame::findChildren() {
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
 }
 
-void ScreenGame::onAdded() {
+void ScreenGame::onEnter() {
     findChildren();
     auto& rt = runtime::Runtime::instance();
-    // One guard: a failing step leaves the steps before it in place and skips the rest.
-    guarded("ScreenGame.init", [&] {
+    // A failing step leaves the steps before it in place and skips the rest (the enter hook's guard).
+    {
         zelk::ABGoogleAnalytics::trackEvent("game", "open", deviceId());
         rt.stage().setInputMode("touchPoint");
         if (buttonHelp_) buttonHelp_->setVisible(false);
@@ -157,8 +151,7 @@ void ScreenGame::onAdded() {
         if (GameData::maxLevelEnabled == 0) {
             screens::alert::AlertData alert;
             alert.title = LanguageData::message("tapOnRock");
-            zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY,
-                                                  std::move(alert));
+            zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
             addLog(LanguageData::message("welcome"));
         } else {
             addLog(LanguageData::message("welcomeBack"));
@@ -175,10 +168,10 @@ void ScreenGame::onAdded() {
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
-    });
+    }
 }
 
-void ScreenGame::onRemoved() {
+void ScreenGame::onExit() {
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
@@ -327,9 +320,9 @@ void ScreenGame::showTaps() {
 }
 
 void ScreenGame::showTrophy(int trophy) {
-    screens::trophy::TrophyData data;
-    data.level = trophy;
-    zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY, std::move(data));
+    screens::trophy::TrophyData won;
+    won.level = trophy;
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(won));
 }
 
 void ScreenGame::showUpgradeHint() {
@@ -339,7 +332,7 @@ void ScreenGame::showUpgradeHint() {
         zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
         session::sounds().button();
     };
-    zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
 }
 
 void ScreenGame::placeHitAnimation(runtime::Point stagePosition) {
@@ -419,10 +412,6 @@ void ScreenGame::checkVideo() {
         iconAnimation_->setVisible(false);
         iconAnimation_->stop();
     }
-}
-
-void ScreenGame::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenGame>(); });
 }
 
 }  // namespace screens::game

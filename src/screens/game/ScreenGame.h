@@ -60,12 +60,11 @@ class ScreenGame : public zelk::ScreenBase {
     // Visibility of Prev and Next, then the widgets and the status.
     void checkButtons();
 
-    // Makes every class of the packages whose code class is CODE_CLASS a ScreenGame.
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void findChildren();
     void attachButtons();
     void openUpgrade();
@@ -79,7 +78,6 @@ class ScreenGame : public zelk::ScreenBase {
     void showUpgradeHint();
     void placeHitAnimation(runtime::Point stagePosition);
 
-    runtime::Subscriptions lifecycle_;
     runtime::Subscriptions shown_;
     runtime::TimerHandle autoDamageTimer_;
     runtime::TimerHandle videoTimer_;

@@ -42,8 +42,4 @@ void StoneInfo::updateBar() {
     rt.tween(green, BAR_SECONDS, {{{"scaleX", ratio}}});
 }
 
-void StoneInfo::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<StoneInfo>(); });
-}
-
 }  // namespace screens::game

@@ -31,18 +31,16 @@ class ScreenUpgrade : public zelk::ScreenBase {
     // The row of an upgrade id, or null.
     UpgradeItemPtr row(const std::string& id) const;
 
-    // Makes every class of the packages whose code class is CODE_CLASS an upgrade panel.
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void onClose();
 
     std::array<UpgradeItemPtr, rules::UPGRADE_COUNT> rows_;
     zelk::BitmapTextPtr txtTitle_;
     zelk::MovieButtonPtr buttonClose_;
-    runtime::Subscriptions lifecycle_;
     // The stage-wide tap and the close button, while the panel is on the stage.
     runtime::Subscriptions shown_;
 };

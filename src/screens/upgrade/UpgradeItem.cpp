@@ -161,8 +161,7 @@ void UpgradeItem::onHelp() {
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "help", id_);
     screens::alert::AlertData alert;
     alert.title = Upgrades::entry(id_).child_value("help");
-    zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::ALERT,
-                                          screens::utils::ScreenGroupName::PRIORITY, std::move(alert));
+    zelk::ScreenManager::showScreen(screens::utils::ScreenGroupName::PRIORITY, std::move(alert));
 }
 
 void UpgradeItem::onBuy() {
@@ -175,10 +174,6 @@ void UpgradeItem::onBuy() {
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "add", id_);
     zelk::ABGoogleAnalytics::trackEvent("upgrades", id_, zelk::numberToText(GameData::upgradeLevel(id_)));
     // The tap goes on to the stage, where the panel re-tests every row.
-}
-
-void UpgradeItem::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<UpgradeItem>(); });
 }
 
 }  // namespace screens::upgrade
