@@ -84,9 +84,6 @@ class MainLoader : public runtime::Sprite {
     // Stops the start-up: one console line naming the file and the fault, the text in the window, and
     // (headless) the program ends with exit code 1.
     void fail(const std::string& message);
-    // Runs a step of the chain; an error it raises is written with its trace, as the start-up steps are.
-    template <class F>
-    void guarded(const char* where, F&& step);
     // A step of the load chain: an error it raises stops the start-up with that error.
     template <class F>
     void chainStep(const char* where, F&& step);

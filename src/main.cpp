@@ -13,6 +13,7 @@
 #include "runtime/DemoScene.h"
 #include "runtime/Driver.h"
 #include "runtime/Fonts.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/PlatformServices.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         rt.run();
         return loader->exitCode();
     } catch (const std::exception& e) {
-        console::write(std::string("delvora: ") + e.what());
+        reportFailure("delvora", e.what());
         return 1;
     }
 }

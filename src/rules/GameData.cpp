@@ -16,6 +16,7 @@
 #include "rules/RuleEvents.h"
 #include "rules/Upgrades.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Utf8.h"
@@ -329,7 +330,7 @@ void GameData::save() {
             record[field.name] = fieldValue<nlohmann::ordered_json>(field);
         hex = cryptor.encrypt(byteSafeJson(zelk::toJsonText(record)), keyText());
     } catch (const std::exception& e) {
-        runtime::console::write(std::string("GameData.save: the game could not be saved: ") + e.what());
+        runtime::reportFailure("GameData.save", std::string("the game could not be saved: ") + e.what());
         return;
     }
     keepUnreadableSaveAside();
@@ -337,8 +338,8 @@ void GameData::save() {
         // The file manager writes beside the old file and renames, so a failed write leaves the last save.
         zelk::FileManager::saveString(FILENAME, hex, zelk::FileManager::DOCUMENTS());
     } catch (const std::exception& e) {
-        runtime::console::write(
-            std::string("GameData.save: the game could not be saved, the last save is kept: ") + e.what());
+        runtime::reportFailure(
+            "GameData.save", std::string("the game could not be saved, the last save is kept: ") + e.what());
         return;
     }
     unreadableSave = false;
@@ -358,9 +359,8 @@ bool GameData::applySaveText(const std::string& fileText) {
         plain.erase(plain.find_last_not_of('\0') + 1);
         record = parseRecord(plain);
     } catch (const std::exception& e) {
-        runtime::console::write(
-            std::string("GameData.load: the save file cannot be read, a new game starts: ") + e.what() +
-            "\n    at GameData.applySaveText\n    at MainLoader.loadGame");
+        runtime::reportFailure("GameData.load",
+                               std::string("the save file cannot be read, a new game starts: ") + e.what());
         return false;
     }
     if (!record.is_object()) {

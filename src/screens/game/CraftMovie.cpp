@@ -6,6 +6,7 @@
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "screens/alert/AlertData.h"
 #include "screens/utils/ScreenGroupName.h"
@@ -62,11 +63,7 @@ void CraftMovie::onAdded() {
     click_.reset();
     if (auto b = button())
         click_ = b->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
-            try {
-                craft();
-            } catch (const std::exception& error) {
-                runtime::console::write(std::string("CraftMovie craft: ") + error.what());
-            }
+            runtime::guard("CraftMovie.craft", [this] { craft(); });
         });
     update();
 }

@@ -6,6 +6,7 @@
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "screens/game/RockItem.h"
 #include "zelk/display/BitmapText.h"
@@ -69,7 +70,7 @@ void InfoMenu::showPick() {
         pick_->gotoAndStop(Pickaxe::id);
     } catch (const std::exception& error) {
         // A saved picture id the package does not know: keep the picture that is shown.
-        runtime::console::write(std::string("InfoMenu: ") + error.what());
+        runtime::reportFailure("InfoMenu", error.what());
     }
     auto element = pick_->getChild<runtime::MovieClip>("element");
     if (!element) return;
@@ -84,7 +85,7 @@ void InfoMenu::showPick() {
         element->setVisible(true);
     } catch (const std::exception& error) {
         element->setVisible(false);
-        runtime::console::write(std::string("InfoMenu: ") + error.what());
+        runtime::reportFailure("InfoMenu", error.what());
     }
 }
 

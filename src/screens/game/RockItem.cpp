@@ -7,7 +7,7 @@
 #include <string>
 
 #include "rules/GameData.h"
-#include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Input.h"
 #include "runtime/Library.h"
 #include "runtime/Random.h"
@@ -85,11 +85,7 @@ void RockItem::onAdded() {
         tapSubscription_ = area->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event& e) {
             auto* pointer = e.as<runtime::PointerEvent>();
             if (!pointer) return;
-            try {
-                tap({pointer->stageX, pointer->stageY});
-            } catch (const std::exception& error) {
-                runtime::console::write(std::string("RockItem tap: ") + error.what());
-            }
+            runtime::guard("RockItem.tap", [&] { tap({pointer->stageX, pointer->stageY}); });
         });
 }
 

@@ -10,6 +10,7 @@
 #include "rules/RuleEvents.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Random.h"
@@ -87,15 +88,6 @@ void replaceFirst(std::string& text, const std::string& what, const std::string&
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-template <class F>
-void guarded(const char* where, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at " + where);
-    }
-}
-
 }  // namespace
 
 ScreenGame::ScreenGame() = default;
@@ -138,7 +130,7 @@ void ScreenGame::onEnter() {
             rt.tween(gameContent_, AREA_FADE_SECONDS, {{{"alpha", 1.0}}});
         }
         autoDamageTimer_ = rt.clock().setInterval(TIMER_PERIOD_MS, [this] {
-            guarded("ScreenGame.autoDamage", [this] {
+            runtime::guard("ScreenGame.autoDamage", [this] {
                 if (rock_) rock_->setAutoDamage();
             });
         });
@@ -159,7 +151,7 @@ void ScreenGame::onEnter() {
 
         setVideoRewardedCallbacks(*this);
         videoTimer_ = rt.clock().setInterval(
-            TIMER_PERIOD_MS, [this] { guarded("ScreenGame.checkVideo", [this] { checkVideo(); }); });
+            TIMER_PERIOD_MS, [this] { runtime::guard("ScreenGame.checkVideo", [this] { checkVideo(); }); });
 
         session::sounds().addGroups();
 
@@ -182,7 +174,7 @@ void ScreenGame::attachButtons() {
     auto onClick = [this](const std::shared_ptr<runtime::DisplayObject>& target, auto action) {
         if (!target) return;
         shown_ += target->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
-            guarded("ScreenGame.button", [this, action] { (this->*action)(); });
+            runtime::guard("ScreenGame.button", [this, action] { (this->*action)(); });
         });
     };
     onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
@@ -191,7 +183,7 @@ void ScreenGame::attachButtons() {
     onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
         shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
-            guarded("ScreenGame.sound", [this] { onSoundChange(); });
+            runtime::guard("ScreenGame.sound", [this] { onSoundChange(); });
         });
 }
 
@@ -279,7 +271,8 @@ void ScreenGame::listenToRules() {
     auto& rules = ::rules::events();
     // What the rules announce is shown at once; each answer runs in the guard of its own.
     auto on = [this, &rules]<class E>(const char* where, void (*answer)(ScreenGame&, E&)) {
-        shown_ += rules.listen<E>([this, where, answer](E& e) { guarded(where, [&] { answer(*this, e); }); });
+        shown_ += rules.listen<E>(
+            [this, where, answer](E& e) { runtime::guard(where, [&] { answer(*this, e); }); });
     };
     on(
         "ScreenGame.coins", +[](ScreenGame& s, ::rules::CoinsChanged&) { s.updateStatus(); });
@@ -386,7 +379,7 @@ void ScreenGame::onVideoRewarded(double amount) {
     zelk::Trace::debug("GIVE onVideoRewarded", amount);
     // Whatever the network reports, a watched video pays the same.
     rewardTimers_.push_back(runtime::Runtime::instance().clock().setTimeout(REWARD_DELAY_MS, [] {
-        guarded("ScreenGame.onVideoRewarded", [] {
+        runtime::guard("ScreenGame.onVideoRewarded", [] {
             auto video = LanguageData::root().child("messages").child("video");
             showNativeAlert(0, video.child_value("title"), video.child_value("message"),
                             video.child_value("button"));

@@ -8,6 +8,7 @@
 #include "rules/UpgradeTable.h"
 #include "rules/Upgrades.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "screens/alert/AlertData.h"
@@ -40,15 +41,6 @@ std::string upgradeName(const rules::UpgradeKind& kind) {
     return "";
 }
 
-// Runs a tap handler so that a failure is reported on the console instead of ending the program.
-template <class F>
-void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& error) {
-        runtime::console::write(std::string("UpgradeItem ") + what + ": " + error.what());
-    }
-}
 }  // namespace
 
 UpgradeItem::UpgradeItem() {
@@ -133,11 +125,13 @@ void UpgradeItem::onAdded() {
     if (icon_) icon_->stop();
     shown_.clear();
     if (infoHit_)
-        shown_ += infoHit_->addEventListener(
-            zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { guarded("help", [this] { onHelp(); }); });
+        shown_ += infoHit_->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
+            runtime::guard("UpgradeItem.help", [this] { onHelp(); });
+        });
     if (buttonAdd_)
-        shown_ += buttonAdd_->addEventListener(
-            zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { guarded("buy", [this] { onBuy(); }); });
+        shown_ += buttonAdd_->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
+            runtime::guard("UpgradeItem.buy", [this] { onBuy(); });
+        });
     checkTimer_ =
         runtime::Runtime::instance().clock().setInterval(CHECK_INTERVAL_MS, [this] { checkButton(); });
 }

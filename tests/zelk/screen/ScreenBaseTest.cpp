@@ -260,7 +260,7 @@ TEST_F(ScreenGroups, LinkageWithoutAScreenReturnsNullAndLeavesTheGroupAlone) {
         runtime::console::clear();
         EXPECT_EQ(ScreenBase::showScreenByLinkage(linkage, "screens"), nullptr) << linkage;
         ASSERT_EQ(runtime::console::lines().size(), 1u) << linkage;
-        EXPECT_EQ(runtime::console::lines()[0].rfind("ScreenBase.showScreenByLinkage Error:\n", 0), 0u)
+        EXPECT_EQ(runtime::console::lines()[0].rfind("ScreenManager.showScreenByLinkage: ", 0), 0u)
             << runtime::console::lines()[0];
         EXPECT_EQ(ScreenBase::getScreen("screens"), a);
         EXPECT_EQ(ScreenBase::getGroup("screens")->nextScreen, nullptr);

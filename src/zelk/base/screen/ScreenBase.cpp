@@ -16,11 +16,6 @@
 namespace zelk {
 
 namespace {
-// A failure as the console shows it: what failed, then where.
-std::string traceOf(const std::exception& e, const char* where) {
-    return std::string(e.what()) + "\n    at " + where;
-}
-
 runtime::TweenVars tweenTo(const MotionMap& motion) {
     runtime::TweenVars vars;
     vars.to.assign(motion.values.begin(), motion.values.end());
@@ -153,8 +148,7 @@ void ScreenBase::onShowMotionFinish() {
         if (!inCompleteSent_) onInTransitionComplete();
         send(ScreenEvent::SHOW_MOTION_FINISH);
     } catch (const std::exception& e) {
-        runtime::console::write("onShowError " + linkage);
-        runtime::console::write(traceOf(e, "ScreenBase.onShowMotionFinish"));
+        runtime::reportFailure(kind() + ".show", std::string(e.what()) + " (" + linkage + ")");
     }
 }
 
@@ -198,7 +192,7 @@ void ScreenBase::onHideMotionFinish() {
     try {
         if (auto* container = parent()) container->removeChild(this);
     } catch (const std::exception& e) {
-        runtime::console::write("ScreenBase.remove Error:\n" + traceOf(e, "ScreenBase.onHideMotionFinish"));
+        runtime::reportFailure(kind() + ".remove", std::string(e.what()) + " (" + linkage + ")");
     }
     if (!permanently) {
         ScreenManager::leaveLiveList(this);

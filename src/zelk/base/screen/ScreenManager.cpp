@@ -7,6 +7,7 @@
 
 #include "runtime/Console.h"
 #include "runtime/Driver.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/utils/Error.h"
@@ -27,11 +28,6 @@ struct ClassState {
 ClassState& state() {
     static ClassState s;
     return s;
-}
-
-// A failure as the console shows it: what failed, then where.
-std::string traceOf(const std::exception& e, const char* where) {
-    return std::string(e.what()) + "\n    at " + where;
 }
 
 nlohmann::json describe(const std::shared_ptr<ScreenBase>& screen) {
@@ -103,8 +99,7 @@ std::shared_ptr<ScreenBase> ScreenManager::showScreenByLinkage(const std::string
             screen = std::dynamic_pointer_cast<ScreenBase>(clip);
             if (!screen) throw Error("'" + linkageName + "' is not a screen class");
         } catch (const std::exception& e) {
-            runtime::console::write("ScreenBase.showScreenByLinkage Error:\n" +
-                                    traceOf(e, "ScreenBase.showScreenByLinkage"));
+            runtime::reportFailure("ScreenManager.showScreenByLinkage", e.what());
             return nullptr;
         }
     }
