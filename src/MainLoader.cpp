@@ -25,6 +25,7 @@
 #include "screens/utils/ScreenData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
+#include "session/GameSession.h"
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
 #include "utils/info/PopupData.h"
@@ -130,7 +131,7 @@ void reportTextInNumbers() {
 }
 }  // namespace
 
-MainLoader::MainLoader() {
+MainLoader::MainLoader(session::GameSession* session) : session_(session) {
     setName("MainLoader");
     // The analytics package's root class and its tracker get their code before the package loads.
     assets::analytics::AnalyticsAsset::registerCodeClass();
@@ -174,6 +175,7 @@ void MainLoader::chainStep(const char* where, F&& step) {
 
 void MainLoader::onAddedToStage() {
     startSubs_.clear();
+    if (session_) session_->activate();
     // One guard around the three steps: a failing step stops the ones after it.
     runtime::guard("MainLoader.onAddedToStage", [this] {
         setParams();

@@ -95,12 +95,13 @@ int main(int argc, char** argv) {
                 return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
-        // The rule events and their standing listeners (sounds, analytics) for the whole run.
+        // The game of this run: its state, the rule events and their standing listeners (sounds,
+        // analytics), handed to the start-up.
         session::GameSession gameSession;
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
         loadMainPackage();
-        auto loader = std::make_shared<MainLoader>();
+        auto loader = std::make_shared<MainLoader>(&gameSession);
         rt.stage().addChild(loader);
 
         if (cl->headless) {

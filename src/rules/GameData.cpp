@@ -435,6 +435,47 @@ void GameData::reset() {
     unreadableSave = false;
 }
 
+template <class Visit>
+void GameData::eachPart(GameState& s, Visit&& visit) {
+    visit(s.currentLevel, currentLevel);
+    visit(s.maxLevelEnabled, maxLevelEnabled);
+    visit(s.upgrades, upgrades);
+    visit(s.taps, taps);
+    visit(s.craftCount, craftCount);
+    visit(s.rocksCount, rocksCount);
+    visit(s.version, version);
+    visit(s.soundEnabled, soundEnabled);
+    visit(s.rateApplication, rateApplication);
+    visit(s.shareFacebook, shareFacebook);
+    visit(s.shareTwitter, shareTwitter);
+    visit(s.upgradeAlert, upgradeAlert);
+    visit(s.noDiamondsAlert, noDiamondsAlert);
+    visit(s.rocksLength, rocksLength);
+    visit(s.currentRock, currentRock);
+    visit(s.currentRockMovie, currentRockMovie);
+    visit(s.isActived, isActived);
+    visit(s.canPause, canPause);
+    visit(s.coin, coin);
+    visit(s.diamonds, diamonds);
+    visit(s.unreadableSave, unreadableSave);
+    visit(s.pickaxeId, Pickaxe::id);
+    visit(s.pickaxeName, Pickaxe::name);
+    visit(s.pickaxePower, Pickaxe::power);
+    visit(s.pickaxeElement, Pickaxe::element);
+}
+
+GameState GameData::takeState() {
+    GameState state;
+    eachPart(state, [](auto& part, auto& live) { part = std::move(live); });
+    reset();
+    Pickaxe::reset();
+    return state;
+}
+
+void GameData::putState(GameState&& state) {
+    eachPart(state, [](auto& part, auto& live) { live = std::move(part); });
+}
+
 json GameData::parseRecord(const std::string& text, int maxDepth) {
     // The parser itself keeps its own stack; the callback sees each value's depth (the top level 0).
     return json::parse(text, [maxDepth](int depth, json::parse_event_t, json&) {

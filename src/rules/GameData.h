@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pugixml.hpp>
 #include <span>
 #include <string>
@@ -38,8 +39,39 @@ struct SavedField {
     double high = HUGE_VAL;
 };
 
-// The player's progress and a few run-time flags: one static store for the whole run. Coins and diamonds
-// change only through the four currency operations, which announce CoinsChanged and DiamondsChanged.
+// Everything the game state and the pickaxe hold for one game session, while the session is not the
+// current one (the current session's lives in GameData and Pickaxe, under the names the game uses).
+struct GameState {
+    std::int32_t currentLevel = 0;
+    std::int32_t maxLevelEnabled = 0;
+    std::map<std::string, double> upgrades = upgradeLevels(0);
+    double taps = 0;
+    double craftCount = 0;
+    double rocksCount = 0;
+    double version = 1.2;
+    bool soundEnabled = true;
+    bool rateApplication = false;
+    bool shareFacebook = false;
+    bool shareTwitter = false;
+    bool upgradeAlert = false;
+    bool noDiamondsAlert = false;
+    std::uint32_t rocksLength = 0;
+    pugi::xml_node currentRock;
+    std::weak_ptr<Rock> currentRockMovie;
+    bool isActived = true;
+    bool canPause = true;
+    double coin = 0;
+    double diamonds = 5;
+    bool unreadableSave = false;
+    std::string pickaxeId = "bad_0";
+    std::string pickaxeName = "Broken Pick";
+    double pickaxePower = 3;
+    std::optional<std::string> pickaxeElement;
+};
+
+// The player's progress and a few run-time flags of the current game session (session::GameSession owns
+// them; these are their names for the whole game). Coins and diamonds change only through the four
+// currency operations, which announce CoinsChanged and DiamondsChanged.
 class GameData {
   public:
     static constexpr const char* FILENAME = "delvora.dat";
@@ -119,6 +151,11 @@ class GameData {
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
 
+    // Moves the state of the current session (the game state and the pickaxe) out, leaving a new game.
+    static GameState takeState();
+    // Makes `state` the current one.
+    static void putState(GameState&& state);
+
     // Reads JSON text nested at most `maxDepth` levels (the top level is 1). Throws nlohmann::json's
     // parse error for text that is no JSON and std::length_error for text nested deeper.
     static nlohmann::json parseRecord(const std::string& text, int maxDepth = MAX_RECORD_DEPTH);
@@ -136,6 +173,10 @@ class GameData {
     static const SavedField* savedField(std::string_view name);
 
   private:
+    // Pairs every part of a GameState with the store that holds it while its session is current.
+    template <class Visit>
+    static void eachPart(GameState& state, Visit&& visit);
+
     static inline double coin = 0;
     static inline double diamonds = 5;
 };

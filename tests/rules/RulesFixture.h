@@ -98,7 +98,7 @@ class RulesTest : public ::testing::Test {
         o.deviceId = "rules-device";
         runtime::platform::configure(o);
         loadShippedData();
-        utils::info::resetGame();
+        // The world's game session starts a new game.
         world = std::make_unique<FakeGameWorld>();
     }
     void TearDown() override {

@@ -58,7 +58,7 @@ struct GameWorld {
         if (pkg) runtime::ClassSpace::main().addPackage(pkg);
         gameSession.sounds().setPlayer([this](const std::string& group) { sounds.push_back(group); });
         prepare();
-        loader = std::make_shared<MainLoader>();
+        loader = std::make_shared<MainLoader>(&gameSession);
         rt->stage().addChild(loader);
         for (int i = 0; i < 100 && !loader->finished() && !loader->failed(); ++i) rt->advance(50);
         rt->advance(600);  // past the fade-ins
