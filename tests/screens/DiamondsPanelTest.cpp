@@ -12,6 +12,13 @@
 using screens::diamonds::ScreenDiamonds;
 using utils::info::GameData;
 
+// The device a case runs as, by name (found by argument lookup).
+namespace runtime::platform {
+inline void PrintTo(Device device, std::ostream* os) {
+    *os << (device == Device::Android ? "Android" : device == Device::IOS ? "iOS" : "desktop");
+}
+}  // namespace runtime::platform
+
 namespace {
 constexpr const char* DIAMONDS = screens::utils::ScreenType::DIAMONDS;
 const std::string kShareDialog = "0 Congratulation! / Thanks for sharing Delvora, this is your reward. / OK";

@@ -120,6 +120,10 @@ struct TrophyCase {
     bool levelEvent;
     bool nextShown;  // after the tap: a further rock exists and is unlocked
 };
+void PrintTo(const TrophyCase& c, std::ostream* os) {
+    *os << "level " << c.level << " of " << c.maxLevel << " gives " << (c.trophy ? c.trophy : "no trophy");
+}
+
 class Trophies : public ::testing::TestWithParam<TrophyCase> {};
 
 TEST_P(Trophies, OneStrongTap) {

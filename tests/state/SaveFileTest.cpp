@@ -354,6 +354,10 @@ struct DamagedSave {
     const char* line;
 };
 
+void PrintTo(const DamagedSave& c, std::ostream* os) {
+    *os << c.name << ": " << c.record;
+}
+
 class DamagedSaves : public SaveFileTest, public ::testing::WithParamInterface<DamagedSave> {};
 
 TEST_P(DamagedSaves, LoadWithSenseAndSayWhy) {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "display/LibraryFixture.h"
 #include "runtime/TextField.h"
+#include "zelk/display/LibraryFixture.h"
 #include "zelk/display/MovieButton.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 

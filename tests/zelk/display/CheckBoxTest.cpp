@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/LibraryFixture.h"
 #include "zelk/display/CheckBox.h"
+#include "zelk/display/LibraryFixture.h"
 
 using namespace runtime;
 using zelk::CheckBox;

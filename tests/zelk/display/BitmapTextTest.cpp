@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "display/LibraryFixture.h"
 #include "support/Pixels.h"
 #include "zelk/display/BitmapText.h"
+#include "zelk/display/LibraryFixture.h"
 #include "zelk/utils/clearContainer.h"
 
 using namespace runtime;
