@@ -22,6 +22,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "runtime/Utf8.h"
+#include "screens/main/MainData.h"
 #include "screens/utils/ScreenData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
@@ -391,9 +392,8 @@ void MainLoader::onAssetLoaded() {
         else
             zelk::Trace::debug("MainLoader: the analytics package has no assets.analytics.AnalyticsAsset");
     }
-    zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::MAIN,
-                                          screens::utils::ScreenGroupName::MAIN,
-                                          runtime::platform::programLocation());
+    zelk::ScreenManager::showScreen(screens::utils::ScreenGroupName::MAIN,
+                                    screens::main::MainData{runtime::platform::programLocation()});
 }
 
 void MainLoader::onApplicationActivate() {

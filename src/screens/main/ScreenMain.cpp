@@ -5,6 +5,7 @@
 #include "events/MainEvent.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
+#include "screens/main/MainData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "zelk/debug/Trace.h"
@@ -19,7 +20,6 @@ ScreenMain::~ScreenMain() = default;
 
 // Before the framework's own set-up: the game screen is asked for first and shows at once.
 void ScreenMain::onEnter() {
-    if (const auto* location = std::any_cast<std::string>(&data)) objLoaderInfo = *location;
     zelk::ScreenBase::addGroup(ScreenGroupName::SCREENS,
                                getChild<runtime::DisplayObjectContainer>("screenContent"));
     zelk::ScreenBase::addGroup(ScreenGroupName::POPUPS,
@@ -27,6 +27,8 @@ void ScreenMain::onEnter() {
     zelk::ScreenBase::addGroup(ScreenGroupName::PRIORITY,
                                getChild<runtime::DisplayObjectContainer>("priorityContent"));
     init();
+    // Last: the groups and the game come first whatever the data.
+    objLoaderInfo = dataAs<MainData>().location;
 }
 
 void ScreenMain::sendKillLoader() {
