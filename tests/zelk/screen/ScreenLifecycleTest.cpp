@@ -50,6 +50,12 @@ class ScreenLifecycle : public ScreenFixture {
             return panel;
         });
     }
+    void TearDown() override {
+        // The screens leave the stage (and note their exit) while the log is still there.
+        screensLayer->removeChildren();
+        popupsLayer->removeChildren();
+        ScreenFixture::TearDown();
+    }
     std::shared_ptr<HookedPanel> showHooked() {
         auto screen = std::dynamic_pointer_cast<HookedPanel>(ScreenBase::showScreenByLinkage("H", "screens"));
         EXPECT_TRUE(screen);
