@@ -196,7 +196,8 @@ class PhoneTest(GameInBrowser):
         b.emulate(landscape=True)
         b.wait_for("the sign to go", lambda: b.js(shown) == "none", 10)
         # The game follows the rotation: still running, canvas back at the screen's size.
-        self.assertEqual(b.js("return Module.canvas.width"), self.device["width"] * self.device["ratio"])
+        width = self.device["width"] * self.device["ratio"]
+        b.wait_for("the canvas back at the screen's width", lambda: b.js("return Module.canvas.width") == width, 10)
         self.assertTrue(b.dump()["groups"]["screens"]["currentScreen"])
 
 
