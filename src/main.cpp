@@ -12,12 +12,14 @@
 #include "runtime/Driver.h"
 #include "runtime/Fonts.h"
 #include "runtime/Library.h"
+#include "runtime/Log.h"
 #include "runtime/Platform.h"
 #include "runtime/PlatformServices.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
+#include "screens/utils/KeyControls.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", CommandLine::versionText().c_str());
         return 0;
     }
+    log::setVerbose(cl->verbose);
     if (cl->seed) seedRandom(*cl->seed);
     if (!cl->font.empty()) fonts::setOverride(cl->font);
 
@@ -73,6 +76,13 @@ int main(int argc, char** argv) {
         platform::configure(cl->platformOptions());
         Runtime::Options options;
         options.headless = cl->headless;
+        if (!cl->headless) {
+            // A window run keeps a log file and its window's place; headless runs (tests, tools) neither.
+            std::string why;
+            if (!log::openFile(platform::stateDirectory() + "delvora.log", &why))
+                console::write("delvora: " + why);
+            options.windowPlaceFile = platform::configDirectory() + "window.json";
+        }
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;
@@ -95,6 +105,7 @@ int main(int argc, char** argv) {
         }
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
+        auto keys = screens::utils::KeyControls::install(rt.stage());
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>();
         rt.stage().addChild(loader);
@@ -143,7 +154,7 @@ int main(int argc, char** argv) {
         rt.run();
         return loader->exitCode();
     } catch (const std::exception& e) {
-        console::write(std::string("delvora: ") + e.what());
+        log::fatalError(e.what(), !cl->headless);
         return 1;
     }
 }

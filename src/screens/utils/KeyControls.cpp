@@ -1,0 +1,68 @@
+#include "screens/utils/KeyControls.h"
+
+#include <memory>
+
+#include "runtime/Input.h"
+#include "runtime/NativeDialog.h"
+#include "runtime/Runtime.h"
+#include "runtime/Stage.h"
+#include "screens/utils/ScreenGroupName.h"
+#include "zelk/base/screen/ScreenBase.h"
+
+namespace screens::utils {
+
+namespace {
+// The group's screen while it is in or coming in; null when the group shows none.
+std::shared_ptr<zelk::ScreenBase> openScreen(const char* group) {
+    if (!zelk::ScreenBase::getGroup(group)) return nullptr;
+    auto screen = zelk::ScreenBase::getScreen(group);
+    if (!screen || !screen->stage()) return nullptr;
+    std::string state = screen->stateName();
+    return state == "showing" || state == "shown" ? screen : nullptr;
+}
+
+bool anythingOpen() {
+    return !runtime::NativeDialog::showing().empty() || openScreen(ScreenGroupName::PRIORITY) ||
+           openScreen(ScreenGroupName::POPUPS);
+}
+
+bool tapChild(const std::shared_ptr<zelk::ScreenBase>& screen, const char* name) {
+    auto child = screen ? screen->getChildByName(name) : nullptr;
+    return child && runtime::Runtime::instance().input().tap(*child);
+}
+
+// Dialogs lie above every screen, then alerts and trophies, then panels. A dialog's last button is its
+// way out ("Later" of the rating dialog, the one button of an alert).
+bool closeTop() {
+    auto dialogs = runtime::NativeDialog::showing();
+    if (!dialogs.empty()) return runtime::NativeDialog::pressTop(int(dialogs.back().buttons.size()) - 1);
+    for (const char* group : {ScreenGroupName::PRIORITY, ScreenGroupName::POPUPS})
+        if (auto screen = openScreen(group)) return tapChild(screen, "buttonClose") || tapChild(screen, "buttonOK");
+    return false;
+}
+
+// A button or area of the game screen, when nothing lies open above it.
+bool tapGame(const char* name) {
+    if (anythingOpen()) return false;
+    return tapChild(openScreen(ScreenGroupName::SCREENS), name);
+}
+}  // namespace
+
+runtime::Subscription KeyControls::install(runtime::Stage& stage) {
+    return stage.addEventListener(runtime::KeyboardEventType::KEY_DOWN, [](runtime::Event& e) {
+        auto* key = dynamic_cast<runtime::KeyboardEvent*>(&e);
+        if (key && !key->ctrl && !key->alt) press(key->key);
+    });
+}
+
+bool KeyControls::press(const std::string& key) {
+    if (key == "escape" || key == "back") return closeTop();
+    if (key == "space" || key == "enter") return tapGame("gameContent");
+    if (key == "left") return tapGame("buttonPrev");
+    if (key == "right") return tapGame("buttonNext");
+    if (key == "u") return tapGame("buttonUpgrade");
+    if (key == "d") return tapGame("buttonDiamonds");
+    return false;
+}
+
+}  // namespace screens::utils
