@@ -57,7 +57,9 @@ install(FILES ${DESKTOP_OUT}/delvora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ma
 install(FILES packaging/linux/copyright ${DESKTOP_OUT}/changelog.gz docs/script.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The Debian package: the same files under /usr, the libraries' packages found by dpkg-shlibdeps.
+# The Debian package: the same files under /usr, the libraries' packages found by dpkg-shlibdeps. Debian
+# keeps games' programs in /usr/games, so the package preset builds with CMAKE_INSTALL_BINDIR=games; the
+# program finds its data from there the same way (../share/delvora).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME delvora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -74,10 +76,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DELVORA_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text is set in Comfortaa through fontconfig, with DejaVu Sans as the fallback.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Delvora is an idle mining game. Tap the rock to mine it, earn coins and
- diamonds, buy upgrades, craft pickaxes with random power and elements,
- unlock 320 rocks and win trophies. It plays with the mouse, touch or the
- keyboard, in a window that scales to any size.")
+# CPack puts the summary first and indents these lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Delvora is an idle mining game. Tap the rock to mine it, earn coins and
+diamonds, buy upgrades, craft pickaxes with random power and elements,
+unlock 320 rocks and win trophies. It plays with the mouse, touch or the
+keyboard, in a window that scales to any size.")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
