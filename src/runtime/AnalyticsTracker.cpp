@@ -80,8 +80,9 @@ void AnalyticsTracker::trackEvent(const std::string& category, const std::string
     if (category.empty() || action.empty())
         throw std::invalid_argument("AnalyticsTracker: an event needs a category and an action");
     if (visualDebug_)
-        console::write("Analytics: event " + category + " / " + action + (label ? " / " + *label : std::string()),
-                       log::Level::Debug, log::Category::Services);
+        console::write(
+            "Analytics: event " + category + " / " + action + (label ? " / " + *label : std::string()),
+            log::Level::Debug, log::Category::Services);
     if (mode_ == Mode::Bridge) {
         console::write("Analytics: no host page to send through; the hit is dropped");
         return;

@@ -203,8 +203,7 @@ namespace {
 std::string roff(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '-' || c == '\\')
-            out += '\\';
+        if (c == '-' || c == '\\') out += '\\';
         out += c;
     }
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
@@ -219,7 +218,8 @@ std::string CommandLine::manPage() {
     t += ".SH NAME\ndelvora \\- idle mining game: tap the rock, craft pickaxes, unlock 320 rocks\n";
     t += ".SH SYNOPSIS\n.B delvora\n[\\fIFLAGS\\fR]\n.br\n.B delvora \\-\\-headless \\-\\-script\n"
          "\\fIFILE\\fR [\\fIFLAGS\\fR]\n";
-    t += ".SH DESCRIPTION\nDelvora is an idle mining game. Tap the rock to mine it, earn coins and diamonds, buy "
+    t += ".SH DESCRIPTION\nDelvora is an idle mining game. Tap the rock to mine it, earn coins and diamonds, "
+         "buy "
          "upgrades, craft pickaxes, unlock rocks and win trophies. Without flags it opens its window; with "
          "\\fB\\-\\-headless\\fR it runs without one, on virtual time, for tests and tools.\n";
     t += ".SH OPTIONS\n";
@@ -245,7 +245,8 @@ std::string CommandLine::manPage() {
          ".TP\n.I $XDG_STATE_HOME/delvora/delvora.log\nthe log of the last window runs (rotated at 1 MB, two "
          "kept)\n"
          ".TP\n.I $XDG_CACHE_HOME/delvora/\nthe cache\n";
-    t += ".SH EXIT STATUS\n0 when the game ends normally; 1 when it fails (no display, a missing data file); 2 "
+    t += ".SH EXIT STATUS\n0 when the game ends normally; 1 when it fails (no display, a missing data file); "
+         "2 "
          "for a command line or a script that is wrong.\n";
     t += ".SH SEE ALSO\nThe driver's script language: \\fI/usr/share/doc/delvora/script.md\\fR.\n";
     return t;

@@ -393,7 +393,9 @@ void ScriptDriver::addBuiltins() {
         }
         runtime_.keyDown(press);
     });
-    addDumpSection("window", [this] { return nlohmann::json{{"fullscreen", runtime_.backend().fullscreen()}}; });
+    addDumpSection("window", [this] {
+        return nlohmann::json{{"fullscreen", runtime_.backend().fullscreen()}};
+    });
 }
 
 KeyPress ScriptDriver::keyPress(const std::string& word) {
@@ -412,14 +414,16 @@ KeyPress ScriptDriver::keyPress(const std::string& word) {
             throw ScriptError(inQuotes(modifier) + " is not a modifier (alt, ctrl or shift)");
         rest.erase(0, plus + 1);
     }
-    static const std::vector<std::string> named = {"escape", "enter",  "space", "left", "right", "up",
-                                                   "down",   "tab",    "back",  "backspace"};
-    bool letterOrDigit = rest.size() == 1 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'));
+    static const std::vector<std::string> named = {"escape", "enter", "space", "left", "right",
+                                                   "up",     "down",  "tab",   "back", "backspace"};
+    bool letterOrDigit =
+        rest.size() == 1 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'));
     bool function = rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' &&
                     std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
                     std::stoi(rest.substr(1)) >= 1 && std::stoi(rest.substr(1)) <= 12;
     if (!letterOrDigit && !function && std::find(named.begin(), named.end(), rest) == named.end())
-        throw ScriptError(inQuotes(word) + " is not a key (escape, enter, space, left, right, up, down, tab, "
+        throw ScriptError(inQuotes(word) +
+                          " is not a key (escape, enter, space, left, right, up, down, tab, "
                           "back, backspace, f1 to f12, a letter or a digit)");
     press.key = rest;
     return press;

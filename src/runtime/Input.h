@@ -39,7 +39,11 @@ inline constexpr const char* KEY_DOWN = "keyDown";
 class KeyboardEvent : public Event {
   public:
     KeyboardEvent(std::string type, std::string keyName, bool altDown, bool ctrlDown, bool shiftDown)
-        : Event(std::move(type), false), key(std::move(keyName)), alt(altDown), ctrl(ctrlDown), shift(shiftDown) {}
+        : Event(std::move(type), false),
+          key(std::move(keyName)),
+          alt(altDown),
+          ctrl(ctrlDown),
+          shift(shiftDown) {}
     std::string key;
     bool alt;
     bool ctrl;

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace runtime::log {
 
 namespace {
-constexpr std::array<const char*, 9> kCategoryNames = {"app",      "trace", "screens", "assets", "audio",
-                                                       "window",   "services", "save", "driver"};
+constexpr std::array<const char*, 9> kCategoryNames = {"app",    "trace",    "screens", "assets", "audio",
+                                                       "window", "services", "save",    "driver"};
 
 struct State {
     std::mutex mutex;  // SDL's own lines may come from its threads
@@ -100,7 +100,8 @@ void rotate(State& s) {
 
 void toFile(State& s, Level level, int category, const char* message) {
     if (!s.file.is_open()) return;
-    std::string line = timestamp() + " " + levelName(level) + " " + categoryText(category) + ": " + message + "\n";
+    std::string line =
+        timestamp() + " " + levelName(level) + " " + categoryText(category) + ": " + message + "\n";
     if (s.fileBytes > 0 && s.fileBytes + line.size() > MAX_FILE_BYTES) rotate(s);
     s.file << line;
     s.file.flush();
@@ -213,7 +214,8 @@ std::string fatalErrorText(const std::string& reason) {
 
 void fatalError(const std::string& reason, bool window) {
     error(Category::App, "delvora: " + reason);
-    if (window) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Delvora", fatalErrorText(reason).c_str(), nullptr);
+    if (window)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Delvora", fatalErrorText(reason).c_str(), nullptr);
 }
 
 }  // namespace runtime::log

@@ -60,9 +60,8 @@ WindowPlace WindowPlace::fitted(const std::vector<Rectangle>& displays) const {
     WindowPlace out = *this;
     if (displays.empty()) return out;
     const Rectangle& main = displays.front();
-    bool fitsOne = std::any_of(displays.begin(), displays.end(), [this](const Rectangle& d) {
-        return width <= d.width && height <= d.height;
-    });
+    bool fitsOne = std::any_of(displays.begin(), displays.end(),
+                               [this](const Rectangle& d) { return width <= d.width && height <= d.height; });
     if (!fitsOne) {
         double s = std::min(main.width / width, main.height / height);
         out.width = std::max(kMinSide, int(width * s));

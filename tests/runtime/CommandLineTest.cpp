@@ -199,7 +199,8 @@ TEST(CommandLine, TheManualPageListsEveryFlagOfTheHelpText) {
         ++flags;
     }
     EXPECT_GE(flags, 16);
-    for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH KEYS", ".SH FILES", ".SH EXIT STATUS"})
+    for (const char* section :
+         {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH KEYS", ".SH FILES", ".SH EXIT STATUS"})
         EXPECT_THAT(man, HasSubstr(section));
     EXPECT_THAT(man, HasSubstr("\\fB\\-h\\fR, \\fB\\-\\-help\\fR"));
     // No line may start with a quote or a dot that roff would take as a request it does not know.

@@ -548,7 +548,8 @@ TEST_F(DriverTest, KeysReachTheStageOnceAndF11OrAltEnterSwitchFullScreen) {
         auto& k = dynamic_cast<KeyboardEvent&>(e);
         pressed.push_back(std::string(k.ctrl ? "ctrl+" : "") + (k.shift ? "shift+" : "") + k.key);
     });
-    ASSERT_EQ(run("key escape\nkey space repeat\nkey u\nkey ctrl+shift+d\nkey f11\n"), 0) << lastConsoleLine();
+    ASSERT_EQ(run("key escape\nkey space repeat\nkey u\nkey ctrl+shift+d\nkey f11\n"), 0)
+        << lastConsoleLine();
     // The repeat of a held key and the full-screen key never reach the game.
     EXPECT_EQ(pressed, (std::vector<std::string>{"escape", "u", "ctrl+shift+d"}));
     EXPECT_EQ(driver.dump()["window"]["fullscreen"], true);
@@ -559,13 +560,18 @@ TEST_F(DriverTest, KeysReachTheStageOnceAndF11OrAltEnterSwitchFullScreen) {
     EXPECT_EQ(pressed.back(), "enter");
 
     for (auto [line, message] : std::vector<std::pair<std::string, std::string>>{
-             {"key", "test.txt:1: key: expects 1 or 2 arguments, got 0 (usage: key [alt+|ctrl+|shift+]NAME [repeat])"},
-             {"key esc", "test.txt:1: key: 'esc' is not a key (escape, enter, space, left, right, up, down, tab, "
-                         "back, backspace, f1 to f12, a letter or a digit)"},
-             {"key F11", "test.txt:1: key: 'F11' is not a key (escape, enter, space, left, right, up, down, tab, "
-                         "back, backspace, f1 to f12, a letter or a digit)"},
-             {"key f13", "test.txt:1: key: 'f13' is not a key (escape, enter, space, left, right, up, down, tab, "
-                         "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key",
+              "test.txt:1: key: expects 1 or 2 arguments, got 0 (usage: key [alt+|ctrl+|shift+]NAME "
+              "[repeat])"},
+             {"key esc",
+              "test.txt:1: key: 'esc' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key F11",
+              "test.txt:1: key: 'F11' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key f13",
+              "test.txt:1: key: 'f13' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
              {"key meta+u", "test.txt:1: key: 'meta' is not a modifier (alt, ctrl or shift)"},
              {"key space twice", "test.txt:1: key: 'twice' is not 'repeat'"},
          }) {

@@ -88,7 +88,8 @@ TEST(Log, TheFileRotatesAtOneMegabyteAndKeepsTwoOldOnes) {
     ASSERT_TRUE(log::openFile(file));
     std::string payload(1000, 'x');
     // About 3.5 MB: the file rotates three times, so the oldest megabyte is gone.
-    for (int i = 0; i < 3500; ++i) log::warning(log::Category::App, "line " + std::to_string(i) + " " + payload);
+    for (int i = 0; i < 3500; ++i)
+        log::warning(log::Category::App, "line " + std::to_string(i) + " " + payload);
     log::closeFile();
     console::setEcho(true);
     console::clear();
@@ -129,6 +130,7 @@ TEST(Log, AFatalErrorNamesItsReasonAndTheLogFile) {
     log::fatalError("cannot create a renderer", false);
     log::closeFile();
     console::setEcho(true);
-    EXPECT_NE(readAll(dir / "delvora.log").find(" error app: delvora: cannot create a renderer"), std::string::npos);
+    EXPECT_NE(readAll(dir / "delvora.log").find(" error app: delvora: cannot create a renderer"),
+              std::string::npos);
     EXPECT_EQ(log::fatalErrorText("x"), "Delvora stopped: x\n\nNo log file could be written.");
 }

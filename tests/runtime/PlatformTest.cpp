@@ -114,14 +114,19 @@ TEST(Platform, UserFoldersFollowXdgAndIgnoreRelativeValues) {
         else
             ::unsetenv("HOME");
         EXPECT_EQ(userFolder("XDG_CONFIG_HOME", ".config", "/fallback/"), c.expected)
-            << "XDG_CONFIG_HOME=" << (c.value ? c.value : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+            << "XDG_CONFIG_HOME=" << (c.value ? c.value : "(unset)")
+            << " HOME=" << (c.home ? c.home : "(unset)");
     }
     ::setenv("HOME", savedHome.c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (freshDir("xdgcache")).c_str(), 1);
+    // Without --data-dir the save stays in SDL's folder (XDG_DATA_HOME) and the cache goes to the user's.
+    auto base = freshDir("xdg");
+    ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);
     ::setenv("XDG_STATE_HOME", "/xdg/state", 1);
     Options o;
     configure(o);
-    EXPECT_EQ(cacheDirectory(), freshDir("xdgcache").string() + "/delvora/");
+    EXPECT_EQ(documentsDirectory(), (base / "data" / "Delvora" / "delvora").string() + "/");
+    EXPECT_EQ(cacheDirectory(), (base / "cache" / "delvora").string() + "/");
     EXPECT_TRUE(fs::is_directory(cacheDirectory()));
     EXPECT_EQ(stateDirectory(), "/xdg/state/delvora/");
     EXPECT_NE(cacheDirectory(), documentsDirectory());

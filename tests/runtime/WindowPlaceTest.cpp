@@ -54,7 +54,8 @@ TEST(WindowPlace, FitsThePlaceToTheDisplaysThereAreNow) {
     const Case cases[] = {
         {"on the main display: kept", at(960, 600, 100, 50), at(960, 600, 100, 50)},
         {"on the second display: kept", at(800, 500, 2000, 100), at(800, 500, 2000, 100)},
-        {"partly off the right edge, title bar still seen: kept", at(960, 600, 3100, 10), at(960, 600, 3100, 10)},
+        {"partly off the right edge, title bar still seen: kept", at(960, 600, 3100, 10),
+         at(960, 600, 3100, 10)},
         {"on a display unplugged since: centred", at(960, 600, 4000, 200), at(960, 600, {}, {})},
         {"above every display: centred", at(960, 600, 100, -900), at(960, 600, {}, {})},
         {"never placed: centred", at(960, 600, {}, {}), at(960, 600, {}, {})},

@@ -43,14 +43,17 @@ ProgramRun runProgram(const rungame::DataDir& docs, const std::string& env, cons
 
 json play(const rungame::DataDir& docs, const std::string& keys) {
     // A returning player at rock 3 of 5 unlocked, so Prev and Next both show and no alert opens.
-    auto r = rungame::runScript(docs.path, "game maxLevelEnabled 4\ngame currentLevel 2\nwait 1000\n" + keys + "dump\n");
+    auto r = rungame::runScript(docs.path,
+                                "game maxLevelEnabled 4\ngame currentLevel 2\nwait 1000\n" + keys + "dump\n");
     EXPECT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
     return rungame::dumpOf(r);
 }
 
 std::string popups(const json& d) {
     const json& current = d["groups"]["popups"]["currentScreen"];
-    return current.is_null() ? "none" : current["linkage"].get<std::string>() + " " + current["state"].get<std::string>();
+    return current.is_null()
+               ? "none"
+               : current["linkage"].get<std::string>() + " " + current["state"].get<std::string>();
 }
 
 }  // namespace
@@ -76,10 +79,10 @@ TEST(DesktopKeys, EachKeyPressesWhatAFingerWould) {
         {"D opens the free stuff", "key d\nwait 1000\n", 0, 2, "screens.diamonds.ScreenDiamonds_ shown"},
         {"Escape closes the upgrade panel", "key u\nwait 1000\nkey escape\nwait 1000\n", 0, 2,
          "screens.upgrade.ScreenUpgrade_ hidden"},
-        {"Escape with nothing open does nothing, and never quits", "key escape\nkey escape\nkey space\n", 2, 2,
-         "none"},
-        {"with a panel open Space, arrows and D do nothing", "key u\nwait 1000\nkey space\nkey left\nkey d\n", 0, 2,
-         "screens.upgrade.ScreenUpgrade_ shown"},
+        {"Escape with nothing open does nothing, and never quits", "key escape\nkey escape\nkey space\n", 2,
+         2, "none"},
+        {"with a panel open Space, arrows and D do nothing", "key u\nwait 1000\nkey space\nkey left\nkey d\n",
+         0, 2, "screens.upgrade.ScreenUpgrade_ shown"},
         {"ctrl+space is not Space", "key ctrl+space\nkey alt+u\n", 0, 2, "none"},
     };
     for (const auto& c : cases) {
@@ -104,9 +107,10 @@ TEST(DesktopKeys, EscapeClosesTheAlertAboveEverythingFirst) {
 
 TEST(DesktopKeys, EscapeAnswersTheRatingDialogLater) {
     rungame::DataDir docs("keys_dialog");
-    auto r = rungame::runScript(docs.path,
-                                "game maxLevelEnabled 4\nwait 1000\nkey d\nwait 1000\ntap popups:buttonRateApp\n"
-                                "wait 100\nkey escape\nwait 100\ndump\n");
+    auto r =
+        rungame::runScript(docs.path,
+                           "game maxLevelEnabled 4\nwait 1000\nkey d\nwait 1000\ntap popups:buttonRateApp\n"
+                           "wait 100\nkey escape\nwait 100\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
     json d = rungame::dumpOf(r);
     EXPECT_EQ(d["platform"]["dialogs"], json::array());
@@ -119,7 +123,8 @@ TEST(DesktopLog, DebugTraceLinesShowOnlyWhenVerboseAndTheDumpKeepsThemAlways) {
     fs::path script = docs.path / "s.txt";
     std::ofstream(script) << "wait 1000\ndump\n";
     for (const char* verbose : {"", "--verbose", "-v"}) {
-        ProgramRun r = runProgram(docs, "", std::string("--headless --script ") + script.string() + " " + verbose);
+        ProgramRun r =
+            runProgram(docs, "", std::string("--headless --script ") + script.string() + " " + verbose);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         json d = json::parse(r.out);
         bool traced = false;
@@ -135,12 +140,14 @@ TEST(DesktopWindow, NoDisplayExitsWithTheReasonAndLogsItInTheStateFolder) {
     // the log file in XDG_STATE_HOME and standard error carry the reason.
     rungame::DataDir docs("nodisplay");
     fs::path state = docs.path / "state";
-    ProgramRun r = runProgram(docs,
-                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME=" + state.string() +
-                           " XDG_CONFIG_HOME=" + (docs.path / "config").string(),
-                       "");
+    ProgramRun r =
+        runProgram(docs,
+                   "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME=" + state.string() +
+                       " XDG_CONFIG_HOME=" + (docs.path / "config").string(),
+                   "");
     const std::string reason =
-        "cannot open a window: no display (DISPLAY/WAYLAND_DISPLAY is not set); use --headless for a run without "
+        "cannot open a window: no display (DISPLAY/WAYLAND_DISPLAY is not set); use --headless for a run "
+        "without "
         "a window";
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find(reason + "\n"), std::string::npos) << r.err;

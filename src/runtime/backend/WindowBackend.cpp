@@ -135,7 +135,8 @@ class WindowBackend : public Backend {
         std::vector<Rectangle> displays;
         for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
             SDL_Rect r;
-            if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0)
+                displays.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
         }
         keepWindowedPlace();
         if (auto saved = WindowPlace::load(file)) {
@@ -157,8 +158,8 @@ class WindowBackend : public Backend {
         if (on == fullscreen_) return;
         if (on) keepWindowedPlace();
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            console::write(std::string("window: cannot switch full screen: ") + SDL_GetError(), log::Level::Warning,
-                           log::Category::Window);
+            console::write(std::string("window: cannot switch full screen: ") + SDL_GetError(),
+                           log::Level::Warning, log::Category::Window);
             return;
         }
         fullscreen_ = on;
@@ -217,7 +218,8 @@ class WindowBackend : public Backend {
 
     // The windowed size and place, as the next run should open it (full screen keeps the last one).
     void keepWindowedPlace() {
-        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+        if (SDL_GetWindowFlags(window_) &
+            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
             return;
         int x = 0, y = 0, w = 0, h = 0;
         SDL_GetWindowPosition(window_, &x, &y);
@@ -286,7 +288,8 @@ class WindowBackend : public Backend {
                            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     rt.stage().invalidate();
                 }
-                if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (ev.window.event == SDL_WINDOWEVENT_MOVED ||
+                    ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     keepWindowedPlace();
                 break;
             case SDL_KEYDOWN: {

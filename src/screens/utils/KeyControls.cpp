@@ -37,7 +37,8 @@ bool closeTop() {
     auto dialogs = runtime::NativeDialog::showing();
     if (!dialogs.empty()) return runtime::NativeDialog::pressTop(int(dialogs.back().buttons.size()) - 1);
     for (const char* group : {ScreenGroupName::PRIORITY, ScreenGroupName::POPUPS})
-        if (auto screen = openScreen(group)) return tapChild(screen, "buttonClose") || tapChild(screen, "buttonOK");
+        if (auto screen = openScreen(group))
+            return tapChild(screen, "buttonClose") || tapChild(screen, "buttonOK");
     return false;
 }
 
