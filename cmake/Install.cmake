@@ -57,9 +57,8 @@ install(FILES ${DESKTOP_OUT}/delvora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ma
 install(FILES packaging/linux/copyright ${DESKTOP_OUT}/changelog.gz docs/script.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The Debian package: the same files under /usr, the libraries' packages found by dpkg-shlibdeps. Debian
-# keeps games' programs in /usr/games, so the package preset builds with CMAKE_INSTALL_BINDIR=games; the
-# program finds its data from there the same way (../share/delvora).
+# The Debian package: the same files under /usr, the libraries' packages found by dpkg-shlibdeps, but the
+# program in /usr/games, where Debian keeps games (cmake/DebLayout.cmake moves it before packing).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME delvora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -82,4 +81,5 @@ diamonds, buy upgrades, craft pickaxes with random power and elements,
 unlock 320 rocks and win trophies. It plays with the mouse, touch or the
 keyboard, in a window that scales to any size.")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DebLayout.cmake)
 include(CPack)

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the game as a packager and a new user get it: builds the release preset, installs it into a
 # temporary DESTDIR under /usr and plays the first rock with the installed program (so it finds its data
-# from its own place, not from this tree), validates the desktop entry and the AppStream metainfo; then
-# builds the package preset (the same with the program in /usr/games, as Debian wants), packs the Debian
-# package, runs lintian on it (no error allowed), checks that the package holds every file its install
-# writes and that apt would install it. Leaves build/package/delvora_*.deb behind.
+# from its own place, not from this tree), validates the desktop entry and the AppStream metainfo, packs
+# the Debian package (the same files, the program moved to /usr/games as Debian wants), runs lintian on
+# it (no error allowed), checks that it holds every installed file and that apt would install it. Leaves
+# build/release/delvora_*.deb behind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,22 +61,18 @@ play_first_rock "$stage/usr/bin/delvora"
 desktop-file-validate "$stage/usr/share/applications/com.delvora.game.desktop"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/com.delvora.game.metainfo.xml"
 
-cmake --preset package >/dev/null
-cmake --build --preset package
-rm -f build/package/delvora_*.deb
-cpack --preset package >/dev/null
-deb=$(ls build/package/delvora_*.deb)
-pkgstage=$work/pkgstage
-DESTDIR=$pkgstage cmake --install build/package --prefix /usr >/dev/null
-[ -x "$pkgstage/usr/games/delvora" ] || fail "the package preset does not install usr/games/delvora"
+rm -f build/release/delvora_*.deb
+cpack --preset release >/dev/null
+deb=$(ls build/release/delvora_*.deb)
 dpkg-deb --field "$deb" Depends | grep -q "fonts-comfortaa" || fail "the package does not depend on the font"
 dpkg-deb --field "$deb" Depends | grep -q "libsdl2" || fail "the package's library dependencies were not computed"
 # Lintian's errors fail the check; its warnings are shown.
 lintian --tag-display-limit 0 "$deb" | tee "$work/lintian.txt" || true
 if grep -q '^E:' "$work/lintian.txt"; then fail "lintian found errors in $deb"; fi
 
-# Every file the install writes is in the package, and the package holds nothing else.
-(cd "$pkgstage" && find . -type f -o -type l | sed 's|^\./|/|' | sort) >"$work/installed.txt"
+# Every file the install writes is in the package (the program in /usr/games), and nothing else is.
+(cd "$stage" && find . -type f -o -type l | sed 's|^\./|/|; s|^/usr/bin/delvora$|/usr/games/delvora|' | sort) \
+  >"$work/installed.txt"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./|/|' | sort >"$work/packed.txt"
 if ! diff "$work/installed.txt" "$work/packed.txt" >"$work/files.diff"; then
   cat "$work/files.diff" >&2
