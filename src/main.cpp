@@ -151,6 +151,13 @@ int main(int argc, char** argv) {
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;
         }
+        // A start-up that fails in a window is fatal too: a box says why and where the log is, then it ends.
+        rt.addLoopTask([&rt, loader] {
+            if (!loader->failed() || rt.quitRequested()) return -1.0;
+            log::showFatalMessage(loader->errorText());
+            rt.requestQuit();
+            return -1.0;
+        });
         rt.run();
         return loader->exitCode();
     } catch (const std::exception& e) {

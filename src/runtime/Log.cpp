@@ -214,8 +214,11 @@ std::string fatalErrorText(const std::string& reason) {
 
 void fatalError(const std::string& reason, bool window) {
     error(Category::App, "delvora: " + reason);
-    if (window)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Delvora", fatalErrorText(reason).c_str(), nullptr);
+    if (window) showFatalMessage(reason);
+}
+
+void showFatalMessage(const std::string& reason) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Delvora", fatalErrorText(reason).c_str(), nullptr);
 }
 
 }  // namespace runtime::log

@@ -55,8 +55,9 @@ const char* categoryName(Category category);
 
 // The text of the message box a fatal error shows in a window run: the reason and where the log is.
 std::string fatalErrorText(const std::string& reason);
-// Writes the reason as an error and, in a window run, shows it in a message box (which waits for the
-// player); a system without a display skips the box.
+// Writes the reason as an error and, in a window run, shows it in a message box (showFatalMessage).
 void fatalError(const std::string& reason, bool window);
+// The message box alone (it waits for the player); a system without a display skips it.
+void showFatalMessage(const std::string& reason);
 
 }  // namespace runtime::log

@@ -157,3 +157,24 @@ TEST(DesktopWindow, NoDisplayExitsWithTheReasonAndLogsItInTheStateFolder) {
     EXPECT_NE(log.str().find(" error app: delvora: " + reason + "\n"), std::string::npos) << log.str();
     EXPECT_FALSE(fs::exists(docs.path / "config" / "delvora" / "window.json")) << "no window, no place";
 }
+
+TEST(DesktopWindow, AStartUpThatFailsInAWindowEndsTheRunWithTheReasonInTheLog) {
+    // A window on SDL's dummy driver whose data folder has no configuration: the run does not stay open
+    // on the error but ends with code 1 after the message box (which needs a display: here there is none),
+    // and the log file in XDG_STATE_HOME has the reason.
+    rungame::DataDir docs("fatal");
+    fs::path state = docs.path / "state";
+    fs::create_directories(docs.path / "app" / "data");
+    std::ofstream(docs.path / "app" / "data" / "config.xml") << "<config>";
+    ProgramRun r = runProgram(docs,
+                              "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                              "XDG_STATE_HOME=" +
+                                  state.string() + " XDG_CONFIG_HOME=" + (docs.path / "config").string(),
+                              "--app-dir " + (docs.path / "app").string());
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    std::ifstream in(state / "delvora" / "delvora.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find(" error app: Delvora could not start: "), std::string::npos) << log.str();
+    EXPECT_TRUE(fs::exists(docs.path / "config" / "delvora" / "window.json")) << "the window kept its place";
+}
