@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "runtime/Console.h"
+#include "runtime/Input.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
 #include "runtime/WindowPlace.h"
@@ -36,6 +37,7 @@ WindowPlace at(int w, int h, std::optional<int> x, std::optional<int> y, bool fu
 }
 
 std::unique_ptr<Runtime> windowRun(const fs::path& placeFile) {
+    // The window backend on SDL's dummy video driver, which the test run selects.
     Runtime::Options options;
     options.headless = false;
     options.audio = false;
@@ -179,4 +181,43 @@ TEST(WindowPlace, TheScreenSaverComesBackInTheBackgroundOnlyWhileKeptAwake) {
     send(SDL_WINDOWEVENT_FOCUS_LOST);
     send(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST(WindowKeys, TheKeyboardReachesTheStageByNameAndHeldKeysAndFullScreenKeysStayOut) {
+    console::setEcho(false);
+    std::unique_ptr<Runtime> rt;
+    try {
+        rt = windowRun("");
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no window here: " << e.what();
+    }
+    std::vector<std::string> pressed;
+    auto sub = rt->stage().addEventListener(KeyboardEventType::KEY_DOWN, [&](Event& e) {
+        pressed.push_back(dynamic_cast<KeyboardEvent&>(e).key);
+    });
+    auto key = [&](SDL_Keycode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.windowID = 1;
+        ev.key.keysym.sym = code;
+        ev.key.keysym.mod = mod;
+        ev.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&ev);
+        rt->backend().pumpEvents(*rt, 0);
+    };
+    key(SDLK_ESCAPE);
+    key(SDLK_AC_BACK);
+    key(SDLK_SPACE);
+    key(SDLK_SPACE, KMOD_NONE, true);
+    key(SDLK_KP_ENTER);
+    key(SDLK_LEFT);
+    key(SDLK_u);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"escape", "back", "space", "enter", "left", "u"}));
+    key(SDLK_F11);
+    EXPECT_TRUE(rt->backend().fullscreen());
+    key(SDLK_F11, KMOD_NONE, true);
+    EXPECT_TRUE(rt->backend().fullscreen()) << "a held F11 switches once";
+    key(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(rt->backend().fullscreen());
+    EXPECT_EQ(pressed.size(), 6u) << "the full-screen keys are not the game's";
 }
