@@ -26,12 +26,13 @@ endforeach()
 set(icon_svg ${CMAKE_SOURCE_DIR}/assets/main/ui/icon_app.svg)
 add_custom_command(OUTPUT ${icon_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DESKTOP_OUT}/icons
-  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:delvora_desktop_files> icons ${icon_svg} ${DESKTOP_OUT}/icons ${DELVORA_ICON_SIZES}
   DEPENDS delvora_desktop_files ${icon_svg}
   COMMENT "Rasterising the application icon")
 add_custom_command(OUTPUT ${DESKTOP_OUT}/delvora.6.gz
-  COMMAND $<TARGET_FILE:delvora_desktop_files> man ${DESKTOP_OUT}/delvora.6
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          $<TARGET_FILE:delvora_desktop_files> man ${DESKTOP_OUT}/delvora.6
   COMMAND gzip -9nf ${DESKTOP_OUT}/delvora.6
   DEPENDS delvora_desktop_files
   COMMENT "Writing the manual page")
