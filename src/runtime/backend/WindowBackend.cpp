@@ -33,16 +33,23 @@ std::string noDisplayMessage() {
            "); use --headless for a run without a window";
 }
 
+// X11 and Wayland desktops name their display in the environment; elsewhere (a browser, a phone) SDL's
+// own driver is the display.
+#if (defined(__linux__) || defined(__FreeBSD__)) && !defined(__ANDROID__)
+constexpr bool kDisplayFromEnvironment = true;
+#else
+constexpr bool kDisplayFromEnvironment = false;
+#endif
+
 void openVideo() {
+    bool named = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
     // Nothing to ask: SDL's probing would only print its own complaints first.
-    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("SDL_VIDEODRIVER"))
-        throw std::runtime_error(noDisplayMessage());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) throw std::runtime_error(noDisplayMessage());
+    if (kDisplayFromEnvironment && !named) throw std::runtime_error(noDisplayMessage());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    }
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "dummy" || driver == "offscreen" || driver == "evdev") && !isSet("SDL_VIDEODRIVER")) {
+    bool unseen = driver == "dummy" || driver == "offscreen" || driver == "evdev";
+    if (kDisplayFromEnvironment && unseen && !isSet("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(noDisplayMessage());
     }
