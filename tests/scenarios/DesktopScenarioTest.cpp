@@ -178,3 +178,30 @@ TEST(DesktopWindow, AStartUpThatFailsInAWindowEndsTheRunWithTheReasonInTheLog) {
     EXPECT_NE(log.str().find(" error app: Delvora could not start: "), std::string::npos) << log.str();
     EXPECT_TRUE(fs::exists(docs.path / "config" / "delvora" / "window.json")) << "the window kept its place";
 }
+
+TEST(DesktopKeys, EscapeClosesTheVideoOnceItHasEndedThenTheRewardDialog) {
+    rungame::DataDir docs("keys_video");
+    auto r = rungame::runScript(docs.path,
+                                "game maxLevelEnabled 4\nwait 1000\nvideo ready\nkey d\nwait 1000\n"
+                                "tap popups:buttonReward\nwait 500\n"
+                                "key escape\nwait 100\ndump\n"  // playing: nothing to close
+                                "video end\nkey escape\nwait 1000\ndump\n"
+                                "key escape\nwait 100\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out.substr(0, 2000);
+    std::vector<json> dumps;
+    std::size_t at = 0;
+    while (at < r.out.size()) {
+        std::size_t end = r.out.find("\n}\n", at);
+        ASSERT_NE(end, std::string::npos);
+        dumps.push_back(json::parse(r.out.substr(at, end + 2 - at)));
+        at = end + 3;
+    }
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["platform"]["video"]["showing"], true);
+    EXPECT_EQ(popups(dumps[0]), "screens.diamonds.ScreenDiamonds_ shown");
+    EXPECT_EQ(dumps[1]["platform"]["video"]["showing"], false);
+    ASSERT_EQ(dumps[1]["platform"]["dialogs"].size(), 1u) << dumps[1]["platform"]["dialogs"];
+    EXPECT_EQ(dumps[2]["platform"]["dialogs"], json::array());
+    EXPECT_EQ(dumps[2]["game"]["diamonds"], dumps[0]["game"]["diamonds"].get<double>() + 3);
+    EXPECT_EQ(popups(dumps[2]), "screens.diamonds.ScreenDiamonds_ shown");
+}

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "runtime/DisplayObjectContainer.h"
 #include "runtime/Input.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Runtime.h"
@@ -31,11 +32,25 @@ bool tapChild(const std::shared_ptr<zelk::ScreenBase>& screen, const char* name)
     return child && runtime::Runtime::instance().input().tap(*child);
 }
 
-// Dialogs lie above every screen, then alerts and trophies, then panels. A dialog's last button is its
-// way out ("Later" of the rating dialog, the one button of an alert).
+// The close control of the rewarded video, which shows once the video has played to its end.
+bool closeVideo() {
+    auto& rt = runtime::Runtime::instance();
+    std::shared_ptr<runtime::DisplayObject> node = rt.stage().shared();
+    for (const char* name : {"nativeLayer", "rewardedVideo", "scene", "close"}) {
+        auto* container = dynamic_cast<runtime::DisplayObjectContainer*>(node.get());
+        node = container ? container->getChildByName(name) : nullptr;
+        if (!node) return false;
+    }
+    return rt.input().tap(*node);
+}
+
+// Dialogs lie above every screen, then the video, alerts and trophies, then panels. A dialog's last button
+// is its way out ("Later" of the rating dialog, the one button of an alert). A video still playing
+// covers the panel below it, so Escape does nothing then.
 bool closeTop() {
     auto dialogs = runtime::NativeDialog::showing();
     if (!dialogs.empty()) return runtime::NativeDialog::pressTop(int(dialogs.back().buttons.size()) - 1);
+    if (closeVideo()) return true;
     for (const char* group : {ScreenGroupName::PRIORITY, ScreenGroupName::POPUPS})
         if (auto screen = openScreen(group))
             return tapChild(screen, "buttonClose") || tapChild(screen, "buttonOK");
