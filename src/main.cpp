@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
             if (!log::openFile(platform::stateDirectory() + "delvora.log", &why))
                 console::write("delvora: " + why);
             options.windowPlaceFile = platform::configDirectory() + "window.json";
+            console::write(CommandLine::versionText() + ", data from " + platform::applicationDirectory(),
+                           log::Level::Info);
         }
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;

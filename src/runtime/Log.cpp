@@ -61,10 +61,15 @@ SDL_LogPriority priorityOf(Level level) {
     }
 }
 
+// Ours by name; SDL's own (and its companion libraries') as "sdl-" and SDL's name for the category.
 std::string categoryText(int sdlCategory) {
     int ours = sdlCategory - SDL_LOG_CATEGORY_CUSTOM;
     if (ours >= 0 && ours < int(kCategoryNames.size())) return kCategoryNames[std::size_t(ours)];
-    return "sdl" + std::to_string(sdlCategory);
+    static constexpr std::array<const char*, 8> sdl = {"application", "error", "assert", "system",
+                                                       "audio",       "video", "render", "input"};
+    if (sdlCategory >= 0 && sdlCategory < int(sdl.size()))
+        return std::string("sdl-") + sdl[std::size_t(sdlCategory)];
+    return "sdl-" + std::to_string(sdlCategory);
 }
 
 std::string timestamp() {
@@ -132,6 +137,10 @@ void install(int sdlCategory) {
     }
     if (SDL_LogGetPriority(sdlCategory) > SDL_LOG_PRIORITY_DEBUG)
         SDL_LogSetPriority(sdlCategory, SDL_LOG_PRIORITY_DEBUG);
+    // SDL keeps its own categories to critical lines by default; their warnings belong in the log too.
+    if (SDL_LogGetPriority(SDL_LOG_CATEGORY_AUDIO) > SDL_LOG_PRIORITY_WARN)
+        for (int c = SDL_LOG_CATEGORY_ERROR; c < SDL_LOG_CATEGORY_CUSTOM; ++c)
+            if (SDL_LogGetPriority(c) > SDL_LOG_PRIORITY_WARN) SDL_LogSetPriority(c, SDL_LOG_PRIORITY_WARN);
 }
 }  // namespace
 

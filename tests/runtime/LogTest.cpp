@@ -1,4 +1,5 @@
 // The one logger: levels shown and kept, the log file and its rotation, the fatal error's text.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/Console.h"
 #include "runtime/Log.h"
@@ -133,4 +135,19 @@ TEST(Log, AFatalErrorNamesItsReasonAndTheLogFile) {
     EXPECT_NE(readAll(dir / "delvora.log").find(" error app: delvora: cannot create a renderer"),
               std::string::npos);
     EXPECT_EQ(log::fatalErrorText("x"), "Delvora stopped: x\n\nNo log file could be written.");
+}
+
+TEST(Log, SdlsOwnLinesReachTheFileUnderTheirCategoryButNotTheDump) {
+    auto dir = freshDir("sdl");
+    console::setEcho(false);
+    console::clear();
+    ASSERT_TRUE(log::openFile(dir / "delvora.log"));
+    log::warning(log::Category::App, "ours first");  // puts the logger in front of SDL's output
+    SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "a device went away");
+    log::closeFile();
+    console::setEcho(true);
+    EXPECT_NE(readAll(dir / "delvora.log").find(" warning sdl-audio: a device went away\n"),
+              std::string::npos)
+        << readAll(dir / "delvora.log");
+    EXPECT_EQ(console::lines(), std::vector<std::string>{"ours first"});
 }
