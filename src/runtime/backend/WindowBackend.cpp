@@ -158,9 +158,6 @@ class WindowBackend : public Backend {
         if (place_.fullscreen) setFullscreen(true);
     }
 
-    // The place the window opened at, windowed (tests and the dump of a window run).
-    const WindowPlace& place() const { return place_; }
-
     void setFullscreen(bool on) override {
         if (on == fullscreen_) return;
         if (on) keepWindowedPlace();
