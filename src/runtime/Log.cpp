@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 
 namespace fs = std::filesystem;
 
@@ -222,7 +223,7 @@ std::string fatalErrorText(const std::string& reason) {
 }
 
 void fatalError(const std::string& reason, bool window) {
-    error(Category::App, "delvora: " + reason);
+    error(Category::App, failureLine("delvora", reason));
     if (window) showFatalMessage(reason);
 }
 

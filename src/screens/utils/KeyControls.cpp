@@ -9,17 +9,18 @@
 #include "runtime/Stage.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "zelk/base/screen/ScreenBase.h"
+#include "zelk/base/screen/ScreenManager.h"
 
 namespace screens::utils {
 
 namespace {
 // The group's screen while it is in or coming in; null when the group shows none.
 std::shared_ptr<zelk::ScreenBase> openScreen(const char* group) {
-    if (!zelk::ScreenBase::getGroup(group)) return nullptr;
-    auto screen = zelk::ScreenBase::getScreen(group);
+    if (!zelk::ScreenManager::getGroup(group)) return nullptr;
+    auto screen = zelk::ScreenManager::getScreen(group);
     if (!screen || !screen->stage()) return nullptr;
-    std::string state = screen->stateName();
-    return state == "showing" || state == "shown" ? screen : nullptr;
+    auto state = screen->state();
+    return state == zelk::ScreenState::Showing || state == zelk::ScreenState::Shown ? screen : nullptr;
 }
 
 bool anythingOpen() {
