@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/DisplayObjectContainer.h"
+#include "runtime/Guard.h"
 #include "runtime/Input.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Runtime.h"
@@ -68,7 +69,7 @@ bool tapGame(const char* name) {
 runtime::Subscription KeyControls::install(runtime::Stage& stage) {
     return stage.addEventListener(runtime::KeyboardEventType::KEY_DOWN, [](runtime::Event& e) {
         auto* key = dynamic_cast<runtime::KeyboardEvent*>(&e);
-        if (key && !key->ctrl && !key->alt) press(key->key);
+        if (key && !key->ctrl && !key->alt) runtime::guard("KeyControls.press", [key] { press(key->key); });
     });
 }
 
