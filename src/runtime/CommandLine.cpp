@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/AdNetworks.h"
+#include "runtime/HitSender.h"
 
 namespace runtime {
 
@@ -95,10 +96,9 @@ const std::vector<Flag>& flags() {
         {"--analytics-url", "URL",
          "analytics collector (http or https; default: the build setting, often none)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             std::string l = v.substr(0, 8);
-             for (auto& ch : l) ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-             if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
-                 return "'" + v.substr(0, 60) + "' is not an http or https address";
+             // The address may carry a secret: the message names what is wrong, not the address.
+             if (std::string fault = HitSender::collectorFault(v); !fault.empty())
+                 return "the address is " + fault;
              c.analyticsUrl = v;
              return std::nullopt;
          }},
@@ -135,6 +135,13 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
         error = message;
         return std::optional<CommandLine>();
     };
+    // --help answers whatever else the line holds, even flags that would be refused.
+    for (const std::string& word : args) {
+        if (word == "--help") {
+            result.help = true;
+            return result;
+        }
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         std::string name = word;
