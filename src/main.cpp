@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl->seed) seedRandom(*cl->seed);
+    // A font that cannot be read would leave the game without a word on it: refuse it as a bad flag.
+    if (std::string why = cl->font.empty() ? "" : fonts::checkFontFile(cl->font); !why.empty()) {
+        std::fprintf(stderr, "delvora: --font: %s\n", why.c_str());
+        return CommandLine::EXIT_USAGE;
+    }
     if (!cl->font.empty()) fonts::setOverride(cl->font);
 
     try {

@@ -90,6 +90,10 @@ class Runtime {
     void run();
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // Headless runs: when SIGTERM or SIGINT has come (runtime/QuitSignals.h), ends the run as closing the
+    // window does (the application is deactivated, so the game saves, and quit is requested) and returns
+    // true. Time, the loop and a script waiting for its next line look at it between their steps.
+    bool quitOnSignal();
 
   private:
     Options options_;
@@ -103,6 +107,7 @@ class Runtime {
     std::vector<LoopTask> loopTasks_;
     bool paused_ = false;
     bool quit_ = false;
+    bool signalHandled_ = false;
     double pausedTime_ = 0;         // wall time spent paused
     double nextFrameAt_ = 0;        // program time of the next frame
     std::uint64_t frameIndex_ = 0;  // frames run on program time so far

@@ -389,12 +389,19 @@ bool GameData::load() {
                                 " bytes, more than a save can be (1 MB); a new game starts");
         return false;
     }
-    std::optional<std::string> text = zelk::FileManager::loadString(FILENAME, folder);
+    // Read up to the bound whatever the size said: a file that grows while it is read stops there.
+    std::optional<std::string> text = zelk::FileManager::loadString(FILENAME, folder, MAX_SAVE_BYTES);
     if (!text) {
         std::error_code ec;
         if (fs::exists(fs::symlink_status(folder / FILENAME, ec))) {
             unreadableSave = true;
-            runtime::console::write("GameData.load: the save file cannot be opened, a new game starts");
+            bool plain = fs::is_regular_file(folder / FILENAME, ec);
+            runtime::console::write(
+                plain
+                    ? "GameData.load: the save file cannot be opened, or grew past what a save can be (1 MB) "
+                      "while it was read; a new game starts"
+                    : "GameData.load: the save file is not a regular file (a device, a pipe or a folder); a "
+                      "new game starts");
         }
         return false;
     }
