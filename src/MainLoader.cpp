@@ -214,6 +214,10 @@ void MainLoader::setParams() {
     zelk::ScreenBase::setScreenRecordLookup(
         [](std::string_view linkage) { return screens::utils::ScreenData::getScreenByLinkage(linkage); });
     zelk::ScreenBase::addGroup(screens::utils::ScreenGroupName::MAIN, mainContent);
+    // The main screen makes the other groups; a script may wait for them before they are there.
+    zelk::ScreenBase::declareGroupNames(
+        {screens::utils::ScreenGroupName::MAIN, screens::utils::ScreenGroupName::SCREENS,
+         screens::utils::ScreenGroupName::POPUPS, screens::utils::ScreenGroupName::PRIORITY});
 
     runtime::platform::setKeepAwake(true);
     collectTimer_ = rt.clock().setInterval(COLLECTION_PERIOD, [] { runtime::platform::reclaimMemory(); });

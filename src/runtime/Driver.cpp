@@ -375,6 +375,8 @@ DisplayObjectPtr ScriptDriver::resolvePath(const std::string& path) const {
             found = root == roots_.end() ? descend(runtime_.stagePtr(), segments)
                                          : root->second(std::span<const std::string>(segments).subspan(1));
         }
+    } catch (const NoSuchName& e) {
+        throw NoSuchName("no object at " + inQuotes(path) + " (" + e.what() + ")");
     } catch (const ScriptError& e) {
         throw ScriptError("no object at " + inQuotes(path) + " (" + e.what() + ")");
     }
@@ -395,6 +397,8 @@ bool ScriptDriver::isShown(const std::string& path) const {
     DisplayObjectPtr object;
     try {
         object = resolvePath(path);
+    } catch (const NoSuchName&) {
+        throw;
     } catch (const ScriptError& e) {
         // A malformed path never starts to name anything; a missing object may still come.
         if (std::string_view(e.what()).starts_with("bad path")) throw;

@@ -28,6 +28,13 @@ class ScriptError : public std::runtime_error {
     bool withUsage_;
 };
 
+// A path that names nothing that is or can come (a screen group the game has no such name for, a child
+// that no layout declares): `wait-until` stops at once with it instead of waiting out its time.
+class NoSuchName : public ScriptError {
+  public:
+    using ScriptError::ScriptError;
+};
+
 // Runs headless scripts against a runtime: one command a line, on virtual time. Later features add their
 // own commands, dump sections and path roots; docs/script.md describes the language.
 class ScriptDriver {

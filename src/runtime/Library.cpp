@@ -274,6 +274,21 @@ void ClassSpace::clear() {
     packages_.clear();
 }
 
+bool AssetPackage::declaresName(const std::string& name) const {
+    if (!namesRead_) {
+        namesRead_ = true;
+        for (pugi::xpath_node found : doc_.select_nodes("//*[@name]"))
+            names_.insert(found.node().attribute("name").as_string());
+    }
+    return names_.count(name) != 0;
+}
+
+bool ClassSpace::declaresName(const std::string& name) const {
+    for (auto& p : packages_)
+        if (p->declaresName(name)) return true;
+    return false;
+}
+
 bool ClassSpace::has(const std::string& linkage) const {
     if (linkageCreators_.count(linkage)) return true;
     for (auto& p : packages_)

@@ -461,7 +461,9 @@ json GameData::parseRecord(const std::string& text, int maxDepth) {
 }
 
 void GameData::setFieldFromText(const std::string& field, const std::string& jsonValue) {
-    if (!savedField(field)) throw std::invalid_argument("\"" + field + "\" is not a saved field of the game");
+    if (!savedField(field))
+        throw std::invalid_argument("\"" + runtime::utf8::excerpt(field) +
+                                    "\" is not a saved field of the game");
     json value;
     try {
         // The value sits one level inside the record it is applied as.
@@ -470,7 +472,7 @@ void GameData::setFieldFromText(const std::string& field, const std::string& jso
         throw std::invalid_argument("the value is nested deeper than a save may be (" +
                                     std::to_string(MAX_RECORD_DEPTH) + " levels with its record)");
     } catch (const json::exception&) {
-        throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+        throw std::invalid_argument("\"" + runtime::utf8::excerpt(jsonValue) + "\" is not a JSON value");
     }
     setData(json{{field, value}});
 }

@@ -11,6 +11,7 @@
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
+#include "runtime/Utf8.h"
 #include "zelk/utils/Error.h"
 
 namespace zelk {
@@ -24,6 +25,7 @@ struct ClassState {
     std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenRecordLookup records;
     std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
+    std::vector<std::string> declaredGroups;
 };
 
 ClassState& state() {
@@ -162,18 +164,50 @@ nlohmann::json ScreenBase::dumpGroups() {
     return groups;
 }
 
+void ScreenBase::declareGroupNames(std::vector<std::string> names) {
+    state().declaredGroups = std::move(names);
+}
+
 runtime::DisplayObjectPtr ScreenBase::resolveDriverPath(const std::string& groupName,
                                                         std::span<const std::string> names) {
     auto group = getGroup(groupName);
-    if (!group) throw runtime::ScriptError("no screen group '" + groupName + "'");
-    if (!group->currentScreen) throw runtime::ScriptError("screen group '" + groupName + "' shows no screen");
-    if (names.empty()) return group->currentScreen;
-    // Screens rarely have names of their own: say which screen lacks the child.
-    auto first = group->currentScreen->getChildByName(names[0]);
-    if (!first)
-        throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" + groupName +
-                                   "' has no child '" + names[0] + "'");
-    return runtime::ScriptDriver::descend(first, names.subspan(1));
+    if (!group) {
+        const auto& known = state().declaredGroups;
+        if (std::find(known.begin(), known.end(), groupName) == known.end()) {
+            std::string list;
+            for (const auto& name : known) list += (list.empty() ? "" : ", ") + name;
+            throw runtime::NoSuchName("no screen group '" + runtime::utf8::excerpt(groupName) +
+                                      "' is or will be made" +
+                                      (list.empty() ? "" : " (the groups: " + list + ")"));
+        }
+    }
+    // A missing child that no layout names can never come: say so, and stop a wait for it at once.
+    auto undeclared = [&names]() -> std::string {
+        for (const auto& name : names)
+            if (!runtime::ClassSpace::main().declaresName(name)) return name;
+        return {};
+    };
+    auto resolve = [&]() -> runtime::DisplayObjectPtr {
+        if (!group) throw runtime::ScriptError("no screen group '" + groupName + "'");
+        if (!group->currentScreen)
+            throw runtime::ScriptError("screen group '" + groupName + "' shows no screen");
+        if (names.empty()) return group->currentScreen;
+        // Screens rarely have names of their own: say which screen lacks the child.
+        auto first = group->currentScreen->getChildByName(names[0]);
+        if (!first)
+            throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" +
+                                       groupName + "' has no child '" + runtime::utf8::excerpt(names[0]) +
+                                       "'");
+        return runtime::ScriptDriver::descend(first, names.subspan(1));
+    };
+    try {
+        return resolve();
+    } catch (const runtime::ScriptError& e) {
+        if (std::string name = undeclared(); !name.empty())
+            throw runtime::NoSuchName(std::string(e.what()) + ", and no layout names a child '" +
+                                      runtime::utf8::excerpt(name) + "'");
+        throw;
+    }
 }
 
 void ScreenBase::setScreenRecordLookup(ScreenRecordLookup lookup) {
@@ -183,6 +217,7 @@ void ScreenBase::setScreenRecordLookup(ScreenRecordLookup lookup) {
 void ScreenBase::reset() {
     auto& s = state();
     s.groups.clear();
+    s.declaredGroups.clear();
     s.live.clear();
     // Listeners of the old dispatcher go quiet with it.
     s.dispatcher = std::make_unique<runtime::EventDispatcher>();
