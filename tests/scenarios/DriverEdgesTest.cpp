@@ -64,9 +64,9 @@ TEST(DriverEdges, WaitUntilANameThatCanNeverComeFailsAtOnceWithTheName) {
     const std::vector<Case> cases = {
         // Before the main screen makes the groups, and after.
         {"wait-until nogroup:buttonOK 50000\n",
-         "edge.script:1: wait-until: no object at 'nogroup:buttonOK' (no "
-         "screen group 'nogroup' is or will be made (the groups: main, "
-         "screens, popups, priority))"},
+         "edge.script:1: wait-until: no object at 'nogroup:buttonOK' (no screen group 'nogroup', nor will "
+         "there be "
+         "(the groups: main, screens, popups, priority))"},
         {"wait 3000\nwait-until nogroup: 50000\n", "edge.script:2: wait-until: no object at 'nogroup:'"},
         {"wait-until screens:gameContnet 50000\n", "and no layout names a child 'gameContnet'"},
         {"wait 3000\nwait-until screens:gameContent/nosuchButton\n",

@@ -171,18 +171,17 @@ void ScreenBase::declareGroupNames(std::vector<std::string> names) {
 runtime::DisplayObjectPtr ScreenBase::resolveDriverPath(const std::string& groupName,
                                                         std::span<const std::string> names) {
     auto group = getGroup(groupName);
-    if (!group) {
-        const auto& known = state().declaredGroups;
-        if (std::find(known.begin(), known.end(), groupName) == known.end()) {
-            std::string list;
-            for (const auto& name : known) list += (list.empty() ? "" : ", ") + name;
-            throw runtime::NoSuchName("no screen group '" + runtime::utf8::excerpt(groupName) +
-                                      "' is or will be made" +
-                                      (list.empty() ? "" : " (the groups: " + list + ")"));
-        }
+    // Once the game has said which groups it makes, a name that is none of them can never come.
+    const auto& known = state().declaredGroups;
+    if (!group && !known.empty() && std::find(known.begin(), known.end(), groupName) == known.end()) {
+        std::string list;
+        for (const auto& name : known) list += (list.empty() ? "" : ", ") + name;
+        throw runtime::NoSuchName("no screen group '" + runtime::utf8::excerpt(groupName) +
+                                  "', nor will there be (the groups: " + list + ")");
     }
-    // A missing child that no layout names can never come: say so, and stop a wait for it at once.
-    auto undeclared = [&names]() -> std::string {
+    // Nor can a missing child that no loaded layout names.
+    auto undeclared = [&names, &known]() -> std::string {
+        if (known.empty() || runtime::ClassSpace::main().packages().empty()) return {};
         for (const auto& name : names)
             if (!runtime::ClassSpace::main().declaresName(name)) return name;
         return {};
