@@ -234,6 +234,31 @@ TEST_F(SaveFileTest, NoFileOrAnEmptyFileIsAQuietNewGame) {
     EXPECT_FALSE(fs::exists(file(GameData::UNREADABLE_FILENAME)));
 }
 
+TEST_F(SaveFileTest, ATemporaryFileLeftByAKillIsRemovedAtTheNextStart) {
+    playSomething();
+    GameData::save();
+    double coins = GameData::getCoins();
+    // A later save was killed between writing its temporary file and the rename.
+    write(file("delvora.dat.tmp"), "5f3a9c");
+    restart();
+    runtime::console::clear();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_FALSE(fs::exists(file("delvora.dat.tmp")));
+    EXPECT_EQ(GameData::getCoins(), coins);
+    EXPECT_TRUE(consoleHasPart("FileManager: removed " + file("delvora.dat.tmp").string() +
+                               ", left by a write that never finished"));
+    // With none there, nothing is said.
+    restart();
+    runtime::console::clear();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_FALSE(consoleHasPart("FileManager: removed"));
+    // A folder of that name is nothing a write left: it stays.
+    fs::create_directories(file("delvora.dat.tmp"));
+    restart();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_TRUE(fs::is_directory(file("delvora.dat.tmp")));
+}
+
 TEST_F(SaveFileTest, TheFirstSaveKeepsAnUnreadableFileAsideOnce) {
     write(file(), "deadbeef");
     EXPECT_FALSE(GameData::load());

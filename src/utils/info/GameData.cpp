@@ -381,6 +381,8 @@ bool GameData::applySaveText(const std::string& fileText) {
 
 bool GameData::load() {
     fs::path folder = zelk::FileManager::DOCUMENTS();
+    // A save cut short by a kill leaves its temporary file; the save beside it is the last whole one.
+    zelk::FileManager::removeUnfinishedWrite(FILENAME, folder);
     std::error_code sizeError;
     std::uintmax_t size = fs::file_size(folder / FILENAME, sizeError);
     if (!sizeError && size > MAX_SAVE_BYTES) {

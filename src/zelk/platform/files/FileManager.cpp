@@ -78,6 +78,24 @@ void FileManager::saveString(std::string_view name, std::string_view text, const
         throw Error("FileManager.saveString: " + failure->what + ": " + failure->reason, ERROR_WRITE);
 }
 
+bool FileManager::removeUnfinishedWrite(std::string_view name, const fs::path& folder) {
+    fs::path relative(name);
+    if (!staysInside(relative)) return false;
+    fs::path temporary = folderFor(folder) / relative;
+    temporary += ".tmp";
+    std::error_code ec;
+    auto status = fs::symlink_status(temporary, ec);
+    // Only a file of ours: a folder of that name is not something a write left.
+    if (ec || !(fs::is_regular_file(status) || fs::is_symlink(status))) return false;
+    if (!fs::remove(temporary, ec) || ec) {
+        runtime::console::write("FileManager: cannot remove the unfinished " + temporary.string() + ": " +
+                                ec.message());
+        return false;
+    }
+    runtime::console::write("FileManager: removed " + temporary.string() + ", left by a write that never finished");
+    return true;
+}
+
 std::optional<std::string> FileManager::loadString(std::string_view name, const fs::path& folder,
                                                    std::uintmax_t maxBytes) {
     fs::path relative(name);
