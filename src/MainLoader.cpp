@@ -402,6 +402,8 @@ void MainLoader::onFilesLoaded() {
     if (utils::info::GameData::rocksLength == 0)
         return fail(fileOfDocument("rocks") + ": the rock catalogue holds no rock (no \"item\" element)");
     reportTextInNumbers();
+    // The save came in before the upgrades' rules: levels past an upgrade's maximum are mended now.
+    utils::info::GameData::mendUpgradeLevels();
     reportTextInSettings(xml->document_element());
     reportDoubledDocument(XML_PATH, configRequest_->data());
     for (auto& record : utils::info::FileData::list())

@@ -79,7 +79,8 @@ class DurableWrite : public ::testing::Test {
         fs::remove_all(dir);
         fs::create_directories(dir);
         saved = fileOps();
-        fileOps() = FileOps{Recorder::open, Recorder::write, Recorder::fsync, Recorder::close, Recorder::rename};
+        fileOps() =
+            FileOps{Recorder::open, Recorder::write, Recorder::fsync, Recorder::close, Recorder::rename};
         Recorder::calls.clear();
         Recorder::names.clear();
         Recorder::failing.clear();

@@ -175,7 +175,7 @@ std::span<const SavedField> GameData::savedFields() {
         {"currentLevel", Kind::Whole, &currentLevel, 0, 0, 319},
         {"maxLevelEnabled", Kind::Whole, &maxLevelEnabled, 0, 0, 320},
         {"upgrades", Kind::Upgrades, {}, 0},
-        {"taps", Kind::Real, &taps, 0},
+        {"taps", Kind::Real, &taps, 0, 0},
         {"version", Kind::Version, &version, 1.2},
         {"pickaxe", Kind::Pickaxe, {}, 0},
         {"soundEnabled", Kind::Flag, &soundEnabled, 1},
@@ -184,8 +184,8 @@ std::span<const SavedField> GameData::savedFields() {
         {"shareTwitter", Kind::Flag, &shareTwitter, 0},
         {"upgradeAlert", Kind::Flag, &upgradeAlert, 0},
         {"noDiamondsAlert", Kind::Flag, &noDiamondsAlert, 0},
-        {"craftCount", Kind::Real, &craftCount, 0},
-        {"rocksCount", Kind::Real, &rocksCount, 0},
+        {"craftCount", Kind::Real, &craftCount, 0, 0},
+        {"rocksCount", Kind::Real, &rocksCount, 0, 0},
     };
     return fields;
 }
@@ -213,15 +213,63 @@ double numberOrNewGame(const std::string& field, const json& value, double newGa
     return newGameValue;
 }
 
+// A saved value the rules cannot have made is mended, and the console says which field, what it held and
+// what it becomes: "the saved "currentLevel" 500 is above the last rock; it becomes 319".
+void mended(const std::string& field, double saved, const std::string& why, double becomes,
+            bool newGame = false) {
+    runtime::console::write("GameData.setData: the saved \"" + field + "\" " + zelk::numberToText(saved) +
+                            " " + why + (newGame ? "; it takes its new-game value " : "; it becomes ") +
+                            zelk::numberToText(becomes));
+}
+
+// A count or a balance: never below 0, always finite; otherwise the new-game value.
+double countOrNewGame(const SavedField& field, const json& value) {
+    double n = numberOrNewGame(field.name, value, field.initial);
+    if (!std::isfinite(n)) {
+        mended(field.name, n, "is not a finite number", field.initial, true);
+        return field.initial;
+    }
+    if (n < field.low) {
+        mended(field.name, n, "is below " + zelk::numberToText(field.low), field.initial, true);
+        return field.initial;
+    }
+    return n;
+}
+
+// A level: within its bounds before it is made a whole number, so that 3e9 is the last rock and not
+// whatever its wrap to 32 bits gives.
+std::int32_t levelWithin(const SavedField& field, const json& value) {
+    double n = numberOrNewGame(field.name, value, field.initial);
+    if (n > field.high) {
+        mended(field.name, n, "is above the last rock", field.high);
+        return static_cast<std::int32_t>(field.high);
+    }
+    if (n < field.low) {
+        mended(field.name, n, "is below " + zelk::numberToText(field.low), field.low);
+        return static_cast<std::int32_t>(field.low);
+    }
+    return zelk::toInt32(n);
+}
+
+// An upgrade level: from 0, and finite.
+double upgradeLevelFrom(const std::string& id, const json& value, double newGameValue) {
+    std::string field = "upgrades." + id;
+    double n = numberOrNewGame(field, value, newGameValue);
+    if (!std::isfinite(n) || n < 0) {
+        mended(field, n, n < 0 ? "is below 0" : "is not a finite number", 0);
+        return 0;
+    }
+    return n;
+}
+
 // Stores a saved value into its field, converted to the field's type.
 void readField(const SavedField& field, const json& value) {
     switch (field.kind) {
         case SavedField::Kind::Real:
-            *std::get<double*>(field.member) = numberOrNewGame(field.name, value, field.initial);
+            *std::get<double*>(field.member) = countOrNewGame(field, value);
             break;
         case SavedField::Kind::Whole:
-            *std::get<std::int32_t*>(field.member) =
-                zelk::toInt32(numberOrNewGame(field.name, value, field.initial));
+            *std::get<std::int32_t*>(field.member) = levelWithin(field, value);
             break;
         case SavedField::Kind::Flag:
             *std::get<bool*>(field.member) = truthOf(value);
@@ -232,7 +280,7 @@ void readField(const SavedField& field, const json& value) {
             GameData::upgrades.clear();
             if (value.is_object()) {
                 for (const auto& [id, level] : value.items())
-                    GameData::upgrades[id] = numberOrNewGame("upgrades." + id, level, field.initial);
+                    GameData::upgrades[id] = upgradeLevelFrom(id, level, field.initial);
             }
             for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades.try_emplace(id, field.initial);
             break;
@@ -244,6 +292,12 @@ void readField(const SavedField& field, const json& value) {
                 if (property == "power" && (std::isnan(Pickaxe::power) || propertyValue.is_structured())) {
                     Pickaxe::power = Pickaxe::NEW_GAME_POWER;
                     notANumber("pickaxe.power", Pickaxe::NEW_GAME_POWER);
+                } else if (property == "power" && !(std::isfinite(Pickaxe::power) && Pickaxe::power > 0)) {
+                    // Nor would an endless one or one of no strength: no craft makes either.
+                    mended("pickaxe.power", Pickaxe::power,
+                           std::isfinite(Pickaxe::power) ? "is not above 0" : "is not a finite number",
+                           Pickaxe::NEW_GAME_POWER, true);
+                    Pickaxe::power = Pickaxe::NEW_GAME_POWER;
                 }
             }
             break;
@@ -318,6 +372,31 @@ void GameData::setData(const json& record) {
         if (const SavedField* field = savedField(key)) readField(*field, value);
     }
     for (const auto& field : savedFields()) clampField(field);
+    // With the upgrades' rules in, a level past an upgrade's last one is mended now; at start-up the
+    // save comes before the data files, and the start-up mends it once they are in.
+    if (record.contains("upgrades")) mendUpgradeLevels();
+}
+
+void GameData::mendLoadedRecord() {
+    // The level being mined is one the player has reached.
+    if (currentLevel > maxLevelEnabled) {
+        runtime::console::write("GameData.load: the saved \"currentLevel\" " + std::to_string(currentLevel) +
+                                " is above \"maxLevelEnabled\" " + std::to_string(maxLevelEnabled) +
+                                "; it becomes " + std::to_string(maxLevelEnabled));
+        currentLevel = maxLevelEnabled;
+    }
+}
+
+void GameData::mendUpgradeLevels() {
+    for (auto& [id, level] : upgrades) {
+        // The last level an upgrade can be bought to (its maximum as the player sees it, stored one less).
+        double last = Upgrades::lastLevel(id);
+        if (std::isnan(last) || level <= last) continue;
+        runtime::console::write("GameData: the saved \"upgrades." + id + "\" " + zelk::numberToText(level) +
+                                " is above the upgrade's maximum (level " + zelk::numberToText(last + 1) +
+                                "); it becomes " + zelk::numberToText(last));
+        level = last;
+    }
 }
 
 void GameData::setUpdate(double savedVersion) {
@@ -376,6 +455,7 @@ bool GameData::applySaveText(const std::string& fileText) {
         return false;
     }
     setData(record);
+    mendLoadedRecord();
     return true;
 }
 
