@@ -137,10 +137,11 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
         error = message;
         return std::optional<CommandLine>();
     };
-    // --help answers whatever else the line holds, even flags that would be refused.
-    for (const std::string& word : args) {
-        if (word == "--help") {
-            result.help = true;
+    // --help, then --version, answers whatever else the line holds, even flags that would be refused.
+    for (const char* answer : {"--help", "--version"}) {
+        for (const std::string& word : args) {
+            if (word != answer) continue;
+            (word == "--help" ? result.help : result.version) = true;
             return result;
         }
     }

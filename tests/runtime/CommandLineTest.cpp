@@ -64,11 +64,8 @@ TEST(CommandLine, ParsesGoodArgumentLists) {
         {{"--font", "fonts/Mine.ttf"}, [](CommandLine& c) { c.font = "fonts/Mine.ttf"; }},
         {{"--help"}, [](CommandLine& c) { c.help = true; }},
         {{"--demo"}, [](CommandLine& c) { c.demo = true; }},
-        {{"--version", "--seed", "3"},
-         [](CommandLine& c) {
-             c.version = true;
-             c.seed = 3;
-         }},
+        {{"--version", "--seed", "3"}, [](CommandLine& c) { c.version = true; }},
+        {{"--screen", "0x0", "--version"}, [](CommandLine& c) { c.version = true; }},
         // Help answers before anything runs, whatever else the line holds: nothing else is even read.
         {{"--help", "--script", "x.txt"}, [](CommandLine& c) { c.help = true; }},
         {{"--help", "--screen", "0x0"}, [](CommandLine& c) { c.help = true; }},
