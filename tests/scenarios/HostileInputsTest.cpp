@@ -32,10 +32,12 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// The memory a run may hold however endless its input. The sanitizers' shadow memory comes on top of
-// the program's own, so their builds get a looser bound; the address-space guard is theirs to skip.
+// The memory a run may hold however endless its input (resident: a run reserves some 200 MB of address
+// space for its threads and libraries, and holds under 40 MB). The sanitizers' shadow memory comes on top
+// of the program's own, so their builds get a looser bound. The address-space limit is a guard: a run
+// that grows without end fails fast instead of taking the machine's memory (the sanitizers need theirs).
 constexpr long kMaxRssKb = kSanitized ? 1024 * 1024 : 100 * 1024;
-constexpr rlim_t kAddressSpaceGuard = kSanitized ? 0 : rlim_t(2) << 30;
+constexpr rlim_t kAddressSpaceGuard = kSanitized ? 0 : rlim_t(512) << 20;
 
 // A folder of the test's own: an application folder (data files copied, art and sounds linked) and a
 // documents folder beside it.
