@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
                 // No script: run the start-up on virtual time and report how it ended.
                 while (!rt.quitRequested() && !loader->finished() && rt.wallTime() < kHeadlessStartupLimitMs)
                     rt.advance(100);
-                if (!loader->finished() && !loader->failed()) {
+                if (!loader->finished() && !loader->failed() && !rt.quitRequested()) {
                     console::write("delvora: the start-up did not finish in time (phase " +
                                    MainLoader::phaseName(loader->phase()) + ")");
                     return 1;
