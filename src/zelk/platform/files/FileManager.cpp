@@ -92,7 +92,8 @@ bool FileManager::removeUnfinishedWrite(std::string_view name, const fs::path& f
                                 ec.message());
         return false;
     }
-    runtime::console::write("FileManager: removed " + temporary.string() + ", left by a write that never finished");
+    runtime::console::write("FileManager: removed " + temporary.string() +
+                            ", left by a write that never finished");
     return true;
 }
 
