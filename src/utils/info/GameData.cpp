@@ -215,22 +215,25 @@ double numberOrNewGame(const std::string& field, const json& value, double newGa
 
 // A saved value the rules cannot have made is mended, and the console says which field, what it held and
 // what it becomes: "the saved "currentLevel" 500 is above the last rock; it becomes 319".
+enum class Mend { ToBound, ToNewGameValue };
 void mended(const std::string& field, double saved, const std::string& why, double becomes,
-            bool newGame = false) {
-    runtime::console::write("GameData.setData: the saved \"" + field + "\" " + zelk::numberToText(saved) +
-                            " " + why + (newGame ? "; it takes its new-game value " : "; it becomes ") +
-                            zelk::numberToText(becomes));
+            Mend how = Mend::ToBound) {
+    runtime::console::write(
+        "GameData.setData: the saved \"" + field + "\" " + zelk::numberToText(saved) + " " + why +
+        (how == Mend::ToNewGameValue ? "; it takes its new-game value " : "; it becomes ") +
+        zelk::numberToText(becomes));
 }
 
 // A count or a balance: never below 0, always finite; otherwise the new-game value.
 double countOrNewGame(const SavedField& field, const json& value) {
     double n = numberOrNewGame(field.name, value, field.initial);
     if (!std::isfinite(n)) {
-        mended(field.name, n, "is not a finite number", field.initial, true);
+        mended(field.name, n, "is not a finite number", field.initial, Mend::ToNewGameValue);
         return field.initial;
     }
     if (n < field.low) {
-        mended(field.name, n, "is below " + zelk::numberToText(field.low), field.initial, true);
+        mended(field.name, n, "is below " + zelk::numberToText(field.low), field.initial,
+               Mend::ToNewGameValue);
         return field.initial;
     }
     return n;
@@ -296,7 +299,7 @@ void readField(const SavedField& field, const json& value) {
                     // Nor would an endless one or one of no strength: no craft makes either.
                     mended("pickaxe.power", Pickaxe::power,
                            std::isfinite(Pickaxe::power) ? "is not above 0" : "is not a finite number",
-                           Pickaxe::NEW_GAME_POWER, true);
+                           Pickaxe::NEW_GAME_POWER, Mend::ToNewGameValue);
                     Pickaxe::power = Pickaxe::NEW_GAME_POWER;
                 }
             }
