@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
         platform::configure(cl->platformOptions());
         Runtime::Options options;
         options.headless = cl->headless;
+        options.quitOnSignals = true;
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;

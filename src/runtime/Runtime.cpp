@@ -31,7 +31,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
     if (current) throw std::logic_error("Runtime: only one runtime may exist at a time");
     // A window hears a quit signal through SDL, as a close; a headless run notes it for its loops (and SDL,
     // finding the handlers taken, leaves them).
-    if (options.headless) quitSignals::watch();
+    if (options.headless && options.quitOnSignals) quitSignals::watch();
     // Timers and events come before video; the window backend adds video itself.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());

@@ -31,6 +31,9 @@ class Runtime {
         bool vsync = true;
         // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
         bool audio = true;
+        // The program's own run: SIGTERM and SIGINT end it as quitting does (quitOnSignal). A window hears
+        // them through SDL either way; tests leave them to the system.
+        bool quitOnSignals = false;
     };
 
     explicit Runtime(const Options& options);
