@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
 #include "runtime/Platform.h"
 #include "support/RunGame.h"
-#include "utils/info/GameData.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

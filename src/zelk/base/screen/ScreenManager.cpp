@@ -178,7 +178,8 @@ runtime::DisplayObjectPtr ScreenManager::resolveDriverPath(const std::string& gr
         auto first = group->currentScreen->getChildByName(names[0]);
         if (!first)
             throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" +
-                                       groupName + "' has no child '" + runtime::utf8::excerpt(names[0]) + "'");
+                                       groupName + "' has no child '" + runtime::utf8::excerpt(names[0]) +
+                                       "'");
         return runtime::ScriptDriver::descend(first, names.subspan(1));
     };
     try {
