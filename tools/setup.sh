@@ -9,7 +9,8 @@ packages=(
   fonts-comfortaa
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3
-  emscripten nodejs node-acorn dpkg-dev librsvg2-bin chromium chromium-driver python3-selenium
+  desktop-file-utils appstream lintian dpkg-dev file
+  emscripten nodejs node-acorn librsvg2-bin chromium chromium-driver python3-selenium
 )
 
 sudo_cmd=()

@@ -81,6 +81,26 @@ std::string headersJson(const curl_slist* list) {
     return out + "}";
 }
 
+// The browser's URL reader: the host of an http(s) address, "" for none, or null when it is malformed.
+EM_JS(char*, urlHost, (const char* text), {
+    var host;
+    try {
+        var u = new URL(UTF8ToString(text));
+        host = u.hostname;
+    } catch (e) {
+        return 0;
+    }
+    var size = lengthBytesUTF8(host) + 1;
+    var out = _malloc(size);
+    stringToUTF8(host, out, size);
+    return out;
+});
+
+struct Url {
+    std::string host;
+    bool set = false;
+};
+
 void stop(Easy* e) {
     if (e->request) fetchForget(e->request);
     e->request = 0;
@@ -143,7 +163,13 @@ CURLcode curl_easy_setopt(CURL* handle, int option, ...) {
             (void)va_arg(args, const char*);  // the browser sets its own agent; fetch() speaks http(s) only
             break;
         case CURLOPT_WRITEFUNCTION:
-            (void)va_arg(args, void*);  // the answer's body is not read
+        case CURLOPT_WRITEDATA:
+        case CURLOPT_HEADERFUNCTION:
+        case CURLOPT_HEADERDATA:
+            (void)va_arg(args, void*);  // fetch() reads the answer itself; none of it reaches the program
+            break;
+        case CURLOPT_BUFFERSIZE:
+            (void)va_arg(args, long);
             break;
         default:
             code = CURLE_UNKNOWN_OPTION;
@@ -193,6 +219,50 @@ void curl_slist_free_all(curl_slist* list) {
         std::free(list);
         list = next;
     }
+}
+
+CURLU* curl_url(void) {
+    return new Url();
+}
+
+void curl_url_cleanup(CURLU* handle) {
+    delete static_cast<Url*>(handle);
+}
+
+CURLUcode curl_url_set(CURLU* handle, CURLUPart what, const char* part, unsigned int) {
+    auto* u = static_cast<Url*>(handle);
+    if (!u || what != CURLUPART_URL || !part) return CURLUE_MALFORMED_INPUT;
+    char* host = urlHost(part);
+    if (!host) return CURLUE_MALFORMED_INPUT;
+    u->host = host;
+    u->set = true;
+    std::free(host);
+    return u->host.empty() ? CURLUE_NO_HOST : CURLUE_OK;
+}
+
+CURLUcode curl_url_get(CURLU* handle, CURLUPart what, char** part, unsigned int) {
+    auto* u = static_cast<Url*>(handle);
+    if (!u || !u->set || what != CURLUPART_HOST || !part) return CURLUE_MALFORMED_INPUT;
+    if (u->host.empty()) return CURLUE_NO_HOST;
+    *part = strdup(u->host.c_str());
+    return CURLUE_OK;
+}
+
+const char* curl_url_strerror(CURLUcode code) {
+    switch (code) {
+        case CURLUE_OK:
+            return "no error";
+        case CURLUE_NO_HOST:
+            return "no host";
+        case CURLUE_BAD_PORT_NUMBER:
+            return "bad port number";
+        default:
+            return "malformed address";
+    }
+}
+
+void curl_free(void* p) {
+    std::free(p);
 }
 
 CURLM* curl_multi_init(void) {

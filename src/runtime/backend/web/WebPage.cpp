@@ -94,16 +94,27 @@ EMSCRIPTEN_KEEPALIVE double delvora_step() {
     return std::max(0.0, wait);
 }
 
-// The page is going away or into the background: the same as a hidden window, handled now, since a
-// hidden page gets no animation frames to do it later.
-EMSCRIPTEN_KEEPALIVE void delvora_page_hidden() {
-    if (!running) return;
+namespace {
+// The window backend's own events for a window put away and brought back.
+void sendWindowEvent(SDL_WindowEventID what) {
     SDL_Event ev{};
     ev.type = SDL_WINDOWEVENT;
-    ev.window.event = SDL_WINDOWEVENT_HIDDEN;
+    ev.window.event = Uint8(what);
     if (SDL_Window* w = SDL_GetWindowFromID(1)) ev.window.windowID = SDL_GetWindowID(w);
     SDL_PushEvent(&ev);
     running->backend().pumpEvents(*running, 0);
+}
+}  // namespace
+
+// The page is going away or into the background: for the game, a window put away (it goes silent,
+// deactivates and saves), handled now, since a hidden page gets no animation frames to do it later.
+EMSCRIPTEN_KEEPALIVE void delvora_page_hidden() {
+    if (running) sendWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+}
+
+// The page is shown again: the window is back.
+EMSCRIPTEN_KEEPALIVE void delvora_page_shown() {
+    if (running) sendWindowEvent(SDL_WINDOWEVENT_RESTORED);
 }
 
 // The driver's dump as JSON text (the same document as the headless driver's `dump`).

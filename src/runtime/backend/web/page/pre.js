@@ -38,7 +38,14 @@ Module.preRun.push(function () {
     Module._delvora_page_hidden();
     Module.delvoraLoop.now();
   };
-  document.addEventListener("visibilitychange", function () { if (document.hidden) hidden(); });
+  document.addEventListener("visibilitychange", function () {
+    if (document.hidden) {
+      hidden();
+    } else if (Module.calledRun) {
+      Module._delvora_page_shown();
+      Module.delvoraLoop.wake();
+    }
+  });
   window.addEventListener("pagehide", hidden);
 });
 // The headless driver's dump of the running game, as an object.

@@ -13,6 +13,7 @@ typedef enum {
     CURLE_OK = 0,
     CURLE_FAILED_INIT = 2,
     CURLE_COULDNT_CONNECT = 7,
+    CURLE_WRITE_ERROR = 23,
     CURLE_OPERATION_TIMEDOUT = 28,
     CURLE_UNKNOWN_OPTION = 48
 } CURLcode;
@@ -33,6 +34,10 @@ typedef enum : int {
     CURLOPT_NOSIGNAL = 99,
     CURLOPT_FOLLOWLOCATION = 52,
     CURLOPT_PROTOCOLS_STR = 10318,
+    CURLOPT_WRITEDATA = 10001,
+    CURLOPT_HEADERFUNCTION = 20079,
+    CURLOPT_HEADERDATA = 10029,
+    CURLOPT_BUFFERSIZE = 98,
 } CURLoption;
 
 typedef enum : int { CURLINFO_RESPONSE_CODE = 0x200002 } CURLINFO;
@@ -56,6 +61,22 @@ struct CURLMsg {
 typedef struct CURLMsg CURLMsg;
 
 struct curl_waitfd;
+
+// The URL reader, over the browser's own (new URL()).
+typedef void CURLU;
+typedef enum {
+    CURLUE_OK = 0,
+    CURLUE_MALFORMED_INPUT = 3,
+    CURLUE_BAD_PORT_NUMBER = 4,
+    CURLUE_NO_HOST = 14
+} CURLUcode;
+typedef enum { CURLUPART_URL = 0, CURLUPART_HOST = 5 } CURLUPart;
+CURLU* curl_url(void);
+void curl_url_cleanup(CURLU* handle);
+CURLUcode curl_url_set(CURLU* handle, CURLUPart what, const char* part, unsigned int flags);
+CURLUcode curl_url_get(CURLU* handle, CURLUPart what, char** part, unsigned int flags);
+const char* curl_url_strerror(CURLUcode code);
+void curl_free(void* p);
 
 CURLcode curl_global_init(long flags);
 
