@@ -26,6 +26,8 @@
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
 #include "utils/info/GameData.h"
+#include "utils/info/GameRecords.h"
+#include "utils/info/SaveBackups.h"
 #include "utils/info/PopupData.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
@@ -221,6 +223,11 @@ void MainLoader::setParams() {
     stage.setInputMode("touchPoint");
     zelk::setLandscapeOrientation(stage);
     heartbeatTimer_ = rt.clock().setInterval(HEARTBEAT_PERIOD, [this] { showDevice(); });
+    // Time played, and the rolling backup every ten minutes of it.
+    playTimer_ = rt.clock().setInterval(PLAY_SECOND, [] {
+        utils::info::GameRecords::countPlaySecond();
+        utils::info::SaveBackups::onPlaySecond();
+    });
 }
 
 void MainLoader::showDevice() {
@@ -247,7 +254,10 @@ void MainLoader::setADS() {
 
 void MainLoader::loadGame() {
     zelk::Trace::debug("LOAD GAME");
-    utils::info::GameData::load();
+    bool loaded = utils::info::GameData::load();
+    // Saves from before the records were kept learn their best pickaxe from the one held.
+    utils::info::GameRecords::notePickaxe();
+    utils::info::SaveBackups::atStart(loaded);
     setADS();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "runtime/Image.h"
 
@@ -24,8 +25,21 @@ class Backend {
     // while it moved, now due crisp).
     virtual bool wantsRedraw() const { return false; }
 
+    // The system clipboard's text ("" when it holds none). Without a system clipboard (headless runs)
+    // the backend keeps one of its own, which the driver's `clipboard` command fills.
+    virtual std::string clipboardText() { return clipboard_; }
+    virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
+    // Whether the window fills the screen. A backend without a window keeps the wish, so the settings
+    // that ask for it behave the same headless.
+    virtual bool fullscreen() const { return fullscreen_; }
+    virtual void setFullscreen(bool on) { fullscreen_ = on; }
+
     static std::unique_ptr<Backend> createHeadless(int width, int height);
     static std::unique_ptr<Backend> createWindow(int width, int height, bool vsync);
+
+  protected:
+    std::string clipboard_;
+    bool fullscreen_ = false;
 };
 
 }  // namespace runtime

@@ -84,6 +84,25 @@ class WindowBackend : public Backend {
 
     bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
 
+    std::string clipboardText() override {
+        if (!SDL_HasClipboardText()) return clipboard_;
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    void setClipboardText(const std::string& text) override {
+        clipboard_ = text;
+        SDL_SetClipboardText(text.c_str());
+    }
+    bool fullscreen() const override {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+    void setFullscreen(bool on) override {
+        fullscreen_ = on;
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
     void setHandCursor(bool on) override {
         if (on != handShown_) {
             handShown_ = on;

@@ -31,6 +31,8 @@ class GameScreenCalls {
     virtual std::shared_ptr<runtime::MovieClip> hitAnimation() = 0;
     // Refreshes the pickaxe information widget (`infoMenu.update()`).
     virtual void updateInfoMenu() = 0;
+    // Another game took the place of the one shown (an import, a backup restored, a reset): show it.
+    virtual void gameReplaced() {}
 };
 
 // The current screen of the group "screens" when it is a game screen; null when the group is missing,

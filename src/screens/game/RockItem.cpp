@@ -14,6 +14,7 @@
 #include "screens/game/ScreenGame.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "utils/info/GameData.h"
+#include "utils/info/GameRecords.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
@@ -101,6 +102,7 @@ void RockItem::setHitpoints(double value) {
         // Destroyed: refilled at once, so the same rock is mined again; damage beyond zero is lost.
         hitpoints_ = maxHitpoints_;
         frame = 3;
+        ::utils::info::GameRecords::rockDestroyed();
         if (auto* screen = currentGameScreen()) screen->onDestroyRock();
         if (!autoHit_) GameData::foundDiamond(luck_);
         GameData::addCoin(2 * money_);

@@ -6,6 +6,7 @@
 #include "runtime/Random.h"
 #include "screens/game/GameScreenCalls.h"
 #include "utils/info/GameData.h"
+#include "utils/info/GameRecords.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Upgrades.h"
 #include "zelk/utils/getNumberWithPoints.h"
@@ -153,6 +154,7 @@ bool Pickaxe::generate() {
         element = perfect ? forged->name : std::string();
         if (perfect && screen) screen->addLog(LanguageData::message("perfectForge"));
         if (screen) screen->generatePickaxeSuccess(oldPower, newPower);
+        GameRecords::notePickaxe();
         GameData::save();
         return true;
     }

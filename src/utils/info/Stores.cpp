@@ -5,6 +5,7 @@
 #include "utils/info/AppData.h"
 #include "utils/info/GameData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/SaveBackups.h"
 #include "zelk/utils/Stores.h"
 
 namespace utils::info {
@@ -12,6 +13,7 @@ namespace utils::info {
 void resetGame() {
     GameData::reset();
     Pickaxe::reset();
+    SaveBackups::reset();
 }
 
 void resetStores() {
