@@ -8,7 +8,10 @@
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "screens/game/StoneInfo.h"
+#include "screens/help/ScreenHelp.h"
 #include "screens/main/ScreenMain.h"
+#include "screens/records/ScreenRecords.h"
+#include "screens/settings/ScreenSettings.h"
 #include "screens/trophy/ScreenTrophy.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
@@ -34,6 +37,9 @@ void registerScreenClasses() {
     upgrade::UpgradeItem::registerCodeClass();
     upgrade::ScreenUpgrade::registerCodeClass();
     diamonds::ScreenDiamonds::registerCodeClass();
+    settings::ScreenSettings::registerCodeClass();
+    records::ScreenRecords::registerCodeClass();
+    help::ScreenHelp::registerCodeClass();
 }
 
 }  // namespace screens

@@ -36,9 +36,26 @@ void ScreenAlert::onAdded() {
         }
         if (alert) callback_ = alert->callback;
         if (auto background = getChildByName("background")) placeBackdrop(*background);
-        if (auto ok = getChild<zelk::MovieButton>("buttonOK"))
+        auto ok = getChild<zelk::MovieButton>("buttonOK");
+        if (ok)
             okClick_ =
                 ok->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { onOK(); });
+        // A question shows its yes and no in place of OK.
+        auto yes = getChild<zelk::MovieButton>("buttonYes");
+        auto no = getChild<zelk::MovieButton>("buttonNo");
+        bool question = alert && alert->question && yes && no;
+        if (ok) ok->setVisible(!question);
+        if (yes) yes->setVisible(question);
+        if (no) no->setVisible(question);
+        if (question) {
+            onNo_ = alert->onNo;
+            if (!alert->yesLabel.empty()) yes->setTitle(alert->yesLabel);
+            if (!alert->noLabel.empty()) no->setTitle(alert->noLabel);
+            questionClicks_ +=
+                yes->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { onOK(); });
+            questionClicks_ +=
+                no->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { onNo(); });
+        }
     } catch (const std::exception& error) {
         zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenAlert.init");
     }
@@ -57,12 +74,25 @@ void ScreenAlert::onOK() {
     hide();
 }
 
+void ScreenAlert::onNo() {
+    try {
+        if (onNo_) onNo_();
+    } catch (const std::exception& error) {
+        zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenAlert.onNo");
+    }
+    screens::game::ScreenGame::playButtonSound();
+    hide();
+}
+
 void ScreenAlert::onRemoved() {
     okClick_.reset();
+    questionClicks_.clear();
     callback_ = nullptr;
+    onNo_ = nullptr;
     if (auto background = getChild<runtime::DisplayObjectContainer>("background"))
         zelk::clearContainer(*background);
-    if (auto ok = getChild<runtime::DisplayObjectContainer>("buttonOK")) zelk::clearContainer(*ok);
+    for (const char* name : {"buttonOK", "buttonYes", "buttonNo"})
+        if (auto button = getChild<runtime::DisplayObjectContainer>(name)) zelk::clearContainer(*button);
 }
 
 void ScreenAlert::registerCodeClass() {

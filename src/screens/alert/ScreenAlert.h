@@ -30,10 +30,13 @@ class ScreenAlert : public zelk::ScreenBase {
     void onAdded();
     void onRemoved();
     void onOK();
+    void onNo();
 
     std::function<void()> callback_;
+    std::function<void()> onNo_;
     runtime::Subscriptions lifecycle_;
     runtime::Subscription okClick_;
+    runtime::Subscriptions questionClicks_;
 };
 
 }  // namespace screens::alert

@@ -1,5 +1,6 @@
 #include "screens/game/ScreenGame.h"
 
+#include <ctime>
 #include <exception>
 #include <string>
 #include <utility>
@@ -18,9 +19,12 @@
 #include "screens/game/RockItem.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/trophy/TrophyData.h"
+#include "screens/utils/PanelTexts.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "utils/info/GameData.h"
+#include "utils/info/GameOptions.h"
+#include "utils/info/SaveBackups.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
@@ -38,6 +42,8 @@ namespace screens::game {
 using screens::utils::ScreenGroupName;
 using screens::utils::ScreenType;
 using ::utils::info::GameData;
+using ::utils::info::GameOptions;
+using ::utils::info::SaveBackups;
 using ::utils::info::LanguageData;
 using ::utils::info::Pickaxe;
 
@@ -52,10 +58,6 @@ constexpr double VIDEO_DIAMONDS = 3;
 
 void addSoundGroup(const std::string& name, double volume) {
     zelk::SoundManager::addGroup(name, volume);
-}
-
-void setOutputLevel(double level) {
-    runtime::Audio::setOutputLevel(level);
 }
 
 // The crafting results have a group of their own ("diamonds", made on first use at volume 1), so they
@@ -130,6 +132,9 @@ void ScreenGame::findChildren() {
     buttonUpgrade_ = getChild<zelk::MovieButton>("buttonUpgrade");
     buttonDiamonds_ = getChild<zelk::MovieButton>("buttonDiamonds");
     buttonHelp_ = getChild<zelk::MovieButton>("buttonHelp");
+    buttonWiki_ = getChild<zelk::MovieButton>("buttonWiki");
+    buttonRanking_ = getChild<zelk::MovieButton>("buttonRanking");
+    buttonConfig_ = getChild<zelk::MovieButton>("buttonConfig");
     iconAnimation_ =
         buttonDiamonds_ ? buttonDiamonds_->getChild<runtime::MovieClip>("iconAnimation") : nullptr;
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
@@ -162,7 +167,9 @@ void ScreenGame::onAdded() {
             hitAnimation_->setMouseChildren(false);
         }
 
-        if (GameData::maxLevelEnabled == 0) {
+        if (offerBackup()) {
+            // The offer takes the place of the welcome: the log says which game is being played.
+        } else if (GameData::maxLevelEnabled == 0) {
             screens::alert::AlertData alert;
             alert.title = LanguageData::message("tapOnRock");
             zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY,
@@ -204,12 +211,22 @@ void ScreenGame::attachButtons() {
     };
     onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
     onClick(buttonDiamonds_, &ScreenGame::openDiamonds);
+    onClick(buttonConfig_, &ScreenGame::openSettings);
+    onClick(buttonRanking_, &ScreenGame::openRecords);
+    onClick(buttonWiki_, &ScreenGame::openHelp);
     onClick(buttonPrev_, &ScreenGame::previousLevel);
     onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
         shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
             guarded("ScreenGame.sound", [this] { onSoundChange(); });
         });
+    // The settings panel switches the same sound: the speaker shows its change at once.
+    shown_ += GameOptions::addEventListener(GameOptions::SOUND_CHANGE, [this](runtime::Event&) {
+        guarded("ScreenGame.soundChange", [this] {
+            if (soundCheckBox_ && soundCheckBox_->selected() != GameData::soundEnabled)
+                soundCheckBox_->setSelected(GameData::soundEnabled);
+        });
+    });
 }
 
 void ScreenGame::openUpgrade() {
@@ -220,6 +237,61 @@ void ScreenGame::openUpgrade() {
 void ScreenGame::openDiamonds() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
     ScreenGame::playButtonSound();
+}
+
+void ScreenGame::openSettings() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::SETTINGS, ScreenGroupName::POPUPS);
+    ScreenGame::playButtonSound();
+}
+
+void ScreenGame::openRecords() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::RECORDS, ScreenGroupName::POPUPS);
+    ScreenGame::playButtonSound();
+}
+
+void ScreenGame::openHelp() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::HELP, ScreenGroupName::POPUPS);
+    ScreenGame::playButtonSound();
+}
+
+bool ScreenGame::offerBackup() {
+    if (!GameData::unreadableSaveFound()) return false;
+    auto backup = SaveBackups::newestReadable();
+    screens::utils::PanelTexts texts("settings");
+    if (!backup) {
+        // Nothing to offer: the player hears why the game starts anew, and where the old file is.
+        screens::alert::AlertData alert;
+        alert.title = texts.fill("unreadableNoBackup", {{"$file", GameData::UNREADABLE_FILENAME}});
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+        addLog(LanguageData::message("welcome"));
+        return true;
+    }
+    std::tm local{};
+    localtime_r(&backup->when, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    screens::alert::AlertData alert;
+    alert.title = texts.fill("unreadableAsk", {{"$when", when},
+                                               {"$level", std::to_string(backup->game->level)},
+                                               {"$coins", zelk::getNumberWithPoints(backup->game->coins)}});
+    alert.question = true;
+    alert.yesLabel = texts("unreadableYes");
+    alert.noLabel = texts("unreadableNo");
+    alert.callback = [game = *backup->game] {
+        // The unreadable file is kept aside by the save that follows.
+        game.apply();
+        if (auto* screen = currentGameScreen()) screen->addLog(screens::utils::PanelTexts("settings")("restoreDone"));
+    };
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+    addLog(LanguageData::message("welcome"));
+    return true;
+}
+
+void ScreenGame::gameReplaced() {
+    rock_.reset();
+    setRock();
+    if (soundCheckBox_ && soundCheckBox_->selected() != GameData::soundEnabled)
+        soundCheckBox_->setSelected(GameData::soundEnabled);
 }
 
 void ScreenGame::previousLevel() {
@@ -235,9 +307,7 @@ void ScreenGame::nextLevel() {
 }
 
 void ScreenGame::onSoundChange() {
-    bool on = soundCheckBox_->selected();
-    setOutputLevel(on ? 1 : 0);
-    GameData::soundEnabled = on;
+    GameOptions::setSoundEnabled(soundCheckBox_->selected());
 }
 
 void ScreenGame::setRock() {

@@ -76,6 +76,7 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     void addLog(const std::string& text) override;
     std::shared_ptr<runtime::MovieClip> hitAnimation() override;
     void updateInfoMenu() override;
+    void gameReplaced() override;
 
     // One message of a list element (its `message` children), drawn at random; "" for an empty list.
     static std::string getMessage(pugi::xml_node list);
@@ -101,6 +102,11 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     void attachButtons();
     void openUpgrade();
     void openDiamonds();
+    void openSettings();
+    void openRecords();
+    void openHelp();
+    // At start, when the save could not be read: offers the newest backup that reads, if there is one.
+    bool offerBackup();
     void previousLevel();
     void nextLevel();
     void onSoundChange();
@@ -122,6 +128,7 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     std::shared_ptr<StoneInfo> stoneInfo_;
     std::shared_ptr<CraftMovie> craftMovie_;
     std::shared_ptr<zelk::MovieButton> buttonPrev_, buttonNext_, buttonUpgrade_, buttonDiamonds_, buttonHelp_;
+    std::shared_ptr<zelk::MovieButton> buttonWiki_, buttonRanking_, buttonConfig_;
     std::shared_ptr<runtime::MovieClip> iconAnimation_;
     std::shared_ptr<zelk::CheckBox> soundCheckBox_;
     std::shared_ptr<RockItem> rock_;

@@ -71,8 +71,22 @@ std::optional<SavedGame> SavedGame::fromRecord(const nlohmann::json& record, Fau
     return game;
 }
 
+SavedGame SavedGame::newGame() {
+    nlohmann::json current = GameData::record();
+    GameData::resetSaved();
+    Pickaxe::reset();
+    SavedGame game;
+    game.record = GameData::record();
+    game.coins = GameData::getCoins();
+    game.diamonds = GameData::getDiamonds();
+    loadRecord(current);
+    return game;
+}
+
 void SavedGame::apply() const {
+    bool sound = GameData::soundEnabled;
     loadRecord(record);
+    GameData::soundEnabled = sound;
     // The game screen makes the rock of the loaded level anew.
     GameData::currentRock = pugi::xml_node();
     GameRecords::notePickaxe();

@@ -27,8 +27,12 @@ struct SavedGame {
     // pickaxe a save always writes).
     static std::optional<SavedGame> fromRecord(const nlohmann::json& record, Fault* fault = nullptr);
 
+    // A new game: every saved field at its new-game value.
+    static SavedGame newGame();
+
     // Replaces the game being played with this one: every saved field from the record, as loading does,
-    // then the game screen shows it and the game is saved.
+    // then the game screen shows it and the game is saved. The sound switch is the device's, not the
+    // game's: it stays as the player set it here.
     void apply() const;
 
     // The record without "rand", the one key that differs between two saves of the same game.
