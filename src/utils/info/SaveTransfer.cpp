@@ -157,7 +157,6 @@ std::optional<SavedGame> SaveTransfer::importLine(std::string_view pasted, Fault
     }
     std::string body = line.substr(head.size(), lastColon - head.size());
     std::string sum = line.substr(lastColon + 1);
-    for (char& c : sum) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (sum.size() != 8 || body.empty()) {
         setFault(fault, Fault::NotALine);
         return std::nullopt;
