@@ -30,6 +30,9 @@
 #include "runtime/Sprite.h"
 #include "screens/alert/AlertData.h"
 #include "screens/diamonds/ScreenDiamonds.h"
+#include "screens/help/ScreenHelp.h"
+#include "screens/records/ScreenRecords.h"
+#include "screens/settings/ScreenSettings.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
 #include "screens/utils/ScreenType.h"
@@ -165,6 +168,9 @@ class PanelFixture : public ::testing::Test {
         screens::upgrade::UpgradeItem::registerCodeClass();
         screens::upgrade::ScreenUpgrade::registerCodeClass();
         screens::diamonds::ScreenDiamonds::registerCodeClass();
+        screens::settings::ScreenSettings::registerCodeClass();
+        screens::records::ScreenRecords::registerCodeClass();
+        screens::help::ScreenHelp::registerCodeClass();
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         ASSERT_TRUE(pkg) << error;
