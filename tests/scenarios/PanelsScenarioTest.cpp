@@ -34,7 +34,8 @@ std::string text(const json& dump, const std::string& group, const std::string& 
 
 std::string current(const json& dump, const std::string& group) {
     const auto& screen = dump["groups"][group]["currentScreen"];
-    return screen.is_null() ? "" : screen["linkage"].get<std::string>() + " " + screen["state"].get<std::string>();
+    return screen.is_null() ? ""
+                            : screen["linkage"].get<std::string>() + " " + screen["state"].get<std::string>();
 }
 
 std::vector<std::string> backups(const fs::path& docs) {
@@ -74,8 +75,8 @@ class PanelButtons : public ::testing::TestWithParam<Panel> {};
 
 TEST_P(PanelButtons, TheButtonOpensItsPanelAndCloseClosesIt) {
     rungame::DataDir docs("panel_button");
-    json open = run(docs.path, "game maxLevelEnabled 5\n" + START + "tap screens:" + GetParam().button +
-                                   "\nwait 500\n");
+    json open = run(docs.path,
+                    "game maxLevelEnabled 5\n" + START + "tap screens:" + GetParam().button + "\nwait 500\n");
     EXPECT_EQ(current(open, "popups"), std::string(GetParam().linkage) + " shown");
     json closed = run(docs.path, "game maxLevelEnabled 5\n" + START + "tap screens:" + GetParam().button +
                                      "\nwait 500\ntap popups:buttonClose\nwait 400\n");
@@ -99,15 +100,18 @@ TEST(PanelsScenario, AnExportedLineImportsIntoAFreshGameOfAnotherDevice) {
     EXPECT_EQ(text(exported, "popups", "pageSave/exportBox/txtLine"), line);
 
     rungame::DataDir to("export_to");
-    json asked = run(to.path, START + "tap priority:buttonOK\nwait 300\n" + OPEN_SAVE_PAGE + "clipboard " +
-                                  line + "\n" + IMPORT,
-                     "device-b");
+    json asked = run(
+        to.path,
+        START + "tap priority:buttonOK\nwait 300\n" + OPEN_SAVE_PAGE + "clipboard " + line + "\n" + IMPORT,
+        "device-b");
     // Nothing changes before the player says yes.
     EXPECT_EQ(asked["game"]["coin"], 0);
-    EXPECT_EQ(text(asked, "priority", "txtTitle"), "Level 41, 123.456 coins, 17 diamonds\n\nReplace your game?");
+    EXPECT_EQ(text(asked, "priority", "txtTitle"),
+              "Level 41, 123.456 coins, 17 diamonds\n\nReplace your game?");
 
-    json imported = run(to.path, START + "tap priority:buttonOK\nwait 300\n" + OPEN_SAVE_PAGE + "clipboard " +
-                                     line + "\n" + IMPORT + "tap priority:buttonYes\nwait 600\n",
+    json imported = run(to.path,
+                        START + "tap priority:buttonOK\nwait 300\n" + OPEN_SAVE_PAGE + "clipboard " + line +
+                            "\n" + IMPORT + "tap priority:buttonYes\nwait 600\n",
                         "device-b");
     EXPECT_EQ(progress(imported), progress(exported));
     // The imported game is this device's now: the next start reads it under this device's key.
@@ -124,14 +128,15 @@ TEST(PanelsScenario, ALineWithOneCharacterChangedIsRefusedWithAReason) {
     for (std::size_t at : {std::size_t(3), line.size() / 2, line.size() - 2}) {
         std::string damaged = line;
         damaged[at] = damaged[at] == 'A' ? 'B' : 'A';
-        json dump = run(to.path, "game coin 77\ngame maxLevelEnabled 2\n" + START + OPEN_SAVE_PAGE + "clipboard " + damaged + "\n" +
-                                     IMPORT);
+        json dump = run(to.path, "game coin 77\ngame maxLevelEnabled 2\n" + START + OPEN_SAVE_PAGE +
+                                     "clipboard " + damaged + "\n" + IMPORT);
         std::string status = text(dump, "popups", "pageSave/txtImportStatus");
         EXPECT_TRUE(status == "This is not a Delvora save line." ||
                     status == "The line is damaged: its check does not match. Copy it again, whole.")
             << "character " << at << ": " << status;
         EXPECT_EQ(dump["game"]["coin"], 77) << "character " << at;
-        EXPECT_EQ(current(dump, "priority").find("ScreenAlert_ shown"), std::string::npos) << "character " << at;
+        EXPECT_EQ(current(dump, "priority").find("ScreenAlert_ shown"), std::string::npos)
+            << "character " << at;
     }
 }
 
@@ -139,10 +144,14 @@ TEST(PanelsScenario, ThirtyMinutesOfPlayKeepThreeBackupsAndNeverMore) {
     rungame::DataDir docs("backups_30");
     run(docs.path, "game maxLevelEnabled 1\n" + START + "wait 1800500\n");
     EXPECT_EQ(backups(docs.path).size(), 3u);
-    // Another start backs up what it loads, and thirty more minutes make three more: still three.
-    json again = run(docs.path, START + "wait 1800500\ntap screens:buttonConfig\nwait 500\ntap popups:tabBackups\n");
+    // Another start backs up what it loads, and thirty more minutes make three more: still three, the
+    // oldest of them from forty minutes into the game.
+    json again =
+        run(docs.path, START + "wait 1800500\ntap screens:buttonConfig\nwait 500\ntap popups:tabBackups\n");
     EXPECT_EQ(backups(docs.path).size(), 3u);
-    EXPECT_NE(text(again, "popups", "pageBackups/backup3/txtBackup").find("Level 2, 0 coins"), std::string::npos)
+    EXPECT_NE(
+        text(again, "popups", "pageBackups/backup3/txtBackup").find("Level 2, 0 coins, 40 min 00 s played"),
+        std::string::npos)
         << text(again, "popups", "pageBackups/backup3/txtBackup");
 }
 
@@ -169,14 +178,17 @@ TEST(PanelsScenario, AnUnreadableSaveOffersTheNewestBackupAndRestoresIt) {
 
 TEST(PanelsScenario, AResetNeedsBothQuestionsAnsweredYes) {
     rungame::DataDir docs("reset");
-    const std::string askReset = A_GAME + START + "tap screens:buttonConfig\nwait 500\n"
+    const std::string askReset = A_GAME + START +
+                                 "tap screens:buttonConfig\nwait 500\n"
                                  "tap popups:pageGeneral/buttonReset\nwait 600\n";
     json firstNo = run(docs.path, askReset + "tap priority:buttonNo\nwait 600\n");
     EXPECT_EQ(firstNo["game"]["coin"], 123456);
-    json secondNo = run(docs.path, askReset + "tap priority:buttonYes\nwait 800\ntap priority:buttonNo\nwait 600\n");
+    json secondNo =
+        run(docs.path, askReset + "tap priority:buttonYes\nwait 800\ntap priority:buttonNo\nwait 600\n");
     EXPECT_EQ(secondNo["game"]["coin"], 123456);
     EXPECT_TRUE(backups(docs.path).empty());
-    json reset = run(docs.path, askReset + "tap priority:buttonYes\nwait 800\ntap priority:buttonYes\nwait 600\n");
+    json reset =
+        run(docs.path, askReset + "tap priority:buttonYes\nwait 800\ntap priority:buttonYes\nwait 600\n");
     EXPECT_EQ(reset["game"]["coin"], 0);
     EXPECT_EQ(reset["game"]["maxLevelEnabled"], 0);
     EXPECT_EQ(reset["pickaxe"]["name"], "Broken Pick");
@@ -186,10 +198,12 @@ TEST(PanelsScenario, AResetNeedsBothQuestionsAnsweredYes) {
 
 TEST(PanelsScenario, ASaveAtRock130ShowsTwoTrophiesWonAndTheRoadToTheThird) {
     rungame::DataDir docs("rock130");
-    json dump = run(docs.path, "game maxLevelEnabled 130\n" + START + "tap screens:buttonRanking\nwait 500\n");
+    json dump =
+        run(docs.path, "game maxLevelEnabled 130\n" + START + "tap screens:buttonRanking\nwait 500\n");
     EXPECT_EQ(text(dump, "popups", "txtProgress"), "Rock 130 of 320 — 62 rocks to the Gold Trophy");
     std::vector<std::string> names;
-    for (int k = 1; k <= 5; ++k) names.push_back(text(dump, "popups", "trophy" + std::to_string(k) + "/txtName"));
+    for (int k = 1; k <= 5; ++k)
+        names.push_back(text(dump, "popups", "trophy" + std::to_string(k) + "/txtName"));
     EXPECT_EQ(names, (std::vector<std::string>{"Bronze Trophy", "Silver Trophy", "Rock 192", "Rock 256",
                                                "Rock 320"}));
     EXPECT_EQ(dump["platform"]["analytics"]["recent"].back()["category"], "records");

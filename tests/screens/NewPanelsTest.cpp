@@ -25,7 +25,8 @@ std::shared_ptr<T> openPanel(GameWorld& world, const char* button) {
     return std::dynamic_pointer_cast<T>(zelk::ScreenBase::getScreen("popups"));
 }
 
-std::shared_ptr<zelk::CheckBox> settingsSound(const std::shared_ptr<screens::settings::ScreenSettings>& panel) {
+std::shared_ptr<zelk::CheckBox> settingsSound(
+    const std::shared_ptr<screens::settings::ScreenSettings>& panel) {
     auto page = panel->getChild<runtime::DisplayObjectContainer>("pageGeneral");
     return page ? page->getChild<zelk::CheckBox>("soundCheckBox") : nullptr;
 }

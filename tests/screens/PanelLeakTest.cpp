@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelLeak,
                          ::testing::Values(screens::utils::ScreenType::UPGRADE,
                                            screens::utils::ScreenType::DIAMONDS,
                                            screens::utils::ScreenType::SETTINGS,
-                                           screens::utils::ScreenType::RECORDS, screens::utils::ScreenType::HELP),
+                                           screens::utils::ScreenType::RECORDS,
+                                           screens::utils::ScreenType::HELP),
                          [](const auto& param) { return std::string(PANEL_NAMES[param.index]); });
 
 }  // namespace

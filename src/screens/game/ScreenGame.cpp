@@ -24,9 +24,9 @@
 #include "screens/utils/ScreenType.h"
 #include "utils/info/GameData.h"
 #include "utils/info/GameOptions.h"
-#include "utils/info/SaveBackups.h"
 #include "utils/info/LanguageData.h"
 #include "utils/info/Pickaxe.h"
+#include "utils/info/SaveBackups.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/BitmapText.h"
@@ -43,9 +43,9 @@ using screens::utils::ScreenGroupName;
 using screens::utils::ScreenType;
 using ::utils::info::GameData;
 using ::utils::info::GameOptions;
-using ::utils::info::SaveBackups;
 using ::utils::info::LanguageData;
 using ::utils::info::Pickaxe;
+using ::utils::info::SaveBackups;
 
 namespace {
 
@@ -280,7 +280,8 @@ bool ScreenGame::offerBackup() {
     alert.callback = [game = *backup->game] {
         // The unreadable file is kept aside by the save that follows.
         game.apply();
-        if (auto* screen = currentGameScreen()) screen->addLog(screens::utils::PanelTexts("settings")("restoreDone"));
+        if (auto* screen = currentGameScreen())
+            screen->addLog(screens::utils::PanelTexts("settings")("restoreDone"));
     };
     zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
     addLog(LanguageData::message("welcome"));

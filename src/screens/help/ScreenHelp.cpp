@@ -58,13 +58,14 @@ void ScreenHelp::onAdded() {
         shown_.clear();
         auto onClick = [this](const zelk::MovieButtonPtr& button, auto action) {
             if (button)
-                shown_ += button->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
-                    try {
-                        action();
-                    } catch (const std::exception& error) {
-                        zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenHelp.button");
-                    }
-                });
+                shown_ +=
+                    button->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
+                        try {
+                            action();
+                        } catch (const std::exception& error) {
+                            zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenHelp.button");
+                        }
+                    });
         };
         onClick(buttonClose_, [this] { onClose(); });
         onClick(buttonPrev_, [this] {
@@ -75,7 +76,8 @@ void ScreenHelp::onAdded() {
             screens::game::ScreenGame::playButtonSound();
             showPage(page_ + 1);
         });
-        if (auto title = getChild<runtime::TextField>("txtTitle")) title->setText(PanelTexts("help")("title"));
+        if (auto title = getChild<runtime::TextField>("txtTitle"))
+            title->setText(PanelTexts("help")("title"));
         showPage(1);
     } catch (const std::exception& error) {
         zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenHelp.init");

@@ -20,9 +20,9 @@
 
 namespace screens::records {
 
+using screens::utils::PanelTexts;
 using ::utils::info::GameData;
 using ::utils::info::GameRecords;
-using screens::utils::PanelTexts;
 
 namespace {
 
@@ -87,8 +87,9 @@ void ScreenRecords::update() {
         if (auto lit = trophy->getChildByName("lit")) lit->setVisible(won);
         if (auto dark = trophy->getChildByName("dark")) dark->setVisible(!won);
         if (auto name = trophy->getChild<runtime::TextField>("txtName"))
-            name->setText(won ? trophyName(k)
-                              : t.fill("trophyRock", {{"$rock", std::to_string(GameRecords::trophyRock(k))}}));
+            name->setText(
+                won ? trophyName(k)
+                    : t.fill("trophyRock", {{"$rock", std::to_string(GameRecords::trophyRock(k))}}));
     }
     int rock = GameRecords::rocksDone();
     int next = GameRecords::nextTrophy();
@@ -97,11 +98,10 @@ void ScreenRecords::update() {
         set("txtProgress", t.fill("progressDone", {{"$rock", std::to_string(rock)}, {"$total", total}}));
     } else {
         int left = GameRecords::trophyRock(next) - rock;
-        set("txtProgress", t.fill(left == 1 ? "progressOne" : "progress",
-                                  {{"$rock", std::to_string(rock)},
-                                   {"$total", total},
-                                   {"$left", std::to_string(left)},
-                                   {"$trophy", trophyName(next)}}));
+        set("txtProgress", t.fill(left == 1 ? "progressOne" : "progress", {{"$rock", std::to_string(rock)},
+                                                                           {"$total", total},
+                                                                           {"$left", std::to_string(left)},
+                                                                           {"$trophy", trophyName(next)}}));
     }
     if (auto bar = getChild<runtime::DisplayObjectContainer>("progressBar"))
         if (auto fill = bar->getChildByName("fill"))

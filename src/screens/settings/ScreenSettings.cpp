@@ -14,6 +14,7 @@
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "utils/info/GameOptions.h"
+#include "utils/info/GameRecords.h"
 #include "utils/info/SaveTransfer.h"
 #include "utils/info/SavedGame.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
@@ -25,11 +26,11 @@
 
 namespace screens::settings {
 
+using screens::utils::PanelTexts;
 using ::utils::info::GameOptions;
 using ::utils::info::SaveBackups;
 using ::utils::info::SavedGame;
 using ::utils::info::SaveTransfer;
-using screens::utils::PanelTexts;
 
 namespace {
 
@@ -116,10 +117,9 @@ std::shared_ptr<runtime::DisplayObjectContainer> ScreenSettings::pageNamed(const
 
 void ScreenSettings::onClick(const runtime::DisplayObjectPtr& target, std::function<void()> action) {
     if (!target) return;
-    shown_ += target->addEventListener(zelk::MouseTouchEvent::CLICK,
-                                       [action = std::move(action)](runtime::Event&) {
-                                           guarded("ScreenSettings.button", action);
-                                       });
+    shown_ += target->addEventListener(
+        zelk::MouseTouchEvent::CLICK,
+        [action = std::move(action)](runtime::Event&) { guarded("ScreenSettings.button", action); });
 }
 
 void ScreenSettings::onAdded() {
@@ -129,8 +129,10 @@ void ScreenSettings::onAdded() {
         auto save = pageNamed("Save");
         buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
         soundCheckBox_ = general ? general->getChild<zelk::CheckBox>("soundCheckBox") : nullptr;
-        auto fullscreenRow = general ? general->getChild<runtime::DisplayObjectContainer>("rowFullscreen") : nullptr;
-        fullscreenCheckBox_ = fullscreenRow ? fullscreenRow->getChild<zelk::CheckBox>("fullscreenCheckBox") : nullptr;
+        auto fullscreenRow =
+            general ? general->getChild<runtime::DisplayObjectContainer>("rowFullscreen") : nullptr;
+        fullscreenCheckBox_ =
+            fullscreenRow ? fullscreenRow->getChild<zelk::CheckBox>("fullscreenCheckBox") : nullptr;
         auto exportBox = save ? save->getChild<runtime::DisplayObjectContainer>("exportBox") : nullptr;
         auto importBox = save ? save->getChild<runtime::DisplayObjectContainer>("importBox") : nullptr;
         txtLine_ = exportBox ? exportBox->getChild<runtime::TextField>("txtLine") : nullptr;
@@ -167,9 +169,10 @@ void ScreenSettings::onAdded() {
             syncing_ = true;
             fullscreenCheckBox_->setSelected(GameOptions::fullscreen());
             syncing_ = false;
-            shown_ += fullscreenCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
-                guarded("ScreenSettings.fullscreen", [this] { onFullscreenToggle(); });
-            });
+            shown_ +=
+                fullscreenCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
+                    guarded("ScreenSettings.fullscreen", [this] { onFullscreenToggle(); });
+                });
         }
         if (general) onClick(general->getChildByName("buttonReset"), [this] { askReset(); });
         if (save) {
@@ -181,7 +184,8 @@ void ScreenSettings::onAdded() {
         onClick(importBox, [this] { onPaste(); });
         if (auto backups = pageNamed("Backups")) {
             for (std::size_t i = 0; i < SaveBackups::KEEP; ++i) {
-                auto row = backups->getChild<runtime::DisplayObjectContainer>("backup" + std::to_string(i + 1));
+                auto row =
+                    backups->getChild<runtime::DisplayObjectContainer>("backup" + std::to_string(i + 1));
                 if (row) onClick(row->getChildByName("buttonRestore"), [this, i] { askRestore(i); });
             }
         }
@@ -301,9 +305,10 @@ void ScreenSettings::onPaste() {
 
 void ScreenSettings::showImportStatus(const std::string& text, bool fault) {
     if (!txtImportStatus_) return;
-    txtImportStatus_->setHtmlText(text.empty() ? std::string()
-                                               : std::string("<font color=\"") + (fault ? FAULT_COLOR : DONE_COLOR) +
-                                                     "\">" + text + "</font>");
+    txtImportStatus_->setHtmlText(text.empty()
+                                      ? std::string()
+                                      : std::string("<font color=\"") + (fault ? FAULT_COLOR : DONE_COLOR) +
+                                            "\">" + text + "</font>");
 }
 
 void ScreenSettings::onImport() {
@@ -340,12 +345,16 @@ void ScreenSettings::showBackups() {
         row->setVisible(i < backups_.size());
         if (i >= backups_.size()) continue;
         const auto& b = backups_[i];
-        std::string when = whenText(b.when);
-        std::string line =
-            b.game ? t.fill("backupRow", {{"$when", when},
-                                          {"$level", std::to_string(b.game->level)},
-                                          {"$coins", zelk::getNumberWithPoints(b.game->coins)}})
-                   : t.fill("backupUnreadable", {{"$when", when}});
+        setText(row, "txtWhen", whenText(b.when));
+        PanelTexts units("records");
+        std::string played = b.game
+                                 ? ::utils::info::GameRecords::playTimeText(
+                                       b.game->timePlayed, units("hours"), units("minutes"), units("seconds"))
+                                 : std::string();
+        std::string line = b.game ? t.fill("backupRow", {{"$level", std::to_string(b.game->level)},
+                                                         {"$coins", zelk::getNumberWithPoints(b.game->coins)},
+                                                         {"$played", played}})
+                                  : t("backupUnreadable");
         setText(row, "txtBackup", line);
         if (auto restore = row->getChild<zelk::MovieButton>("buttonRestore")) {
             restore->setTitle(t("restoreButton"));

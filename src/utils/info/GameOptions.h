@@ -24,7 +24,8 @@ class GameOptions {
     static bool fullscreen();
     static void setFullscreen(bool on);
 
-    [[nodiscard]] static runtime::Subscription addEventListener(const std::string& type, runtime::Listener fn);
+    [[nodiscard]] static runtime::Subscription addEventListener(const std::string& type,
+                                                                runtime::Listener fn);
     static std::size_t listenerCount(const std::string& type);
 };
 

@@ -55,7 +55,8 @@ std::vector<SaveBackups::Backup> SaveBackups::list() {
         b.when = writeTime(b.path);
         found.push_back(std::move(b));
     }
-    std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) { return a.number > b.number; });
+    std::sort(found.begin(), found.end(),
+              [](const Backup& a, const Backup& b) { return a.number > b.number; });
     for (auto& b : found) {
         std::error_code sizeError;
         if (fs::file_size(b.path, sizeError) > GameData::MAX_SAVE_BYTES || sizeError) continue;

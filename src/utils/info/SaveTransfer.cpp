@@ -169,7 +169,7 @@ std::optional<SavedGame> SaveTransfer::importLine(std::string_view pasted, Fault
     SavedGame::Fault read = SavedGame::Fault::None;
     auto game = SavedGame::fromCipherText(hexOf(*bytes), transferKey(), &read);
     if (!game) {
-        setFault(fault, read == SavedGame::Fault::NoGame ? Fault::NoGame
+        setFault(fault, read == SavedGame::Fault::NoGame    ? Fault::NoGame
                         : read == SavedGame::Fault::TooLong ? Fault::TooLong
                                                             : Fault::Unreadable);
         return std::nullopt;

@@ -66,6 +66,7 @@ std::optional<SavedGame> SavedGame::fromRecord(const nlohmann::json& record, Fau
     game.level = std::min(GameData::maxLevelEnabled + 1, GameRecords::ROCK_COUNT);
     game.coins = GameData::getCoins();
     game.diamonds = GameData::getDiamonds();
+    game.timePlayed = GameData::timePlayed;
     loadRecord(current);
     setFault(fault, Fault::None);
     return game;

@@ -15,6 +15,7 @@ struct SavedGame {
     int level = 1;
     double coins = 0;
     double diamonds = 0;
+    double timePlayed = 0;
 
     // Why a text is no saved game.
     enum class Fault { None, TooLong, Unreadable, NoRecord, NoGame };
