@@ -1,6 +1,5 @@
 #include "screens/game/ScreenGame.h"
 
-#include <ctime>
 #include <exception>
 #include <string>
 #include <utility>
@@ -266,12 +265,8 @@ bool ScreenGame::offerBackup() {
         addLog(LanguageData::message("welcome"));
         return true;
     }
-    std::tm local{};
-    localtime_r(&backup->when, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
     screens::alert::AlertData alert;
-    alert.title = texts.fill("unreadableAsk", {{"$when", when},
+    alert.title = texts.fill("unreadableAsk", {{"$when", screens::utils::PanelTexts::whenText(backup->when)},
                                                {"$level", std::to_string(backup->game->level)},
                                                {"$coins", zelk::getNumberWithPoints(backup->game->coins)}});
     alert.question = true;

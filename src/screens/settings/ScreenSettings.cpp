@@ -1,6 +1,5 @@
 #include "screens/settings/ScreenSettings.h"
 
-#include <ctime>
 #include <exception>
 
 #include "delvora/Settings.h"
@@ -62,14 +61,6 @@ void ask(const std::string& question, const std::string& yesLabel, const std::st
     alert.callback = std::move(yes);
     zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::ALERT,
                                           screens::utils::ScreenGroupName::PRIORITY, std::move(alert));
-}
-
-std::string whenText(std::time_t when) {
-    std::tm local{};
-    localtime_r(&when, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
-    return buf;
 }
 
 std::string faultText(SaveTransfer::Fault fault) {
@@ -345,7 +336,7 @@ void ScreenSettings::showBackups() {
         row->setVisible(i < backups_.size());
         if (i >= backups_.size()) continue;
         const auto& b = backups_[i];
-        setText(row, "txtWhen", whenText(b.when));
+        setText(row, "txtWhen", PanelTexts::whenText(b.when));
         PanelTexts units("records");
         std::string played = b.game
                                  ? ::utils::info::GameRecords::playTimeText(
@@ -368,7 +359,7 @@ void ScreenSettings::askRestore(std::size_t index) {
     if (index >= backups_.size() || !backups_[index].game) return;
     auto t = texts();
     const auto& b = backups_[index];
-    std::string question = t.fill("restoreAsk", {{"$when", whenText(b.when)},
+    std::string question = t.fill("restoreAsk", {{"$when", PanelTexts::whenText(b.when)},
                                                  {"$level", std::to_string(b.game->level)},
                                                  {"$coins", zelk::getNumberWithPoints(b.game->coins)}});
     std::weak_ptr<runtime::DisplayObject> self = shared();

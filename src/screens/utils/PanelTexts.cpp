@@ -9,6 +9,14 @@ namespace screens::utils {
 
 PanelTexts::PanelTexts(const char* section) : section_(::utils::info::LanguageData::root().child(section)) {}
 
+std::string PanelTexts::whenText(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return buf;
+}
+
 std::string PanelTexts::operator()(const char* name) const {
     return section_.child_value(name);
 }

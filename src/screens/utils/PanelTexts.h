@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <initializer_list>
 #include <pugixml.hpp>
 #include <string>
@@ -18,6 +19,8 @@ class PanelTexts {
                      std::initializer_list<std::pair<const char*, std::string>> values) const;
     static std::string fillText(std::string text,
                                 std::initializer_list<std::pair<const char*, std::string>> values);
+    // A moment of the device's clock as the panels show it: "2026-12-24 13:52", local time.
+    static std::string whenText(std::time_t when);
 
   private:
     pugi::xml_node section_;
