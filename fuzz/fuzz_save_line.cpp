@@ -14,18 +14,18 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/SaveTransfer.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
-#include "utils/info/SaveTransfer.h"
 #include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using utils::info::GameData;
-using utils::info::Pickaxe;
-using utils::info::SaveTransfer;
+using rules::GameData;
+using rules::Pickaxe;
+using rules::SaveTransfer;
 
 namespace {
 

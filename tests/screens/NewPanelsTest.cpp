@@ -12,8 +12,8 @@
 #include "screens/utils/ScreenType.h"
 #include "zelk/display/CheckBox.h"
 
+using rules::GameData;
 using screens::utils::ScreenType;
-using utils::info::GameData;
 
 namespace {
 

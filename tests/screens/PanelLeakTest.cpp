@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
-#include "utils/info/GameOptions.h"
+#include "rules/GameOptions.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class PanelLeak : public PanelFixture, public ::testing::WithParamInterface<cons
                 rt->stage().listenerCount("click"),
                 runtime::NativeDialog::listenerCount(runtime::NativeDialogEvent::CLOSED) +
                     runtime::AppRating::listenerCount(runtime::AppRatingEvent::RATE) +
-                    utils::info::GameOptions::listenerCount(utils::info::GameOptions::SOUND_CHANGE)};
+                    rules::GameOptions::listenerCount(rules::GameOptions::SOUND_CHANGE)};
     }
     // One opening: the slide in, a tap on the panel, the close button, the slide out.
     void cycle() {

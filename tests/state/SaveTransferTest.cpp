@@ -8,24 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/GameRecords.h"
+#include "rules/Pickaxe.h"
+#include "rules/SaveBackups.h"
+#include "rules/SaveTransfer.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
-#include "utils/info/GameData.h"
-#include "utils/info/GameRecords.h"
-#include "utils/info/Pickaxe.h"
-#include "utils/info/SaveBackups.h"
-#include "utils/info/SaveTransfer.h"
 #include "utils/info/Stores.h"
 #include "zelk/utils/JsonText.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using utils::info::GameData;
-using utils::info::GameRecords;
-using utils::info::Pickaxe;
-using utils::info::SaveBackups;
-using utils::info::SavedGame;
-using utils::info::SaveTransfer;
+using rules::GameData;
+using rules::GameRecords;
+using rules::Pickaxe;
+using rules::SaveBackups;
+using rules::SavedGame;
+using rules::SaveTransfer;
 using Fault = SaveTransfer::Fault;
 
 namespace {

@@ -1,41 +1,32 @@
 #pragma once
 #include <functional>
-#include <memory>
+#include <string>
 
-#include "runtime/Event.h"
-#include "zelk/base/screen/ScreenBase.h"
-
-namespace zelk {
-class BitmapText;
-class MovieButton;
-}  // namespace zelk
+#include "screens/utils/ModalScreen.h"
 
 namespace screens::alert {
 
 // A modal message with an OK button, shown in the group "priority" with an AlertData. Its backdrop
-// covers the whole device screen and takes every tap below it until OK is pressed.
-class ScreenAlert : public zelk::ScreenBase {
+// covers the whole device screen and takes every tap below it until OK is pressed. An AlertData that
+// asks a question shows a yes and a no in place of OK; the game asks every confirmation here.
+class ScreenAlert : public screens::utils::ModalScreen {
   public:
     static constexpr const char* CODE_CLASS = "screens.alert.ScreenAlert";
     // Top of the band the title is centred in, design units.
     static constexpr double TITLE_TOP = 165;
 
-    ScreenAlert();
-    ~ScreenAlert() override;
     std::string kind() const override { return "ScreenAlert"; }
 
-    static void registerCodeClass();
+  protected:
+    std::function<void()> showContent() override;
+    void clearContent() override;
 
   private:
-    void onAdded();
-    void onRemoved();
-    void onOK();
-    void onNo();
+    // A question's yes or no: its action, the click sound, the hide.
+    void answer(const std::function<void()>& action, const char* where);
 
-    std::function<void()> callback_;
-    std::function<void()> onNo_;
-    runtime::Subscriptions lifecycle_;
-    runtime::Subscription okClick_;
+    std::function<void()> yes_;
+    std::function<void()> no_;
     runtime::Subscriptions questionClicks_;
 };
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/TextField.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
 #include "screens/utils/PanelTexts.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -31,10 +32,6 @@ pugi::xml_node pageNode(int page) {
 ScreenHelp::ScreenHelp() {
     zelk::ABGoogleAnalytics::trackEvent("help", "open", zelk::XMLObject::get("deviceId").toString());
     screens::utils::PanelMotion::apply(*this);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
 ScreenHelp::~ScreenHelp() = default;
@@ -49,39 +46,29 @@ int ScreenHelp::pageCount() const {
     return std::max(n, 1);
 }
 
-void ScreenHelp::onAdded() {
-    try {
-        buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
-        buttonPrev_ = getChild<zelk::MovieButton>("buttonPrev");
-        buttonNext_ = getChild<zelk::MovieButton>("buttonNext");
-        picture_ = getChild<runtime::MovieClip>("picture");
-        shown_.clear();
-        auto onClick = [this](const zelk::MovieButtonPtr& button, auto action) {
-            if (button)
-                shown_ +=
-                    button->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
-                        try {
-                            action();
-                        } catch (const std::exception& error) {
-                            zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenHelp.button");
-                        }
-                    });
-        };
-        onClick(buttonClose_, [this] { onClose(); });
-        onClick(buttonPrev_, [this] {
-            screens::game::ScreenGame::playButtonSound();
-            showPage(page_ - 1);
-        });
-        onClick(buttonNext_, [this] {
-            screens::game::ScreenGame::playButtonSound();
-            showPage(page_ + 1);
-        });
-        if (auto title = getChild<runtime::TextField>("txtTitle"))
-            title->setText(PanelTexts("help")("title"));
-        showPage(1);
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenHelp.init");
-    }
+void ScreenHelp::onEnter() {
+    buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
+    buttonPrev_ = getChild<zelk::MovieButton>("buttonPrev");
+    buttonNext_ = getChild<zelk::MovieButton>("buttonNext");
+    picture_ = getChild<runtime::MovieClip>("picture");
+    shown_.clear();
+    auto onClick = [this](const zelk::MovieButtonPtr& button, auto action) {
+        if (button)
+            shown_ += button->addEventListener(zelk::MouseTouchEvent::CLICK, [action](runtime::Event&) {
+                runtime::guard("ScreenHelp.button", action);
+            });
+    };
+    onClick(buttonClose_, [this] { onClose(); });
+    onClick(buttonPrev_, [this] {
+        session::sounds().button();
+        showPage(page_ - 1);
+    });
+    onClick(buttonNext_, [this] {
+        session::sounds().button();
+        showPage(page_ + 1);
+    });
+    if (auto title = getChild<runtime::TextField>("txtTitle")) title->setText(PanelTexts("help")("title"));
+    showPage(1);
 }
 
 void ScreenHelp::showPage(int page) {
@@ -99,21 +86,17 @@ void ScreenHelp::showPage(int page) {
 }
 
 void ScreenHelp::onClose() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
 }
 
-void ScreenHelp::onRemoved() {
+void ScreenHelp::onExit() {
     shown_.clear();
     buttonClose_.reset();
     buttonPrev_.reset();
     buttonNext_.reset();
     picture_.reset();
     zelk::clearContainer(*this);
-}
-
-void ScreenHelp::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenHelp>(); });
 }
 
 }  // namespace screens::help

@@ -26,17 +26,16 @@ class ScreenHelp : public zelk::ScreenBase {
     // The pages the language file has (as many as the picture has frames at most).
     int pageCount() const;
 
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void onClose();
 
     int page_ = 1;
     zelk::MovieButtonPtr buttonClose_, buttonPrev_, buttonNext_;
     std::shared_ptr<runtime::MovieClip> picture_;
-    runtime::Subscriptions lifecycle_;
     runtime::Subscriptions shown_;
 };
 

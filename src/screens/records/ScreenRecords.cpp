@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <exception>
 
+#include "rules/GameData.h"
+#include "rules/GameRecords.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/TextField.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
 #include "screens/utils/PanelTexts.h"
-#include "utils/info/GameData.h"
-#include "utils/info/GameRecords.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -20,9 +21,9 @@
 
 namespace screens::records {
 
+using rules::GameData;
+using rules::GameRecords;
 using screens::utils::PanelTexts;
-using ::utils::info::GameData;
-using ::utils::info::GameRecords;
 
 namespace {
 
@@ -53,25 +54,18 @@ std::string rockName(int index) {
 ScreenRecords::ScreenRecords() {
     zelk::ABGoogleAnalytics::trackEvent("records", "open", zelk::XMLObject::get("deviceId").toString());
     screens::utils::PanelMotion::apply(*this);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
 ScreenRecords::~ScreenRecords() = default;
 
-void ScreenRecords::onAdded() {
-    try {
-        buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
-        shown_.clear();
-        if (buttonClose_)
-            shown_ += buttonClose_->addEventListener(zelk::MouseTouchEvent::CLICK,
-                                                     [this](runtime::Event&) { onClose(); });
-        update();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenRecords.init");
-    }
+void ScreenRecords::onEnter() {
+    buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
+    shown_.clear();
+    if (buttonClose_)
+        shown_ += buttonClose_->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
+            runtime::guard("ScreenRecords.close", [this] { onClose(); });
+        });
+    update();
 }
 
 void ScreenRecords::update() {
@@ -131,18 +125,14 @@ void ScreenRecords::update() {
 }
 
 void ScreenRecords::onClose() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
 }
 
-void ScreenRecords::onRemoved() {
+void ScreenRecords::onExit() {
     shown_.clear();
     buttonClose_.reset();
     zelk::clearContainer(*this);
-}
-
-void ScreenRecords::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenRecords>(); });
 }
 
 }  // namespace screens::records

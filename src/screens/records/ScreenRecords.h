@@ -10,7 +10,7 @@ namespace screens::records {
 
 // The trophies and records panel behind the podium, in the group "popups": the five trophies in a row
 // (lit when won, a dark silhouette with the rock that wins it when not), the road to the next one as a
-// bar and a line, and the records of this game. What it shows is counted by utils/info/GameRecords.
+// bar and a line, and the records of this game. What it shows is counted by rules::GameRecords.
 class ScreenRecords : public zelk::ScreenBase {
   public:
     static constexpr const char* CODE_CLASS = "screens.records.ScreenRecords";
@@ -22,15 +22,14 @@ class ScreenRecords : public zelk::ScreenBase {
     // Fills the trophies, the bar and the records from the game state.
     void update();
 
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void onClose();
 
     zelk::MovieButtonPtr buttonClose_;
-    runtime::Subscriptions lifecycle_;
     runtime::Subscriptions shown_;
 };
 

@@ -3,19 +3,20 @@
 #include <exception>
 
 #include "delvora/Settings.h"
+#include "rules/GameOptions.h"
+#include "rules/GameRecords.h"
+#include "rules/SaveTransfer.h"
+#include "rules/SavedGame.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "runtime/backend/Backend.h"
 #include "screens/alert/AlertData.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
 #include "screens/utils/PanelTexts.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameOptions.h"
-#include "utils/info/GameRecords.h"
-#include "utils/info/SaveTransfer.h"
-#include "utils/info/SavedGame.h"
+#include "session/GameSounds.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -25,11 +26,11 @@
 
 namespace screens::settings {
 
+using rules::GameOptions;
+using rules::SaveBackups;
+using rules::SavedGame;
+using rules::SaveTransfer;
 using screens::utils::PanelTexts;
-using ::utils::info::GameOptions;
-using ::utils::info::SaveBackups;
-using ::utils::info::SavedGame;
-using ::utils::info::SaveTransfer;
 
 namespace {
 
@@ -39,15 +40,6 @@ constexpr const char* DONE_COLOR = "#9BE07A";
 
 PanelTexts texts() {
     return PanelTexts("settings");
-}
-
-template <class F>
-void guarded(const char* where, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at " + where);
-    }
 }
 
 // Asks through the game's own alert; `yes` runs when the player agrees.
@@ -94,10 +86,6 @@ void setText(const std::shared_ptr<runtime::DisplayObjectContainer>& in, const c
 ScreenSettings::ScreenSettings() {
     zelk::ABGoogleAnalytics::trackEvent("settings", "open", zelk::XMLObject::get("deviceId").toString());
     screens::utils::PanelMotion::apply(*this);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
 ScreenSettings::~ScreenSettings() = default;
@@ -110,11 +98,11 @@ void ScreenSettings::onClick(const runtime::DisplayObjectPtr& target, std::funct
     if (!target) return;
     shown_ += target->addEventListener(
         zelk::MouseTouchEvent::CLICK,
-        [action = std::move(action)](runtime::Event&) { guarded("ScreenSettings.button", action); });
+        [action = std::move(action)](runtime::Event&) { runtime::guard("ScreenSettings.button", action); });
 }
 
-void ScreenSettings::onAdded() {
-    guarded("ScreenSettings.init", [this] {
+void ScreenSettings::onEnter() {
+    {
         shown_.clear();
         auto general = pageNamed("General");
         auto save = pageNamed("Save");
@@ -142,7 +130,7 @@ void ScreenSettings::onAdded() {
             if (auto tab = getChild<zelk::MovieButton>(std::string("tab") + name)) {
                 tab->group = TAB_GROUP;
                 onClick(tab, [this, n = std::string(name)] {
-                    screens::game::ScreenGame::playButtonSound();
+                    session::sounds().button();
                     showPage(n);
                 });
             }
@@ -150,11 +138,11 @@ void ScreenSettings::onAdded() {
         showSound();
         if (soundCheckBox_)
             shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
-                guarded("ScreenSettings.sound", [this] { onSoundToggle(); });
+                runtime::guard("ScreenSettings.sound", [this] { onSoundToggle(); });
             });
         // The speaker button of the game screen and this row show one setting.
         shown_ += GameOptions::addEventListener(GameOptions::SOUND_CHANGE, [this](runtime::Event&) {
-            guarded("ScreenSettings.soundChange", [this] { showSound(); });
+            runtime::guard("ScreenSettings.soundChange", [this] { showSound(); });
         });
         if (fullscreenCheckBox_) {
             syncing_ = true;
@@ -162,7 +150,7 @@ void ScreenSettings::onAdded() {
             syncing_ = false;
             shown_ +=
                 fullscreenCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
-                    guarded("ScreenSettings.fullscreen", [this] { onFullscreenToggle(); });
+                    runtime::guard("ScreenSettings.fullscreen", [this] { onFullscreenToggle(); });
                 });
         }
         if (general) onClick(general->getChildByName("buttonReset"), [this] { askReset(); });
@@ -181,7 +169,7 @@ void ScreenSettings::onAdded() {
             }
         }
         showPage(PAGES[0]);
-    });
+    }
 }
 
 void ScreenSettings::fillTexts() {
@@ -239,17 +227,17 @@ void ScreenSettings::showSound() {
 void ScreenSettings::onSoundToggle() {
     if (syncing_) return;
     GameOptions::setSoundEnabled(soundCheckBox_->selected());
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenSettings::onFullscreenToggle() {
     if (syncing_) return;
     GameOptions::setFullscreen(fullscreenCheckBox_->selected());
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenSettings::askReset() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     auto t = texts();
     ask(t("resetAsk"), t("resetYes"), t("resetNo"), [this] { askResetAgain(); });
 }
@@ -260,15 +248,14 @@ void ScreenSettings::askResetAgain() {
     ask(t("resetAskAgain"), t("resetYesAgain"), t("resetNo"), [self] {
         // The old game goes to the backups first, so a reset can be undone from there.
         SaveBackups::backUpCurrentGame();
-        SavedGame::newGame().apply();
-        if (auto* screen = screens::game::currentGameScreen()) screen->addLog(texts()("resetDone"));
+        SavedGame::newGame().apply("gameReset");
         if (auto panel = std::dynamic_pointer_cast<ScreenSettings>(self.lock()))
             if (panel->page() == "Backups") panel->showBackups();
     });
 }
 
 void ScreenSettings::onExport() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     std::string line = SaveTransfer::exportLine();
     runtime::Runtime::instance().backend().setClipboardText(line);
     if (txtLine_) txtLine_->setText(line);
@@ -285,7 +272,7 @@ void ScreenSettings::selectLine() {
 }
 
 void ScreenSettings::onPaste() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     pasted_ = runtime::Runtime::instance().backend().clipboardText();
     if (txtPaste_) {
         std::string shown = pasted_.size() > PASTE_SHOWN ? pasted_.substr(0, PASTE_SHOWN) + "..." : pasted_;
@@ -303,7 +290,7 @@ void ScreenSettings::showImportStatus(const std::string& text, bool fault) {
 }
 
 void ScreenSettings::onImport() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     SaveTransfer::Fault fault = SaveTransfer::Fault::None;
     auto game = SaveTransfer::importLine(pasted_, &fault);
     if (!game) {
@@ -318,7 +305,7 @@ void ScreenSettings::onImport() {
     std::weak_ptr<runtime::DisplayObject> self = shared();
     ask(question, t("importYes"), t("importNo"), [self, game = *game] {
         SaveBackups::backUpCurrentGame();
-        game.apply();
+        game.apply("gameImported");
         if (auto panel = std::dynamic_pointer_cast<ScreenSettings>(self.lock()))
             panel->showImportStatus(texts()("importDone"), false);
     });
@@ -338,10 +325,9 @@ void ScreenSettings::showBackups() {
         const auto& b = backups_[i];
         setText(row, "txtWhen", PanelTexts::whenText(b.when));
         PanelTexts units("records");
-        std::string played = b.game
-                                 ? ::utils::info::GameRecords::playTimeText(
-                                       b.game->timePlayed, units("hours"), units("minutes"), units("seconds"))
-                                 : std::string();
+        std::string played = b.game ? rules::GameRecords::playTimeText(b.game->timePlayed, units("hours"),
+                                                                       units("minutes"), units("seconds"))
+                                    : std::string();
         std::string line = b.game ? t.fill("backupRow", {{"$level", std::to_string(b.game->level)},
                                                          {"$coins", zelk::getNumberWithPoints(b.game->coins)},
                                                          {"$played", played}})
@@ -355,7 +341,7 @@ void ScreenSettings::showBackups() {
 }
 
 void ScreenSettings::askRestore(std::size_t index) {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     if (index >= backups_.size() || !backups_[index].game) return;
     auto t = texts();
     const auto& b = backups_[index];
@@ -365,18 +351,17 @@ void ScreenSettings::askRestore(std::size_t index) {
     std::weak_ptr<runtime::DisplayObject> self = shared();
     ask(question, t("restoreYes"), t("restoreNo"), [self, game = *b.game] {
         SaveBackups::backUpCurrentGame();
-        game.apply();
-        if (auto* screen = screens::game::currentGameScreen()) screen->addLog(texts()("restoreDone"));
+        game.apply("gameRestored");
         if (auto panel = std::dynamic_pointer_cast<ScreenSettings>(self.lock())) panel->showBackups();
     });
 }
 
 void ScreenSettings::onClose() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
 }
 
-void ScreenSettings::onRemoved() {
+void ScreenSettings::onExit() {
     shown_.clear();
     backups_.clear();
     buttonClose_.reset();
@@ -388,10 +373,6 @@ void ScreenSettings::onRemoved() {
     txtImportStatus_.reset();
     selection_.reset();
     zelk::clearContainer(*this);
-}
-
-void ScreenSettings::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenSettings>(); });
 }
 
 }  // namespace screens::settings

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "rules/SaveBackups.h"
 #include "runtime/Event.h"
 #include "runtime/TextField.h"
-#include "utils/info/SaveBackups.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/display/CheckBox.h"
 #include "zelk/display/MovieButton.h"
@@ -17,7 +17,7 @@ namespace screens::settings {
 // General (sound, full screen on the desktop, reset progress), Save (export the game as a line, import
 // one), Backups (the rolling backups, newest first, each restorable) and About (version, credits,
 // licences). Every question it asks goes through the game's own alert; the rules it calls are in
-// utils/info (SaveTransfer, SaveBackups, SavedGame, GameOptions).
+// src/rules (SaveTransfer, SaveBackups, SavedGame, GameOptions).
 class ScreenSettings : public zelk::ScreenBase {
   public:
     static constexpr const char* CODE_CLASS = "screens.settings.ScreenSettings";
@@ -34,11 +34,11 @@ class ScreenSettings : public zelk::ScreenBase {
     void showPage(const std::string& name);
     const std::string& page() const { return page_; }
 
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void fillTexts();
     void onClose();
     void onSoundToggle();
@@ -58,7 +58,7 @@ class ScreenSettings : public zelk::ScreenBase {
 
     std::string page_;
     std::string pasted_;
-    std::vector<utils::info::SaveBackups::Backup> backups_;
+    std::vector<rules::SaveBackups::Backup> backups_;
     bool syncing_ = false;
 
     zelk::MovieButtonPtr buttonClose_;
@@ -70,7 +70,6 @@ class ScreenSettings : public zelk::ScreenBase {
     runtime::TextFieldPtr txtImportStatus_;
     runtime::DisplayObjectPtr selection_;
 
-    runtime::Subscriptions lifecycle_;
     // Buttons, toggles and the setting's announcements, while the panel is on the stage.
     runtime::Subscriptions shown_;
 };

@@ -2,10 +2,10 @@
 
 #include "core/loader/FileLoaderItem.h"
 #include "core/loader/LoaderItem.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/SaveBackups.h"
 #include "utils/info/AppData.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
-#include "utils/info/SaveBackups.h"
 #include "zelk/utils/Stores.h"
 
 namespace utils::info {
@@ -13,7 +13,7 @@ namespace utils::info {
 void resetGame() {
     GameData::reset();
     Pickaxe::reset();
-    SaveBackups::reset();
+    rules::SaveBackups::reset();
 }
 
 void resetStores() {
