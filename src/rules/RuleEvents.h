@@ -118,6 +118,13 @@ struct GameReplaced : runtime::Event {
     std::string message;
 };
 
+// The sound switch changed (the speaker or the settings panel): `on` is the new setting.
+struct SoundSwitched : runtime::Event {
+    static constexpr const char* TYPE = "soundSwitched";
+    explicit SoundSwitched(bool switchedOn) : runtime::Event(TYPE), on(switchedOn) {}
+    bool on;
+};
+
 // Where the rules announce. Listeners run by priority, higher first: the screens at the default 0 (what
 // the player sees comes first), then the sounds, then the analytics.
 class RuleEvents : public runtime::EventDispatcher {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
-#include "rules/GameOptions.h"
+#include "rules/RuleEvents.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class PanelLeak : public PanelFixture, public ::testing::WithParamInterface<cons
                 rt->stage().listenerCount("click"),
                 runtime::NativeDialog::listenerCount(runtime::NativeDialogEvent::CLOSED) +
                     runtime::AppRating::listenerCount(runtime::AppRatingEvent::RATE) +
-                    rules::GameOptions::listenerCount(rules::GameOptions::SOUND_CHANGE)};
+                    rules::events().listenerCount(rules::SoundSwitched::TYPE)};
     }
     // One opening: the slide in, a tap on the panel, the close button, the slide out.
     void cycle() {

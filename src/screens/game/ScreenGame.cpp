@@ -192,14 +192,6 @@ void ScreenGame::attachButtons() {
         shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
             runtime::guard("ScreenGame.sound", [this] { onSoundChange(); });
         });
-    // The settings panel switches the same sound: the speaker shows its change at once.
-    shown_ +=
-        ::rules::GameOptions::addEventListener(::rules::GameOptions::SOUND_CHANGE, [this](runtime::Event&) {
-            runtime::guard("ScreenGame.soundChange", [this] {
-                if (soundCheckBox_ && soundCheckBox_->selected() != GameData::soundEnabled)
-                    soundCheckBox_->setSelected(GameData::soundEnabled);
-            });
-        });
 }
 
 void ScreenGame::openUpgrade() {
@@ -353,6 +345,10 @@ void ScreenGame::listenToRules() {
     hear<RuleNotice>("ScreenGame.notice",
                      [this](RuleNotice& e) { addLog(LanguageData::message(e.message.c_str())); });
     hear<UpgradeBought>("ScreenGame.upgrade", [this](UpgradeBought&) { updateInfoMenu(); });
+    // The settings panel switches the same sound: the speaker shows its change at once.
+    hear<SoundSwitched>("ScreenGame.soundSwitched", [this](SoundSwitched& e) {
+        if (soundCheckBox_ && soundCheckBox_->selected() != e.on) soundCheckBox_->setSelected(e.on);
+    });
     hear<GameReplaced>("ScreenGame.replaced", [this](GameReplaced& e) { showReplacedGame(e.message); });
     // The rock's taps bubble up here: the burst goes where the finger was.
     shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {

@@ -5,6 +5,7 @@
 #include "delvora/Settings.h"
 #include "rules/GameOptions.h"
 #include "rules/GameRecords.h"
+#include "rules/RuleEvents.h"
 #include "rules/SaveTransfer.h"
 #include "rules/SavedGame.h"
 #include "runtime/Guard.h"
@@ -141,8 +142,8 @@ void ScreenSettings::onEnter() {
                 runtime::guard("ScreenSettings.sound", [this] { onSoundToggle(); });
             });
         // The speaker button of the game screen and this row show one setting.
-        shown_ += GameOptions::addEventListener(GameOptions::SOUND_CHANGE, [this](runtime::Event&) {
-            runtime::guard("ScreenSettings.soundChange", [this] { showSound(); });
+        shown_ += ::rules::events().listen<::rules::SoundSwitched>([this](::rules::SoundSwitched&) {
+            runtime::guard("ScreenSettings.soundSwitched", [this] { showSound(); });
         });
         if (fullscreenCheckBox_) {
             syncing_ = true;
