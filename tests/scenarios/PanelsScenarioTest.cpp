@@ -144,15 +144,17 @@ TEST(PanelsScenario, ThirtyMinutesOfPlayKeepThreeBackupsAndNeverMore) {
     rungame::DataDir docs("backups_30");
     run(docs.path, "game maxLevelEnabled 1\n" + START + "wait 1800500\n");
     EXPECT_EQ(backups(docs.path).size(), 3u);
-    // Another start backs up what it loads, and thirty more minutes make three more: still three, the
-    // oldest of them from forty minutes into the game.
+    // The next start loads the game of the newest backup and adds no copy of it; ten more minutes add
+    // one and drop the oldest: still three, newest first.
     json again =
-        run(docs.path, START + "wait 1800500\ntap screens:buttonConfig\nwait 500\ntap popups:tabBackups\n");
+        run(docs.path, START + "wait 600500\ntap screens:buttonConfig\nwait 500\ntap popups:tabBackups\n");
     EXPECT_EQ(backups(docs.path).size(), 3u);
-    EXPECT_NE(
-        text(again, "popups", "pageBackups/backup3/txtBackup").find("Level 2, 0 coins, 40 min 00 s played"),
-        std::string::npos)
-        << text(again, "popups", "pageBackups/backup3/txtBackup");
+    std::vector<std::string> rows;
+    for (int k = 1; k <= 3; ++k)
+        rows.push_back(text(again, "popups", "pageBackups/backup" + std::to_string(k) + "/txtBackup"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Level 2, 0 coins, 40 min 00 s played",
+                                              "Level 2, 0 coins, 30 min 00 s played",
+                                              "Level 2, 0 coins, 20 min 00 s played"}));
 }
 
 TEST(PanelsScenario, AnUnreadableSaveOffersTheNewestBackupAndRestoresIt) {
@@ -174,6 +176,17 @@ TEST(PanelsScenario, AnUnreadableSaveOffersTheNewestBackupAndRestoresIt) {
     EXPECT_EQ(restored["pickaxe"]["name"], "Stormcaller");
     EXPECT_TRUE(fs::exists(docs.path / "delvora.dat.unreadable"));
     EXPECT_EQ(run(docs.path, START)["game"]["coin"], 123456);
+}
+
+TEST(PanelsScenario, AnUnreadableSaveWithoutABackupSaysSoAndWhereTheFileIsKept) {
+    rungame::DataDir docs("unreadable_alone");
+    std::ofstream(docs.path / "delvora.dat") << "0123456789abcdef0123456789abcdef";
+    json dump = run(docs.path, START);
+    EXPECT_EQ(text(dump, "priority", "txtTitle"),
+              "Your saved game could not be read, so a new game starts.\n\nThe old file is kept beside the "
+              "save as delvora.dat.unreadable.");
+    EXPECT_EQ(dump["game"]["coin"], 0);
+    EXPECT_TRUE(backups(docs.path).empty());
 }
 
 TEST(PanelsScenario, AResetNeedsBothQuestionsAnsweredYes) {
