@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct Panel {
     const char* button;
     const char* linkage;
 };
+
+void PrintTo(const Panel& p, std::ostream* os) {
+    *os << p.button << " opens " << p.linkage;
+}
 
 class PanelButtons : public ::testing::TestWithParam<Panel> {};
 

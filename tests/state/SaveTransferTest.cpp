@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,10 @@ const BadLine BAD_LINES[] = {
      Fault::Unreadable},
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << c.name << " (refused as fault " << static_cast<int>(c.fault) << ")";
+}
+
 class BadLines : public SaveRules, public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(BadLines, AreRefusedWithTheirReasonAndChangeNothing) {
@@ -267,6 +272,11 @@ struct Road {
     int rocks, won, next;
     double progress;
 };
+
+void PrintTo(const Road& r, std::ostream* os) {
+    *os << "rock " << r.rocks << ": " << r.won << " won, next " << r.next << ", " << r.progress
+        << " of the way";
+}
 
 class TrophyRoad : public ::testing::TestWithParam<Road> {};
 
