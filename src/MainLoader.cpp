@@ -421,7 +421,7 @@ void MainLoader::fail(const std::string& message) {
     if (failed()) return;
     phase_ = Phase::Failed;
     errorText_ = message;
-    runtime::console::write("Delvora could not start: " + message);
+    runtime::console::write("Delvora could not start: " + message, runtime::log::Level::Error);
     auto& rt = Runtime::instance();
     // The player sees what went wrong instead of an empty window.
     errorField_ = runtime::make<runtime::TextField>("startupError");

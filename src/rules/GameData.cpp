@@ -341,7 +341,8 @@ void GameData::setData(const json& record) {
 }
 
 void GameData::setUpdate(double savedVersion) {
-    runtime::console::write("Version update " + zelk::numberToText(savedVersion));
+    runtime::console::write("Version update " + zelk::numberToText(savedVersion), runtime::log::Level::Info,
+                            runtime::log::Category::Save);
 }
 
 std::string GameData::keyText() {
@@ -380,7 +381,8 @@ void GameData::save() {
         return;
     }
     unreadableSave = false;
-    runtime::console::write(zelk::FileManager::DOCUMENTS().string());
+    runtime::console::write(zelk::FileManager::DOCUMENTS().string(), runtime::log::Level::Debug,
+                            runtime::log::Category::Save);
 }
 
 std::string GameData::decryptData(const std::string& text) {

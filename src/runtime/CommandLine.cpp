@@ -57,7 +57,7 @@ const std::vector<Flag>& flags() {
          }},
         {"--app-dir", "DIR", "folder holding data/, assets/ and sounds/ (default: found from the program)",
          [](CommandLine& c, const std::string& v) { return setString(c.appDir, v); }},
-        {"--data-dir", "DIR", "folder for saves and caches (default: the per-user preference folder)",
+        {"--data-dir", "DIR", "folder for saves and the cache (default: the per-user data and cache folders)",
          [](CommandLine& c, const std::string& v) { return setString(c.dataDir, v); }},
         {"--device-id", "ID", "device id to report (default: derived for this user and machine)",
          [](CommandLine& c, const std::string& v) { return setString(c.deviceId, v); }},
@@ -114,9 +114,14 @@ const std::vector<Flag>& flags() {
              c.demo = true;
              return std::optional<std::string>();
          }},
-        {"--help", nullptr, "print this text and exit",
+        {"--help", nullptr, "print this text and exit (also -h)",
          [](CommandLine& c, const std::string&) {
              c.help = true;
+             return std::optional<std::string>();
+         }},
+        {"--verbose", nullptr, "show info and debug lines besides warnings and errors (also -v)",
+         [](CommandLine& c, const std::string&) {
+             c.verbose = true;
              return std::optional<std::string>();
          }},
         {"--version", nullptr, "print the version and exit",
@@ -126,6 +131,13 @@ const std::vector<Flag>& flags() {
          }},
     };
     return table;
+}
+
+// The one-letter forms of the desktop's habits.
+const char* longNameOf(const std::string& word) {
+    if (word == "-h") return "--help";
+    if (word == "-v") return "--verbose";
+    return nullptr;
 }
 }  // namespace
 
@@ -137,7 +149,7 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        std::string name = word;
+        std::string name = longNameOf(word) ? longNameOf(word) : word;
         std::optional<std::string> value;
         if (std::size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
             name = word.substr(0, eq);
@@ -184,6 +196,60 @@ std::string CommandLine::usage() {
     }
     text += "\nThe script language is described in docs/script.md.\n";
     return text;
+}
+
+namespace {
+// roff takes a '-' as a hyphen and a leading '.' or '\'' as a request; both are escaped.
+std::string roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '-' || c == '\\') out += '\\';
+        out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+}  // namespace
+
+std::string CommandLine::manPage() {
+    std::string version = delvora::settings::VERSION;
+    std::string t = ".TH DELVORA 6 \"" + std::string(delvora::settings::RELEASE_DATE) + "\" \"delvora " +
+                    version + "\" \"Games\"\n";
+    t += ".SH NAME\ndelvora \\- idle mining game: tap the rock, craft pickaxes, unlock 320 rocks\n";
+    t += ".SH SYNOPSIS\n.B delvora\n[\\fIFLAGS\\fR]\n.br\n.B delvora \\-\\-headless \\-\\-script\n"
+         "\\fIFILE\\fR [\\fIFLAGS\\fR]\n";
+    t += ".SH DESCRIPTION\nDelvora is an idle mining game. Tap the rock to mine it, earn coins and diamonds, "
+         "buy "
+         "upgrades, craft pickaxes, unlock rocks and win trophies. Without flags it opens its window; with "
+         "\\fB\\-\\-headless\\fR it runs without one, on virtual time, for tests and tools.\n";
+    t += ".SH OPTIONS\n";
+    for (auto& f : flags()) {
+        t += ".TP\n";
+        std::string name = f.name;
+        if (name == "--help") t += "\\fB\\-h\\fR, ";
+        if (name == "--verbose") t += "\\fB\\-v\\fR, ";
+        t += "\\fB" + roff(name) + "\\fR";
+        if (f.value) t += " \\fI" + roff(f.value) + "\\fR";
+        t += "\n" + roff(f.help) + "\n";
+    }
+    t += ".SH KEYS\n"
+         ".TP\n.B Escape\ncloses the dialog or panel on top; with none open it does nothing\n"
+         ".TP\n.BR F11 \", \" Alt+Enter\nswitches full screen on and off\n"
+         ".TP\n.BR Space \", \" Enter\ntaps the rock when no panel or dialog is open\n"
+         ".TP\n.BR Left \", \" Right\nthe previous and the next rock, when there is one\n"
+         ".TP\n.BR U \", \" D\nopen the upgrade and the free\\-stuff panels\n";
+    t += ".SH FILES\n"
+         ".TP\n.I $XDG_DATA_HOME/Delvora/delvora/delvora.dat\nthe saved game (\\fI~/.local/share\\fR when "
+         "XDG_DATA_HOME is not set)\n"
+         ".TP\n.I $XDG_CONFIG_HOME/delvora/window.json\nthe window's size, place and full\\-screen state\n"
+         ".TP\n.I $XDG_STATE_HOME/delvora/delvora.log\nthe log of the last window runs (rotated at 1 MB, two "
+         "kept)\n"
+         ".TP\n.I $XDG_CACHE_HOME/delvora/\nthe cache\n";
+    t += ".SH EXIT STATUS\n0 when the game ends normally; 1 when it fails (no display, a missing data file); "
+         "2 "
+         "for a command line or a script that is wrong.\n";
+    t += ".SH SEE ALSO\nThe driver's script language: \\fI/usr/share/doc/delvora/script.md\\fR.\n";
+    return t;
 }
 
 std::string CommandLine::versionText() {

@@ -13,6 +13,7 @@
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Runtime.h"
+#include "runtime/backend/Backend.h"
 
 namespace runtime {
 
@@ -107,7 +108,7 @@ std::vector<std::pair<std::string, std::string>> ScriptDriver::commands() const 
 }
 
 void ScriptDriver::report(const std::string& message) {
-    console::write(message);
+    console::write(message, log::Level::Error, log::Category::Driver);
 }
 
 int ScriptDriver::run(std::istream& in, const std::string& scriptName) {
@@ -383,6 +384,49 @@ void ScriptDriver::addBuiltins() {
         expectArgs(args, 0, 0);
         quit_ = true;
     });
+    addCommand("key", "key [alt+|ctrl+|shift+]NAME [repeat]", [this](const Args& args) {
+        expectArgs(args, 1, 2);
+        KeyPress press = keyPress(args[0]);
+        if (args.size() == 2) {
+            if (args[1] != "repeat") throw ScriptError(inQuotes(args[1]) + " is not 'repeat'");
+            press.repeat = true;
+        }
+        runtime_.keyDown(press);
+    });
+    addDumpSection("window", [this] {
+        return nlohmann::json{{"fullscreen", runtime_.backend().fullscreen()}};
+    });
+}
+
+KeyPress ScriptDriver::keyPress(const std::string& word) {
+    KeyPress press;
+    std::string rest = word;
+    for (std::size_t plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size();
+         plus = rest.find('+')) {
+        std::string modifier = rest.substr(0, plus);
+        if (modifier == "alt")
+            press.alt = true;
+        else if (modifier == "ctrl")
+            press.ctrl = true;
+        else if (modifier == "shift")
+            press.shift = true;
+        else
+            throw ScriptError(inQuotes(modifier) + " is not a modifier (alt, ctrl or shift)");
+        rest.erase(0, plus + 1);
+    }
+    static const std::vector<std::string> named = {"escape", "enter", "space", "left", "right",
+                                                   "up",     "down",  "tab",   "back", "backspace"};
+    bool letterOrDigit =
+        rest.size() == 1 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'));
+    bool function = rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' &&
+                    std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                    std::stoi(rest.substr(1)) >= 1 && std::stoi(rest.substr(1)) <= 12;
+    if (!letterOrDigit && !function && std::find(named.begin(), named.end(), rest) == named.end())
+        throw ScriptError(inQuotes(word) +
+                          " is not a key (escape, enter, space, left, right, up, down, tab, "
+                          "back, backspace, f1 to f12, a letter or a digit)");
+    press.key = rest;
+    return press;
 }
 
 }  // namespace runtime

@@ -11,6 +11,7 @@
 
 #include "runtime/DisplayObject.h"
 #include "runtime/Geometry.h"
+#include "runtime/Input.h"
 
 namespace runtime {
 
@@ -95,6 +96,8 @@ class ScriptDriver {
     static void expectArgs(const Args& args, std::size_t min, std::size_t max);
     // A decimal number: optional sign, digits, optional fraction ("12", "-3.5", ".5").
     static double number(const std::string& word);
+    // A key of the `key` command: "escape", "alt+enter", "u"; throws ScriptError for a name it does not know.
+    static KeyPress keyPress(const std::string& word);
 
   private:
     struct Command {

@@ -34,7 +34,8 @@ void configure(const CommandLine& cl) {
     if (cl.analyticsUrl) HitSender::instance().setCollector(*cl.analyticsUrl);
     if (cl.ratingSupported) AppRating::setSupported(*cl.ratingSupported);
     if (!HitSender::instance().enabled())
-        console::write("Analytics: no collector address is set; analytics hits are counted but not sent");
+        console::write("Analytics: no collector address is set; analytics hits are counted but not sent",
+                       log::Level::Info, log::Category::Services);
 }
 
 void attach() {
@@ -82,7 +83,6 @@ void registerDriver(ScriptDriver& driver) {
     driver.addDumpSection("platform", [] {
         nlohmann::json j;
         j["clipboard"] = Runtime::instance().backend().clipboardText();
-        j["fullscreen"] = Runtime::instance().backend().fullscreen();
         j["links"] = Browser::dumpState();
         j["dialogs"] = NativeDialog::dumpState();
         j["rating"] = AppRating::dumpState();

@@ -37,6 +37,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
     input_ = std::make_unique<InputManager>(*stage_);
     backend_ = options.headless ? Backend::createHeadless(options.width, options.height)
                                 : Backend::createWindow(options.width, options.height, options.vsync);
+    if (!options.windowPlaceFile.empty()) backend_->rememberPlace(options.windowPlaceFile);
     // Headless runs are never heard, and their channels end on virtual time so a script gives the same
     // result on any machine; the window plays on the system's device and hears the mixer's own ends.
     audio_ = std::make_unique<Audio>(clock_,
@@ -88,6 +89,16 @@ void Runtime::activate() {
 void Runtime::deactivate() {
     Event e(EventType::DEACTIVATE);
     application_.dispatchEvent(e);
+}
+
+void Runtime::keyDown(const KeyPress& press) {
+    if (press.repeat) return;
+    if (press.key == "f11" || (press.alt && press.key == "enter")) {
+        backend_->setFullscreen(!backend_->fullscreen());
+        stage_->invalidate();
+        return;
+    }
+    input_->keyDown(press);
 }
 
 void Runtime::runFrame() {

@@ -31,6 +31,8 @@ class Runtime {
         bool vsync = true;
         // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
         bool audio = true;
+        // Where the window keeps its size, place and full-screen state between runs; empty: nowhere.
+        std::string windowPlaceFile{};
     };
 
     explicit Runtime(const Options& options);
@@ -63,6 +65,10 @@ class Runtime {
     // Sends "activate" or "deactivate" on the application object.
     void activate();
     void deactivate();
+
+    // A key press from the platform or a script: F11 and Alt+Enter switch full screen, everything else goes
+    // to the stage (runtime/Input.h); a held key's repeats do nothing.
+    void keyDown(const KeyPress& press);
 
     // Virtual time: moves wall time on by `ms`, running every frame and timer that falls due on the way.
     void advance(double ms);

@@ -231,8 +231,9 @@ TEST_F(DriverTest, DumpShowsTimeTreeAndConsole) {
     ASSERT_EQ(run("wait 100\ndump"), 0) << lastConsoleLine();
     ASSERT_THAT(out.str(), StartsWith("{\n  \""));  // pretty-printed, two spaces
     auto doc = nlohmann::json::parse(out.str());
-    EXPECT_EQ(doc.size(), 3u) << doc.dump();
+    EXPECT_EQ(doc.size(), 4u) << doc.dump();
     EXPECT_EQ(doc["time"], 100.0);
+    EXPECT_EQ(doc["window"], nlohmann::json({{"fullscreen", false}}));
     EXPECT_EQ(doc["console"].back(), "hello from the game");
 
     const auto& tree = doc["tree"];
@@ -539,4 +540,62 @@ TEST_F(DriverTest, RunFileReadsTheScriptOrReportsAMissingOne) {
     fs::path missing = tempPath("missing.txt");
     EXPECT_EQ(driver.runFile(missing.string()), ScriptDriver::EXIT_SCRIPT_ERROR);
     EXPECT_THAT(lastConsoleLine(), StartsWith(missing.string() + ": cannot open the script"));
+}
+
+TEST_F(DriverTest, KeysReachTheStageOnceAndF11OrAltEnterSwitchFullScreen) {
+    std::vector<std::string> pressed;
+    auto sub = rt.stage().addEventListener(KeyboardEventType::KEY_DOWN, [&](Event& e) {
+        auto& k = dynamic_cast<KeyboardEvent&>(e);
+        pressed.push_back(std::string(k.ctrl ? "ctrl+" : "") + (k.shift ? "shift+" : "") + k.key);
+    });
+    ASSERT_EQ(run("key escape\nkey space repeat\nkey u\nkey ctrl+shift+d\nkey f11\n"), 0)
+        << lastConsoleLine();
+    // The repeat of a held key and the full-screen key never reach the game.
+    EXPECT_EQ(pressed, (std::vector<std::string>{"escape", "u", "ctrl+shift+d"}));
+    EXPECT_EQ(driver.dump()["window"]["fullscreen"], true);
+    ASSERT_EQ(run("key alt+enter\n"), 0);
+    EXPECT_EQ(driver.dump()["window"]["fullscreen"], false);
+    ASSERT_EQ(run("key f11 repeat\nkey enter\n"), 0);
+    EXPECT_EQ(driver.dump()["window"]["fullscreen"], false);
+    EXPECT_EQ(pressed.back(), "enter");
+
+    for (auto [line, message] : std::vector<std::pair<std::string, std::string>>{
+             {"key",
+              "test.txt:1: key: expects 1 or 2 arguments, got 0 (usage: key [alt+|ctrl+|shift+]NAME "
+              "[repeat])"},
+             {"key esc",
+              "test.txt:1: key: 'esc' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key F11",
+              "test.txt:1: key: 'F11' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key f13",
+              "test.txt:1: key: 'f13' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key meta+u", "test.txt:1: key: 'meta' is not a modifier (alt, ctrl or shift)"},
+             {"key space twice", "test.txt:1: key: 'twice' is not 'repeat'"},
+         }) {
+        EXPECT_EQ(run(line + "\n"), ScriptDriver::EXIT_SCRIPT_ERROR) << line;
+        EXPECT_EQ(lastConsoleLine(), message);
+    }
+}
+
+TEST_F(DriverTest, TapOnAnObjectReachesOnlyWhatLiesOnTopThere) {
+    auto button = box("button", 100, 100, 40, 40);
+    rt.stage().addChild(button);
+    int clicks = 0;
+    auto sub = button->addEventListener(PointerEventType::CLICK, [&](Event&) { ++clicks; });
+    EXPECT_TRUE(rt.input().tap(*button));
+    EXPECT_EQ(clicks, 1);
+    // Covered by a panel, hidden, or off the stage: nothing is tapped.
+    auto cover = box("cover", 90, 90, 80, 80);
+    rt.stage().addChild(cover);
+    EXPECT_FALSE(rt.input().tap(*button));
+    rt.stage().removeChild(cover.get());
+    button->setVisible(false);
+    EXPECT_FALSE(rt.input().tap(*button));
+    button->setVisible(true);
+    rt.stage().removeChild(button.get());
+    EXPECT_FALSE(rt.input().tap(*button));
+    EXPECT_EQ(clicks, 1);
 }

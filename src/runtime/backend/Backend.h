@@ -24,15 +24,17 @@ class Backend {
     // Whether the next frame should be drawn even if nothing changed (art shown from a stand-in raster
     // while it moved, now due crisp).
     virtual bool wantsRedraw() const { return false; }
+    // Desktop full screen (the stage fitted as in a window); a headless run only keeps the flag.
+    virtual bool fullscreen() const { return fullscreen_; }
+    virtual void setFullscreen(bool on) { fullscreen_ = on; }
+    // A window opens where `file` (runtime/WindowPlace.h) says it was last, and writes its place there when
+    // it goes; without a call it opens centred and remembers nothing. Headless backends ignore it.
+    virtual void rememberPlace(const std::string& /*file*/) {}
 
     // The system clipboard's text ("" when it holds none). Without a system clipboard (headless runs)
     // the backend keeps one of its own, which the driver's `clipboard` command fills.
     virtual std::string clipboardText() { return clipboard_; }
     virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
-    // Whether the window fills the screen. A backend without a window keeps the wish, so the settings
-    // that ask for it behave the same headless.
-    virtual bool fullscreen() const { return fullscreen_; }
-    virtual void setFullscreen(bool on) { fullscreen_ = on; }
 
     static std::unique_ptr<Backend> createHeadless(int width, int height);
     static std::unique_ptr<Backend> createWindow(int width, int height, bool vsync);

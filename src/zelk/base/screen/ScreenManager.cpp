@@ -111,7 +111,7 @@ std::shared_ptr<ScreenBase> ScreenManager::showScreenByLinkage(const std::string
     screen->screenData = state().records ? state().records(linkageName) : nullptr;
     std::ostringstream line;
     line << "INSTANCE " << *screen;
-    runtime::console::write(line.str());
+    runtime::console::write(line.str(), runtime::log::Level::Debug, runtime::log::Category::Screens);
     group->addScreen(screen);
     return screen;
 }
