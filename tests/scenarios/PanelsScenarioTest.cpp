@@ -114,6 +114,16 @@ TEST(PanelsScenario, AnExportedLineImportsIntoAFreshGameOfAnotherDevice) {
     EXPECT_EQ(text(asked, "priority", "txtTitle"),
               "Level 41, 123.456 coins, 17 diamonds\n\nReplace your game?");
 
+    // On a keyboard: Ctrl+V pastes, and Escape answers the question no.
+    json refused = run(to.path,
+                       START + "tap priority:buttonOK\nwait 300\n" + OPEN_SAVE_PAGE + "clipboard " + line +
+                           "\nkey ctrl+v\ntap popups:pageSave/buttonImport\nwait 600\nkey escape\nwait 400\n",
+                       "device-b");
+    EXPECT_EQ(text(refused, "popups", "pageSave/importBox/txtPaste").rfind("DELVORA1:", 0), 0u);
+    EXPECT_EQ(text(refused, "popups", "pageSave/txtImportStatus"), "");
+    EXPECT_EQ(current(refused, "priority"), "screens.alert.ScreenAlert_ hidden");
+    EXPECT_EQ(refused["game"]["coin"], 0);
+
     json imported = run(to.path,
                         START + "tap priority:buttonOK\nwait 300\n" + OPEN_SAVE_PAGE + "clipboard " + line +
                             "\n" + IMPORT + "tap priority:buttonYes\nwait 600\n",

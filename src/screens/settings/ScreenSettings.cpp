@@ -9,8 +9,10 @@
 #include "rules/SaveTransfer.h"
 #include "rules/SavedGame.h"
 #include "runtime/Guard.h"
+#include "runtime/Input.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
+#include "runtime/Stage.h"
 #include "runtime/backend/Backend.h"
 #include "screens/alert/AlertData.h"
 #include "screens/utils/PanelMotion.h"
@@ -169,6 +171,17 @@ void ScreenSettings::onEnter() {
                 if (row) onClick(row->getChildByName("buttonRestore"), [this, i] { askRestore(i); });
             }
         }
+        // On a keyboard, the Save page pastes and copies the line with the usual keys.
+        if (stage())
+            shown_ +=
+                stage()->addEventListener(runtime::KeyboardEventType::KEY_DOWN, [this](runtime::Event& e) {
+                    auto* key = dynamic_cast<runtime::KeyboardEvent*>(&e);
+                    if (!key || !key->ctrl || page_ != "Save") return;
+                    runtime::guard("ScreenSettings.key", [this, key] {
+                        if (key->key == "v") onPaste();
+                        if (key->key == "c") selectLine();
+                    });
+                });
         showPage(PAGES[0]);
     }
 }
