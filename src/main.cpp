@@ -72,6 +72,11 @@ int main(int argc, char** argv) {
     }
     log::setVerbose(cl->verbose);
     if (cl->seed) seedRandom(*cl->seed);
+    // A font that cannot be read would leave the game without a word on it: refuse it as a bad flag.
+    if (std::string why = cl->font.empty() ? "" : fonts::checkFontFile(cl->font); !why.empty()) {
+        std::fprintf(stderr, "delvora: --font: %s\n", why.c_str());
+        return CommandLine::EXIT_USAGE;
+    }
     if (!cl->font.empty()) fonts::setOverride(cl->font);
 
     try {
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
             console::write(CommandLine::versionText() + ", data from " + platform::applicationDirectory(),
                            log::Level::Info);
         }
+        options.quitOnSignals = true;
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;
@@ -123,7 +129,7 @@ int main(int argc, char** argv) {
                 // No script: run the start-up on virtual time and report how it ended.
                 while (!rt.quitRequested() && !loader->finished() && rt.wallTime() < kHeadlessStartupLimitMs)
                     rt.advance(100);
-                if (!loader->finished() && !loader->failed()) {
+                if (!loader->finished() && !loader->failed() && !rt.quitRequested()) {
                     console::write("delvora: the start-up did not finish in time (phase " +
                                    MainLoader::phaseName(loader->phase()) + ")");
                     return 1;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runtime/AdNetworks.h"
+#include "runtime/HitSender.h"
+#include "runtime/Utf8.h"
 
 namespace runtime {
 
@@ -51,7 +53,7 @@ const std::vector<Flag>& flags() {
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              std::uint64_t n = 0;
              if (!parseUnsigned(v, n))
-                 return "'" + v + "' is not a whole number from 0 to 18446744073709551615";
+                 return "'" + utf8::excerpt(v) + "' is not a whole number from 0 to 18446744073709551615";
              c.seed = n;
              return std::nullopt;
          }},
@@ -64,7 +66,7 @@ const std::vector<Flag>& flags() {
         {"--device", "desktop|android|ios", "device family to run as (default: desktop)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              if (!platform::parseDevice(v, c.device))
-                 return "'" + v + "' is not a device (desktop, android or ios)";
+                 return "'" + utf8::excerpt(v) + "' is not a device (desktop, android or ios)";
              return std::nullopt;
          }},
         {"--screen", "WxH", "stage size in points, e.g. 1920x1080 (default: 960x600)",
@@ -74,7 +76,7 @@ const std::vector<Flag>& flags() {
              if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) ||
                  !parseUnsigned(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > CommandLine::MAX_SCREEN_SIDE ||
                  h > CommandLine::MAX_SCREEN_SIDE)
-                 return "'" + v + "' is not a size WIDTHxHEIGHT, each from 1 to " +
+                 return "'" + utf8::excerpt(v) + "' is not a size WIDTHxHEIGHT, each from 1 to " +
                         std::to_string(CommandLine::MAX_SCREEN_SIDE);
              c.screenWidth = w;
              c.screenHeight = h;
@@ -95,17 +97,17 @@ const std::vector<Flag>& flags() {
         {"--analytics-url", "URL",
          "analytics collector (http or https; default: the build setting, often none)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             std::string l = v.substr(0, 8);
-             for (auto& ch : l) ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-             if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
-                 return "'" + v.substr(0, 60) + "' is not an http or https address";
+             // The address may carry a secret: the message names what is wrong, not the address.
+             if (std::string fault = HitSender::collectorFault(v); !fault.empty())
+                 return "the address is " + fault;
              c.analyticsUrl = v;
              return std::nullopt;
          }},
         {"--rating", "supported|unsupported",
          "whether the device has an app-rating service (default: supported)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v != "supported" && v != "unsupported") return "'" + v + "' is not supported or unsupported";
+             if (v != "supported" && v != "unsupported")
+                 return "'" + utf8::excerpt(v) + "' is not supported or unsupported";
              c.ratingSupported = v == "supported";
              return std::nullopt;
          }},
@@ -147,6 +149,14 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
         error = message;
         return std::optional<CommandLine>();
     };
+    // --help, then --version, answers whatever else the line holds, even flags that would be refused.
+    for (const char* answer : {"--help", "--version"}) {
+        for (const std::string& word : args) {
+            if (word != answer) continue;
+            (word == "--help" ? result.help : result.version) = true;
+            return result;
+        }
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         std::string name = longNameOf(word) ? longNameOf(word) : word;
@@ -159,8 +169,8 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
         for (auto& f : flags())
             if (name == f.name) flag = &f;
         if (!flag) {
-            if (word.rfind("-", 0) == 0) return fail("unknown flag '" + name + "'");
-            return fail("unexpected argument '" + word + "'");
+            if (word.rfind("-", 0) == 0) return fail("unknown flag '" + utf8::excerpt(name) + "'");
+            return fail("unexpected argument '" + utf8::excerpt(word) + "'");
         }
         if (!flag->value) {
             if (value) return fail(name + " takes no value");

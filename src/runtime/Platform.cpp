@@ -10,6 +10,7 @@
 
 #include "delvora/Settings.h"
 #include "runtime/Random.h"
+#include "runtime/ReadFile.h"
 #include "runtime/System.h"
 
 namespace fs = std::filesystem;
@@ -55,11 +56,11 @@ std::string hex(std::uint64_t v) {
     return buf;
 }
 
+// The first line of a small file of ours; a device or a runaway file in its place gives nothing.
 std::string readFirstLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    if (in) std::getline(in, line);
-    return line;
+    ReadFileResult file = readFileAtMost(path, 4096, "4 kB");
+    if (!file.ok) return {};
+    return file.bytes.substr(0, file.bytes.find('\n'));
 }
 
 std::string deriveDeviceId(const std::string& documents) {

@@ -33,6 +33,9 @@ class Runtime {
         bool audio = true;
         // Where the window keeps its size, place and full-screen state between runs; empty: nowhere.
         std::string windowPlaceFile{};
+        // The program's own run: SIGTERM and SIGINT end it as quitting does (quitOnSignal). A window hears
+        // them through SDL either way; tests leave them to the system.
+        bool quitOnSignals = false;
     };
 
     explicit Runtime(const Options& options);
@@ -96,6 +99,10 @@ class Runtime {
     void run();
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // Headless runs: when SIGTERM or SIGINT has come (runtime/QuitSignals.h), ends the run as closing the
+    // window does (the application is deactivated, so the game saves, and quit is requested) and returns
+    // true. Time, the loop and a script waiting for its next line look at it between their steps.
+    bool quitOnSignal();
 
   private:
     Options options_;
@@ -109,6 +116,7 @@ class Runtime {
     std::vector<LoopTask> loopTasks_;
     bool paused_ = false;
     bool quit_ = false;
+    bool signalHandled_ = false;
     double pausedTime_ = 0;         // wall time spent paused
     double nextFrameAt_ = 0;        // program time of the next frame
     std::uint64_t frameIndex_ = 0;  // frames run on program time so far

@@ -16,7 +16,8 @@ using ::testing::HasSubstr;
 namespace {
 auto fields(const CommandLine& c) {
     return std::make_tuple(c.headless, c.script, c.seed, c.help, c.version, c.appDir, c.dataDir, c.deviceId,
-                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font, c.demo);
+                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font, c.demo,
+                           c.analyticsUrl);
 }
 }  // namespace
 
@@ -64,17 +65,17 @@ TEST(CommandLine, ParsesGoodArgumentLists) {
         {{"--font", "fonts/Mine.ttf"}, [](CommandLine& c) { c.font = "fonts/Mine.ttf"; }},
         {{"--help"}, [](CommandLine& c) { c.help = true; }},
         {{"--demo"}, [](CommandLine& c) { c.demo = true; }},
-        {{"--version", "--seed", "3"},
-         [](CommandLine& c) {
-             c.version = true;
-             c.seed = 3;
-         }},
-        // Help and version answer before anything runs, so a script without --headless is no fault then.
-        {{"--help", "--script", "x.txt"},
-         [](CommandLine& c) {
-             c.help = true;
-             c.script = "x.txt";
-         }},
+        {{"--version", "--seed", "3"}, [](CommandLine& c) { c.version = true; }},
+        {{"--screen", "0x0", "--version"}, [](CommandLine& c) { c.version = true; }},
+        // Help answers before anything runs, whatever else the line holds: nothing else is even read.
+        {{"--help", "--script", "x.txt"}, [](CommandLine& c) { c.help = true; }},
+        {{"--help", "--screen", "0x0"}, [](CommandLine& c) { c.help = true; }},
+        {{"--bogus", "--seed", "x", "--help"}, [](CommandLine& c) { c.help = true; }},
+        {{"--version", "--help", "--analytics-url", "ftp://x"}, [](CommandLine& c) { c.help = true; }},
+        {{"--analytics-url", "https://collect.example:8443/batch?k=1"},
+         [](CommandLine& c) { c.analyticsUrl = "https://collect.example:8443/batch?k=1"; }},
+        {{"--analytics-url", "http://[::1]:9000/b"},
+         [](CommandLine& c) { c.analyticsUrl = "http://[::1]:9000/b"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -121,6 +122,15 @@ TEST(CommandLine, RejectsBadArgumentListsWithAMessage) {
         {{"--headless=1"}, "--headless takes no value"},
         {{"--app-dir"}, "--app-dir needs a value DIR"},
         {{"--font", "--headless"}, "--font needs a value FILE"},
+        // A collector must be an http or https address with a host, as curl reads it.
+        {{"--analytics-url", "ftp://127.0.0.1/x"},
+         "--analytics-url: the address is not an http or https address"},
+        {{"--analytics-url", "http://"},
+         "--analytics-url: the address is not an http or https address (no host)"},
+        {{"--analytics-url", "https:///batch"}, "(no host)"},
+        {{"--analytics-url", "http://[::1"}, "--analytics-url: the address is not a well-formed address"},
+        {{"--analytics-url", "http://host:port/"}, "not a well-formed address"},
+        {{"--analytics-url", "http://a b/"}, "a space or control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

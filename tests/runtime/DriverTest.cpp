@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Console.h"
@@ -528,6 +531,29 @@ TEST_F(DriverTest, AddedCommandsAndPathRootsWorkLikeTheBuiltIns) {
     EXPECT_NE(
         std::find(names.begin(), names.end(), std::pair<std::string, std::string>{"say", "say WORD..."}),
         names.end());
+}
+
+TEST_F(DriverTest, AScriptInAPipeIsReadLineByLineAsItComes) {
+    fs::path pipe = tempPath("script.fifo");
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The writer comes late and writes a line at a time; the run waits for each, then ends with the pipe.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ofstream script(pipe);
+        script << "wait 40\n" << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        script << "wait 2" << std::flush;  // the last line needs no line feed
+    });
+    EXPECT_EQ(driver.runFile(pipe.string()), ScriptDriver::EXIT_OK) << lastConsoleLine();
+    writer.join();
+    EXPECT_DOUBLE_EQ(rt.wallTime(), 42);
+
+    // A line without end stops at the bound, read from a device as from a pipe.
+    EXPECT_EQ(driver.runFile("/dev/zero"), ScriptDriver::EXIT_SCRIPT_ERROR);
+    EXPECT_THAT(lastConsoleLine(), StartsWith("/dev/zero:1: the line is longer than 1024 kB"));
+    EXPECT_LT(lastConsoleLine().size(), 600u);
+    fs::remove(pipe);
 }
 
 TEST_F(DriverTest, RunFileReadsTheScriptOrReportsAMissingOne) {
