@@ -15,6 +15,8 @@
 #include "events/MainEvent.h"
 #include "movu/modules/AdsManager.h"
 #include "rules/GameData.h"
+#include "rules/GameRecords.h"
+#include "rules/SaveBackups.h"
 #include "runtime/Console.h"
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
@@ -270,6 +272,11 @@ void MainLoader::setParams() {
     stage.setInputMode("touchPoint");
     zelk::setLandscapeOrientation(stage);
     heartbeatTimer_ = rt.clock().setInterval(HEARTBEAT_PERIOD, [this] { showDevice(); });
+    // Time played, and the rolling backup every ten minutes of it.
+    playTimer_ = rt.clock().setInterval(PLAY_SECOND, [] {
+        rules::GameRecords::countPlaySecond();
+        rules::SaveBackups::onPlaySecond();
+    });
 }
 
 void MainLoader::showDevice() {
@@ -294,7 +301,10 @@ void MainLoader::setADS() {
 
 void MainLoader::loadGame() {
     zelk::Trace::debug("LOAD GAME");
-    utils::info::GameData::load();
+    bool loaded = utils::info::GameData::load();
+    // Saves from before the records were kept learn their best pickaxe from the one held.
+    rules::GameRecords::notePickaxe();
+    rules::SaveBackups::atStart(loaded);
     setADS();
 }
 

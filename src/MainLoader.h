@@ -29,6 +29,7 @@ class MainLoader : public runtime::Sprite {
     static constexpr double COLLECTION_PERIOD = 30000;
     static constexpr double SAVE_PERIOD = 45000;
     static constexpr double HEARTBEAT_PERIOD = 60000;
+    static constexpr double PLAY_SECOND = 1000;
 
     // Where the start-up has got to, in the order it gets there.
     enum class Phase { Created, Started, ConfigLoaded, FilesLoaded, SpritesLoaded, AssetsLoaded, Failed };
@@ -109,5 +110,6 @@ class MainLoader : public runtime::Sprite {
     runtime::TimerHandle collectTimer_;
     runtime::TimerHandle saveTimer_;
     runtime::TimerHandle heartbeatTimer_;
+    runtime::TimerHandle playTimer_;
     std::shared_ptr<runtime::TextField> errorField_;
 };

@@ -1,12 +1,14 @@
 #include "rules/Progress.h"
 
 #include "rules/GameData.h"
+#include "rules/GameRecords.h"
 #include "rules/RuleEvents.h"
 
 namespace rules {
 
 void Progress::rockDestroyed(int level, double payout, bool autoHit) {
     auto& bus = events();
+    GameRecords::rockDestroyed();
     if (GameData::currentLevel == GameData::maxLevelEnabled) {
         if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % ROCKS_PER_TROPHY == 1)
             bus.announce<TrophyWon>((GameData::maxLevelEnabled + 1) / ROCKS_PER_TROPHY);

@@ -9,7 +9,10 @@
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "screens/game/StoneInfo.h"
+#include "screens/help/ScreenHelp.h"
 #include "screens/main/ScreenMain.h"
+#include "screens/records/ScreenRecords.h"
+#include "screens/settings/ScreenSettings.h"
 #include "screens/trophy/ScreenTrophy.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
@@ -36,6 +39,9 @@ void registerScreenClasses() {
     space.registerCodeClass<upgrade::UpgradeItem>();
     space.registerCodeClass<upgrade::ScreenUpgrade>();
     space.registerCodeClass<diamonds::ScreenDiamonds>();
+    space.registerCodeClass<settings::ScreenSettings>();
+    space.registerCodeClass<records::ScreenRecords>();
+    space.registerCodeClass<help::ScreenHelp>();
 }
 
 }  // namespace screens

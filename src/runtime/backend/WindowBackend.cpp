@@ -194,6 +194,18 @@ class WindowBackend : public Backend {
 
     bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
 
+    std::string clipboardText() override {
+        if (!SDL_HasClipboardText()) return clipboard_;
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    void setClipboardText(const std::string& text) override {
+        clipboard_ = text;
+        SDL_SetClipboardText(text.c_str());
+    }
+
     void setHandCursor(bool on) override {
         if (on != handShown_) {
             handShown_ = on;

@@ -6,8 +6,10 @@
 
 #include "movu/modules/AdsManager.h"
 #include "rules/GameData.h"
+#include "rules/GameOptions.h"
 #include "rules/Pickaxe.h"
 #include "rules/RuleEvents.h"
+#include "rules/SaveBackups.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Guard.h"
@@ -22,6 +24,7 @@
 #include "screens/game/RockItem.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/trophy/TrophyData.h"
+#include "screens/utils/PanelTexts.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "session/GameSounds.h"
@@ -52,10 +55,6 @@ constexpr double AREA_FADE_SECONDS = 0.3;
 constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
-
-void setOutputLevel(double level) {
-    runtime::Audio::setOutputLevel(level);
-}
 
 void setVideoRewardedCallbacks(ScreenGame& screen) {
     // The mediation keeps its callbacks for the run; the screen may be gone when a video ends.
@@ -108,6 +107,9 @@ void ScreenGame::findChildren() {
     buttonUpgrade_ = getChild<zelk::MovieButton>("buttonUpgrade");
     buttonDiamonds_ = getChild<zelk::MovieButton>("buttonDiamonds");
     buttonHelp_ = getChild<zelk::MovieButton>("buttonHelp");
+    buttonWiki_ = getChild<zelk::MovieButton>("buttonWiki");
+    buttonRanking_ = getChild<zelk::MovieButton>("buttonRanking");
+    buttonConfig_ = getChild<zelk::MovieButton>("buttonConfig");
     iconAnimation_ =
         buttonDiamonds_ ? buttonDiamonds_->getChild<runtime::MovieClip>("iconAnimation") : nullptr;
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
@@ -140,7 +142,9 @@ void ScreenGame::onEnter() {
             hitAnimation_->setMouseChildren(false);
         }
 
-        if (GameData::maxLevelEnabled == 0) {
+        if (offerBackup()) {
+            // The word about the save takes the place of the welcome.
+        } else if (GameData::maxLevelEnabled == 0) {
             screens::alert::AlertData alert;
             alert.title = LanguageData::message("tapOnRock");
             zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
@@ -179,6 +183,9 @@ void ScreenGame::attachButtons() {
     };
     onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
     onClick(buttonDiamonds_, &ScreenGame::openDiamonds);
+    onClick(buttonConfig_, &ScreenGame::openSettings);
+    onClick(buttonRanking_, &ScreenGame::openRecords);
+    onClick(buttonWiki_, &ScreenGame::openHelp);
     onClick(buttonPrev_, &ScreenGame::previousLevel);
     onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
@@ -197,6 +204,53 @@ void ScreenGame::openDiamonds() {
     session::sounds().button();
 }
 
+void ScreenGame::openSettings() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::SETTINGS, ScreenGroupName::POPUPS);
+    session::sounds().button();
+}
+
+void ScreenGame::openRecords() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::RECORDS, ScreenGroupName::POPUPS);
+    session::sounds().button();
+}
+
+void ScreenGame::openHelp() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::HELP, ScreenGroupName::POPUPS);
+    session::sounds().button();
+}
+
+bool ScreenGame::offerBackup() {
+    if (!GameData::unreadableSaveFound()) return false;
+    auto backup = ::rules::SaveBackups::newestReadable();
+    screens::utils::PanelTexts texts("settings");
+    screens::alert::AlertData alert;
+    if (!backup) {
+        // Nothing to offer: the player hears why the game starts anew, and where the old file is.
+        alert.title = texts.fill("unreadableNoBackup", {{"$file", GameData::UNREADABLE_FILENAME}});
+    } else {
+        alert.title =
+            texts.fill("unreadableAsk", {{"$when", screens::utils::PanelTexts::whenText(backup->when)},
+                                         {"$level", std::to_string(backup->game->level)},
+                                         {"$coins", zelk::getNumberWithPoints(backup->game->coins)}});
+        alert.question = true;
+        alert.yesLabel = texts("unreadableYes");
+        alert.noLabel = texts("unreadableNo");
+        // The unreadable file is kept aside by the save that follows.
+        alert.callback = [game = *backup->game] { game.apply("gameRestored"); };
+    }
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
+    addLog(LanguageData::message("welcome"));
+    return true;
+}
+
+void ScreenGame::showReplacedGame(const std::string& notice) {
+    rock_.reset();
+    setRock();
+    if (soundCheckBox_ && soundCheckBox_->selected() != GameData::soundEnabled)
+        soundCheckBox_->setSelected(GameData::soundEnabled);
+    if (!notice.empty()) addLog(LanguageData::message(notice.c_str()));
+}
+
 void ScreenGame::previousLevel() {
     GameData::currentLevel -= 1;
     session::sounds().button();
@@ -210,9 +264,7 @@ void ScreenGame::nextLevel() {
 }
 
 void ScreenGame::onSoundChange() {
-    bool on = soundCheckBox_->selected();
-    setOutputLevel(on ? 1 : 0);
-    GameData::soundEnabled = on;
+    ::rules::GameOptions::setSoundEnabled(soundCheckBox_->selected());
 }
 
 void ScreenGame::setRock() {
@@ -293,6 +345,11 @@ void ScreenGame::listenToRules() {
     hear<RuleNotice>("ScreenGame.notice",
                      [this](RuleNotice& e) { addLog(LanguageData::message(e.message.c_str())); });
     hear<UpgradeBought>("ScreenGame.upgrade", [this](UpgradeBought&) { updateInfoMenu(); });
+    // The settings panel switches the same sound: the speaker shows its change at once.
+    hear<SoundSwitched>("ScreenGame.soundSwitched", [this](SoundSwitched& e) {
+        if (soundCheckBox_ && soundCheckBox_->selected() != e.on) soundCheckBox_->setSelected(e.on);
+    });
+    hear<GameReplaced>("ScreenGame.replaced", [this](GameReplaced& e) { showReplacedGame(e.message); });
     // The rock's taps bubble up here: the burst goes where the finger was.
     shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
         if (auto* tapped = e.as<RockTapEvent>()) placeHitAnimation(tapped->stagePosition);

@@ -69,6 +69,13 @@ class ScreenGame : public zelk::ScreenBase {
     void attachButtons();
     void openUpgrade();
     void openDiamonds();
+    void openSettings();
+    void openRecords();
+    void openHelp();
+    // At start, when the save could not be read: says so, and offers the newest backup that reads.
+    bool offerBackup();
+    // Another game took the place of the one shown (an import, a restored backup, a reset).
+    void showReplacedGame(const std::string& notice);
     void previousLevel();
     void nextLevel();
     void onSoundChange();
@@ -97,6 +104,7 @@ class ScreenGame : public zelk::ScreenBase {
     std::shared_ptr<StoneInfo> stoneInfo_;
     std::shared_ptr<CraftMovie> craftMovie_;
     std::shared_ptr<zelk::MovieButton> buttonPrev_, buttonNext_, buttonUpgrade_, buttonDiamonds_, buttonHelp_;
+    std::shared_ptr<zelk::MovieButton> buttonWiki_, buttonRanking_, buttonConfig_;
     std::shared_ptr<runtime::MovieClip> iconAnimation_;
     std::shared_ptr<zelk::CheckBox> soundCheckBox_;
     std::shared_ptr<RockItem> rock_;
