@@ -111,6 +111,11 @@ void Player::afterAction(std::int64_t t) {
     double coins = session_.coins();
     if (coins > lastCoins_) result_.coinsEarned += coins - lastCoins_;
     lastCoins_ = coins;
+    // Diamonds come in from rocks and videos and go out to crafts and upgrades, one action at a time.
+    double diamonds = session_.diamonds();
+    if (diamonds > lastDiamonds_) result_.diamondsIn += diamonds - lastDiamonds_;
+    if (diamonds < lastDiamonds_) result_.diamondsOut += lastDiamonds_ - diamonds;
+    lastDiamonds_ = diamonds;
 }
 
 void Player::act(std::int64_t t) {
@@ -129,13 +134,22 @@ void Player::act(std::int64_t t) {
         afterAction(t);
         return;
     }
-    if (session_.diamonds() >= 1 && strategy_.wantsCraft(session_)) {
-        double before = session_.diamonds();
+    // An upgrade lasts, a craft may fail: a player who does both buys first and crafts with what is left.
+    refreshMarket();
+    if (strategy_.upgradeToBuy(session_, market_) >= 0) {
+        session_.pressButton();
+        command(t, "tap screens:buttonUpgrade");
+        panelOpen_ = true;
+        steps_.push_back({t + timing.panelIn, StepKind::Buy});
+        freeAt_ = t + timing.panelIn;
+        return;
+    }
+    if (session_.diamonds() >= 1 && strategy_.wantsCraft(session_, market_)) {
         CraftResult craft = session_.craft();
         command(t, "tap screens:craftMovie/button");
+        afterAction(t);
         result_.crafts += 1;
         current_.crafts += 1;
-        result_.diamondsOut += before - session_.diamonds();
         if (craft.better) {
             result_.betterCrafts += 1;
             current_.betterCrafts += 1;
@@ -147,16 +161,6 @@ void Player::act(std::int64_t t) {
         row(t, "craft",
             number(craft.oldPower) + " -> " + number(craft.newPower) + (craft.better ? "" : " (kept)") +
                 (craft.free ? " free" : ""));
-        afterAction(t);
-        return;
-    }
-    refreshMarket();
-    if (strategy_.upgradeToBuy(session_, market_) >= 0) {
-        session_.pressButton();
-        command(t, "tap screens:buttonUpgrade");
-        panelOpen_ = true;
-        steps_.push_back({t + timing.panelIn, StepKind::Buy});
-        freeAt_ = t + timing.panelIn;
         return;
     }
     if (strategy_.tapsPerSecond() > 0) {
@@ -180,16 +184,15 @@ void Player::doStep(const Step& step, std::int64_t t) {
             int choice = strategy_.upgradeToBuy(session_, market_);
             if (choice >= 0) {
                 const char* id = UPGRADES[choice];
-                double diamondsBefore = session_.diamonds();
-                if (session_.buy(id)) {
+                bool bought = session_.buy(id);
+                command(t, "tap popups:" + rowOf(id) + "/buttonAdd");
+                afterAction(t);
+                if (bought) {
                     result_.buys += 1;
                     current_.buys += 1;
-                    result_.diamondsOut += diamondsBefore - session_.diamonds();
                     marketStale_ = true;
                     row(t, "buy", std::string(id) + " " + number(session_.upgradeLevel(id) + 1));
                 }
-                command(t, "tap popups:" + rowOf(id) + "/buttonAdd");
-                afterAction(t);
                 refreshMarket();
             }
             bool more = choice >= 0 && strategy_.upgradeToBuy(session_, market_) >= 0;
@@ -207,8 +210,8 @@ void Player::doStep(const Step& step, std::int64_t t) {
             session_.videoReward();
             result_.videos += 1;
             current_.videos += 1;
-            row(t, "video", "+3 diamonds");
             afterAction(t);
+            row(t, "video", "+3 diamonds");
             break;
     }
 }
@@ -272,6 +275,7 @@ RunResult Player::run() {
     result_.strategy = strategy_.name();
     lastMax_ = session_.maxLevel();
     lastCoins_ = session_.coins();
+    lastDiamonds_ = session_.diamonds();
     for (int rock = 1; rock <= std::min(lastMax_ + 1, session_.rocks() + 1); ++rock) result_.reached[rock] = 0;
     current_.powerStart = session_.power();
     if (csv_)
@@ -291,7 +295,6 @@ RunResult Player::run() {
     std::int64_t nextAuto = options_.autoPhase;
     std::int64_t nextSave = options_.savePhase;
     std::int64_t t = 0;
-    double diamondsBefore = session_.diamonds();
     while (session_.maxLevel() < session_.rocks()) {
         std::int64_t nextPlayer = steps_.empty() ? nextMoment : steps_.front().time;
         // Timers due at the same moment as the player's input run first, as the driver's waits have it.
@@ -316,10 +319,6 @@ RunResult Player::run() {
             nextMoment = momentTime(++moment);
             if (t >= freeAt_) act(t);
         }
-        // Diamonds found on the way, and those a video brought, come in; crafts and buys count their own.
-        double diamonds = session_.diamonds();
-        if (diamonds > diamondsBefore) result_.diamondsIn += diamonds - diamondsBefore;
-        diamondsBefore = diamonds;
     }
     current_.end = t / 1000.0;
     current_.rock = std::min(session_.maxLevel() + 1, session_.rocks() + 1);

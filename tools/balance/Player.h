@@ -128,6 +128,7 @@ class Player {
     std::int64_t accounted_ = 0;
     double nextSample_ = 0;
     double lastCoins_ = 0;
+    double lastDiamonds_ = 0;
     int lastMax_ = 0;
 };
 

@@ -54,7 +54,13 @@ int PlannedStrategy::upgradeToBuy(const Session&, const Market& market) const {
     return plan_.buy ? market.cheapestEnabled() : -1;
 }
 
-bool PlannedStrategy::wantsCraft(const Session& session) const {
+bool PlannedStrategy::wantsCraft(const Session& session, const Market& market) const {
+    double reserve = 0;
+    if (plan_.buy) {
+        int next = market.cheapest();
+        if (next >= 0 && session.coins() >= market.prices[next].coins) reserve = market.prices[next].diamonds;
+    }
+    if (!(session.diamonds() - reserve >= 1)) return false;
     switch (plan_.craft) {
         case Craft::Never:
             return false;
@@ -116,6 +122,7 @@ const std::vector<NamedStrategy>& catalogue() {
     static const std::vector<NamedStrategy> list = {
         planned("tap3", "3 taps a second, nothing else"),
         planned("tap8", "8 taps a second, nothing else"),
+        planned("tap8+craft", "8 taps a second, crafts whenever a diamond allows, buys nothing"),
         planned("tap3+buy", "3 taps a second, buys the cheapest affordable upgrade"),
         planned("tap8+buy", "8 taps a second, buys the cheapest affordable upgrade"),
         planned("tap3+buy+craft", "3 taps a second, buys, crafts whenever a diamond allows"),

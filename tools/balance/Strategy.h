@@ -41,7 +41,7 @@ class Strategy {
     // The upgrade row to buy now (an index into UPGRADES), or -1; only rows whose button is enabled.
     virtual int upgradeToBuy(const Session&, const Market&) const { return -1; }
     // Whether to press the craft button now (only asked with a diamond at hand).
-    virtual bool wantsCraft(const Session&) const { return false; }
+    virtual bool wantsCraft(const Session&, const Market&) const { return false; }
     // The rock to mine (0-based): by default the highest unlocked rock that takes damage, as a player
     // would; the first rock when none does.
     virtual int rockToMine(const Session& session) const;
@@ -49,7 +49,9 @@ class Strategy {
 
 // A strategy assembled from words joined by "+": "tap3", "tap8" or "idle" first (taps a second), then any
 // of "buy" (the cheapest affordable upgrade), "craft" (whenever a diamond allows), "craft0" (only while
-// the next rock takes no damage), "video10" (a video every 10 minutes; any number of minutes).
+// the next rock takes no damage), "video10" (a video every 10 minutes; any number of minutes). A player
+// who buys and crafts keeps back the diamonds of the cheapest upgrade once its coins are there, so crafts
+// never starve the upgrades that cost more than one diamond.
 class PlannedStrategy : public Strategy {
   public:
     enum class Craft { Never, Whenever, WhenStuck };
@@ -65,7 +67,7 @@ class PlannedStrategy : public Strategy {
     double tapsPerSecond() const override { return plan_.tapsPerSecond; }
     double videoMinutes() const override { return plan_.videoMinutes; }
     int upgradeToBuy(const Session&, const Market& market) const override;
-    bool wantsCraft(const Session& session) const override;
+    bool wantsCraft(const Session& session, const Market& market) const override;
     const Plan& plan() const { return plan_; }
 
     // The plan of a name in the words above; throws std::invalid_argument naming the word it cannot read.

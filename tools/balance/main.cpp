@@ -167,7 +167,8 @@ void printSummary(const balance::RunResult& r, double wallSeconds) {
         std::printf("  %d: %s", rock, at ? duration(*at).c_str() : "-");
     }
     std::printf("\n");
-    for (const auto& wall : r.summary()["walls"]) {
+    const nlohmann::json summary = r.summary();
+    for (const auto& wall : summary["walls"]) {
         std::string lacks;
         for (const auto& l : wall["lacks"]) lacks += (lacks.empty() ? "" : ", ") + l.get<std::string>();
         std::printf("  wall before rock %d: %s after %s (lacks %s; %s)\n", wall["rock"].get<int>(),
