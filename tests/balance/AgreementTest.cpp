@@ -42,9 +42,11 @@ json newGameDump(const rungame::DataDir& docs, const std::string& rest) {
     return rungame::dumpOf(r);
 }
 
-// The smallest wait in [1, limit] after the seed line for which `happened` holds.
+// The smallest wait in [1, limit] after the seed line for which `happened` holds; `guess` (the tool's
+// default) is tried first.
 template <class F>
-int firstMoment(int limit, F happened) {
+int firstMoment(int guess, int limit, F happened) {
+    if (happened(guess) && (guess == 1 || !happened(guess - 1))) return guess;
     int lo = 1, hi = limit;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
@@ -67,14 +69,17 @@ void expectSameState(const json& game, const json& tool) {
         EXPECT_EQ(game["rock"][field], tool["rock"][field]) << "rock." << field;
 }
 
-TEST(BalanceAgreement, TenMinutesOfTheToolAreTenMinutesOfTheGame) {
-    rungame::DataDir docs("balance_agree");
-    fs::path work = docs.path.parent_path() / (docs.path.filename().string() + "_tool");
-    fs::create_directories(work);
-
-    // Where the game's timers stand at the seed line: the first automatic hit (seen as a strong pickaxe's
-    // damage on the first rock) and the first timed save (seen as the save's console line).
-    int autoPhase = firstMoment(1000, [&](int ms) {
+// Where the game's timers stand at the seed line: the first automatic hit (seen as a strong pickaxe's
+// damage on the first rock) and the first timed save (seen as the save's console line).
+struct Phases {
+    int autoHit = 0, save = 0;
+    std::string flags() const {
+        return " --auto-phase " + std::to_string(autoHit) + " --save-phase " + std::to_string(save);
+    }
+};
+Phases measurePhases(const rungame::DataDir& docs) {
+    Phases p;
+    p.autoHit = firstMoment(1000, 1000, [&](int ms) {
         json d = newGameDump(docs, "game pickaxe {\"power\": 100}\nwait " + std::to_string(ms) + "\n");
         return d["rock"]["hitpoints"] < d["rock"]["maxHitpoints"];
     });
@@ -86,38 +91,76 @@ TEST(BalanceAgreement, TenMinutesOfTheToolAreTenMinutesOfTheGame) {
         return n;
     };
     int savesAtSeed = saves(1);
-    int savePhase = firstMoment(45000, [&](int ms) { return saves(ms) > savesAtSeed; });
+    p.save = firstMoment(42000, 45000, [&](int ms) { return saves(ms) > savesAtSeed; });
+    return p;
+}
 
-    // A strategy that taps, buys, crafts, moves between rocks and meets the no-diamonds alert.
-    std::string common = "--strategy tap8+buy+craft --seed 7 --minutes 10 --auto-phase " +
-                         std::to_string(autoPhase) + " --save-phase " + std::to_string(savePhase) +
-                         " --out " + (work / "out").string();
-    ASSERT_EQ(runTool(common + " --script " + (work / "play.script").string() + " --state " +
-                      (work / "tool.json").string()),
-              0);
-    json tool = readJson(work / "tool.json");
+std::string readText(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
-    std::ifstream scriptFile(work / "play.script");
-    std::stringstream script;
-    script << scriptFile.rdbuf();
-    for (const char* command : {"tap screens:gameContent", "tap screens:craftMovie/button", "tap screens:buttonNext",
-                                "tap popups:upgradeBlacksmith/buttonAdd", "tap priority:buttonOK"})
-        EXPECT_NE(script.str().find(command), std::string::npos) << "the run never does " << command;
-
+// Runs a script the tool wrote in the game, from a documents folder holding `save` (or none), and
+// returns the dump it ends with.
+json playInTheGame(const rungame::DataDir& docs, const fs::path& script, const fs::path& save = {}) {
     fs::remove_all(docs.path);
     fs::create_directories(docs.path);
-    auto game = rungame::run(docs.path, "--device-id agree --seed 7 --script " + (work / "play.script").string());
-    ASSERT_EQ(game.exitCode, 0) << game.out.substr(0, 2000);
-    json dump = rungame::dumpOf(game);
+    if (!save.empty()) fs::copy_file(save, docs.path / "delvora.dat");
+    auto game = rungame::run(docs.path, "--device-id agree --seed 7 --script " + script.string());
+    EXPECT_EQ(game.exitCode, 0) << game.out.substr(0, 2000);
+    return rungame::dumpOf(game);
+}
+
+class BalanceAgreement : public ::testing::Test {
+  protected:
+    rungame::DataDir docs{"balance_agree"};
+    fs::path work = docs.path.parent_path() / (docs.path.filename().string() + "_tool");
+    Phases phases;
+    void SetUp() override {
+        fs::create_directories(work);
+        phases = measurePhases(docs);
+    }
+    void TearDown() override { fs::remove_all(work); }
+    // The tool's run of tap8+buy+craft with seed 7 for `minutes`, its input written as a script.
+    json tool(const std::string& minutes, const std::string& more, const std::string& tag) {
+        std::string cmd = "--strategy tap8+buy+craft --seed 7 --device-id agree --minutes " + minutes +
+                          phases.flags() + " --out " + (work / "out").string() + " --script " +
+                          (work / (tag + ".script")).string() + " --state " + (work / (tag + ".json")).string() +
+                          " " + more;
+        EXPECT_EQ(runTool(cmd), 0) << cmd;
+        return readJson(work / (tag + ".json"));
+    }
+};
+
+TEST_F(BalanceAgreement, TenMinutesOfTheToolAreTenMinutesOfTheGame) {
+    // A strategy that taps, buys, crafts, moves between rocks and meets the no-diamonds alert.
+    json state = tool("10", "", "new");
+    std::string script = readText(work / "new.script");
+    for (const char* command : {"tap screens:gameContent", "tap screens:craftMovie/button", "tap screens:buttonNext",
+                                "tap popups:upgradeBlacksmith/buttonAdd", "tap priority:buttonOK"})
+        EXPECT_NE(script.find(command), std::string::npos) << "the run never does " << command;
+
+    json dump = playInTheGame(docs, work / "new.script");
     // Ten minutes of play went by, and they reached beyond the first rocks.
     EXPECT_GE(dump["game"]["maxLevelEnabled"], 4);
-    expectSameState(dump, tool);
+    expectSameState(dump, state);
 
     // The comparison has teeth: the rules' draws alone give another game from the same seed.
-    ASSERT_EQ(runTool(common + " --draws rules --state " + (work / "rules.json").string()), 0);
-    json rulesOnly = readJson(work / "rules.json");
-    EXPECT_NE((json{rulesOnly["game"], rulesOnly["pickaxe"]}), (json{tool["game"], tool["pickaxe"]}));
-    fs::remove_all(work);
+    json rulesOnly = tool("10", "--draws rules", "rules");
+    EXPECT_NE((json{rulesOnly["game"], rulesOnly["pickaxe"]}), (json{state["game"], state["pickaxe"]}));
+}
+
+TEST_F(BalanceAgreement, FromAGivenSaveTheToolAndTheGameGoOnAlike) {
+    // Five minutes of a new game, kept as a save of the device, then three more from that save.
+    tool("5", "--end-save " + (work / "five.dat").string(), "first");
+    json state = tool("3", "--save " + (work / "five.dat").string(), "then");
+    EXPECT_EQ(readText(work / "then.script").find("priority:buttonOK\nwait 1000\nseed"), std::string::npos)
+        << "a loaded game has no welcome alert to dismiss";
+    json dump = playInTheGame(docs, work / "then.script", work / "five.dat");
+    EXPECT_GT(dump["game"]["taps"], readJson(work / "first.json")["game"]["taps"]);
+    expectSameState(dump, state);
 }
 
 }  // namespace

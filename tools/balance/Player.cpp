@@ -113,7 +113,10 @@ void Player::afterAction(std::int64_t t) {
     lastCoins_ = coins;
     // Diamonds come in from rocks and videos and go out to crafts and upgrades, one action at a time.
     double diamonds = session_.diamonds();
-    if (diamonds > lastDiamonds_) result_.diamondsIn += diamonds - lastDiamonds_;
+    if (diamonds > lastDiamonds_) {
+        result_.diamondsIn += diamonds - lastDiamonds_;
+        current_.diamondsIn += diamonds - lastDiamonds_;
+    }
     if (diamonds < lastDiamonds_) result_.diamondsOut += lastDiamonds_ - diamonds;
     lastDiamonds_ = diamonds;
 }
@@ -156,7 +159,8 @@ void Player::act(std::int64_t t) {
             int frontier = std::min(session_.maxLevel(), session_.rocks() - 1);
             bool stuck = current_.unblockedBy.empty() && current_.damageZero > 0;
             if (stuck && frontierDamage(frontier) > 0)
-                current_.unblockedBy = "craft " + number(craft.oldPower) + " -> " + number(craft.newPower);
+                current_.unblockedBy = "craft " + number(craft.oldPower) + " -> " + number(craft.newPower) +
+                                       (craft.element.empty() ? "" : " (" + craft.element + ")");
         }
         row(t, "craft",
             number(craft.oldPower) + " -> " + number(craft.newPower) + (craft.better ? "" : " (kept)") +
@@ -226,7 +230,14 @@ void Player::account(std::int64_t t) {
     }
     if (session_.diamonds() < 1) current_.noDiamond += seconds;
     refreshMarket();
-    if (market_.cheapestEnabled() < 0) current_.noUpgrade += seconds;
+    if (market_.cheapestEnabled() < 0) {
+        current_.noUpgrade += seconds;
+        int next = market_.cheapest();
+        if (next >= 0 && session_.coins() < market_.prices[next].coins)
+            current_.shortOfCoins += seconds;
+        else if (next >= 0)
+            current_.shortOfDiamonds += seconds;
+    }
     if (t / 1000.0 >= nextSample_) {
         row(t, "sample", "");
         nextSample_ = std::max(t / 1000.0 + options_.sampleSeconds, t / 1000.0 * 1.05);
@@ -239,15 +250,28 @@ void Player::noteReached(std::int64_t t) {
         current_.end = seconds;
         current_.ended = true;
         current_.rock = cleared + 1;
-        current_.powerEnd = session_.power();
+        closeStretch();
         result_.stretches.push_back(current_);
         result_.reached[cleared + 1] = seconds;
-        current_ = Stretch{};
-        current_.start = seconds;
-        current_.powerStart = session_.power();
+        openStretch(seconds);
     }
     lastMax_ = session_.maxLevel();
     row(t, "rock", std::to_string(std::min(lastMax_ + 1, session_.rocks())));
+}
+
+void Player::openStretch(double seconds) {
+    current_ = Stretch{};
+    current_.start = seconds;
+    current_.powerStart = session_.power();
+    current_.blacksmithStart = session_.upgradeLevel("blacksmith");
+    int frontier = std::min(session_.maxLevel(), session_.rocks() - 1);
+    current_.difficulty = Session::difficultyAt(frontier);
+    current_.hitpoints = Session::maxHitpointsAt(frontier);
+}
+
+void Player::closeStretch() {
+    current_.powerEnd = session_.power();
+    current_.blacksmithEnd = session_.upgradeLevel("blacksmith");
 }
 
 void Player::row(std::int64_t t, const char* event, const std::string& detail) {
@@ -277,7 +301,7 @@ RunResult Player::run() {
     lastCoins_ = session_.coins();
     lastDiamonds_ = session_.diamonds();
     for (int rock = 1; rock <= std::min(lastMax_ + 1, session_.rocks() + 1); ++rock) result_.reached[rock] = 0;
-    current_.powerStart = session_.power();
+    openStretch(0);
     if (csv_)
         *csv_ << "time_s,event,detail,rock,max_rock,rocks_cleared,coins,diamonds,power,tap_damage,auto_damage,"
                  "damage_per_s,coins_per_s,next_price,next_upgrade,frontier_difficulty,frontier_damage,"
@@ -322,7 +346,7 @@ RunResult Player::run() {
     }
     current_.end = t / 1000.0;
     current_.rock = std::min(session_.maxLevel() + 1, session_.rocks() + 1);
-    current_.powerEnd = session_.power();
+    closeStretch();
     if (session_.maxLevel() < session_.rocks()) result_.stretches.push_back(current_);
     result_.seconds = t / 1000.0;
     result_.rocksCleared = session_.maxLevel();
@@ -339,10 +363,12 @@ RunResult Player::run() {
 
 std::vector<const Stretch*> RunResult::walls() const {
     std::vector<const Stretch*> found;
-    for (std::size_t i = 1; i < stretches.size(); ++i) {
-        double before = stretches[i - 1].end - stretches[i - 1].start;
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        double before = i > 0 ? stretches[i - 1].end - stretches[i - 1].start : 0;
         double length = stretches[i].end - stretches[i].start;
-        if (before > 0 && length > 10 * before) found.push_back(&stretches[i]);
+        // A stretch that never ended is longer than any before it, the first one too.
+        if ((before > 0 && length > 10 * before) || (!stretches[i].ended && length > 0))
+            found.push_back(&stretches[i]);
     }
     return found;
 }
@@ -390,6 +416,13 @@ nlohmann::json RunResult::summary() const {
                             {"damage_zero_s", s->damageZero},
                             {"no_diamond_s", s->noDiamond},
                             {"no_upgrade_s", s->noUpgrade},
+                            {"short_of_coins_s", s->shortOfCoins},
+                            {"short_of_diamonds_s", s->shortOfDiamonds},
+                            {"diamonds_in", s->diamondsIn},
+                            {"blacksmith_start", s->blacksmithStart},
+                            {"blacksmith_end", s->blacksmithEnd},
+                            {"difficulty", s->difficulty},
+                            {"hitpoints", s->hitpoints},
                             {"crafts", s->crafts},
                             {"better_crafts", s->betterCrafts},
                             {"buys", s->buys},

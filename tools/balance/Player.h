@@ -49,8 +49,14 @@ struct Stretch {
     double damageZero = 0;  // seconds in which the rock to clear took no damage
     double noDiamond = 0;   // seconds with no diamond
     double noUpgrade = 0;   // seconds with no affordable upgrade
+    // Of those: the cheapest upgrade's coins were not there yet / its coins were, its diamonds not.
+    double shortOfCoins = 0, shortOfDiamonds = 0;
     int crafts = 0, betterCrafts = 0, buys = 0, videos = 0;
+    double diamondsIn = 0;
     double powerStart = 0, powerEnd = 0;
+    double blacksmithStart = 0, blacksmithEnd = 0;  // stored levels
+    double difficulty = 0;  // of the rock to clear
+    double hitpoints = 0;
     // The event that made the rock to clear take damage again, when it took none for a while.
     std::string unblockedBy;
 };
@@ -67,7 +73,7 @@ struct RunResult {
     double diamondsFound = 0, diamondsIn = 0, diamondsOut = 0, coinsEarned = 0;
     nlohmann::json finalState;
 
-    // Stretches longer than 10 times the one before (the last one also when it never ended).
+    // Stretches longer than 10 times the one before, and a stretch that never ended.
     std::vector<const Stretch*> walls() const;
     // Seconds to clear rock L (1-based): the moment rock L + 1 was reached, or all rocks were cleared.
     std::optional<double> clearedAt(int rock) const;
@@ -103,6 +109,8 @@ class Player {
     void row(std::int64_t t, const char* event, const std::string& detail);
     void command(std::int64_t t, const std::string& line);
     void noteReached(std::int64_t t);
+    void openStretch(double seconds);
+    void closeStretch();
 
     Session& session_;
     const Strategy& strategy_;

@@ -1,6 +1,8 @@
 #include "Session.h"
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
@@ -187,6 +189,7 @@ CraftResult Session::craft() {
     // A better pickaxe is saved, and each save leaves a console line; a long run would keep them all.
     runtime::console::clear();
     result.newPower = Pickaxe::power;
+    result.element = Pickaxe::element.value_or("");
     if (!GameData::noDiamondsAlert && GameData::getDiamonds() < 1) {
         alert_ = Alert::NoDiamonds;
         GameData::noDiamondsAlert = true;
@@ -276,6 +279,16 @@ double Session::tapDamageAt(int index) const {
 }
 double Session::autoDamageAt(int index) const {
     return Pickaxe::getAutoDamage(difficultyAt(index));
+}
+
+std::string Session::saveText() const {
+    GameData::save();
+    runtime::console::clear();
+    std::ifstream in(runtime::platform::documentsDirectory() + GameData::FILENAME, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (text.str().empty()) throw std::runtime_error("the game could not be saved in " + runtime::platform::documentsDirectory());
+    return text.str();
 }
 
 nlohmann::json Session::state() const {

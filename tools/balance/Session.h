@@ -40,6 +40,7 @@ struct CraftResult {
     bool better = false;
     double oldPower = 0;
     double newPower = 0;
+    std::string element;  // of the pickaxe after the craft: "" or a perfect forge's
 };
 
 class Session {
@@ -97,6 +98,8 @@ class Session {
 
     // The state as the driver's dump shows it: {"game": {...}, "pickaxe": {...}, "rock": {...}}.
     nlohmann::json state() const;
+    // Saves the game as the game does and returns the save file's text (enciphered with the device key).
+    std::string saveText() const;
 
   private:
     friend class RuleListener;

@@ -134,6 +134,7 @@ const std::vector<NamedStrategy>& catalogue() {
         planned("tap8+buy+craft0+video10", "as tap8+buy+craft0, and watches a video every 10 minutes"),
         planned("idle", "never taps: the automatic hit alone"),
         planned("idle+buy+craft", "never taps, but buys and crafts whenever it can"),
+        planned("idle+buy+craft+video10", "never taps, buys, crafts, and watches a video every 10 minutes"),
     };
     return list;
 }

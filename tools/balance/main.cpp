@@ -40,6 +40,8 @@ Plays Delvora on the game's own rules, on virtual time, and writes what happened
   --out DIR          folder for STRATEGY.csv and summary.json (default balance-out)
   --script FILE      also write the run's input as a driver script for delvora --headless (one strategy)
   --state FILE       also write the final state, in the driver dump's terms (one strategy)
+  --end-save FILE    also write the final state as a save file of the device (one strategy), to go on
+                     from with --save, in the tool or in the game
   --draws shown|rules  shown (default): the random source is also drawn where the shown game draws for
                      its sounds, hit animation and log, so a seed gives the game `delvora --seed` gives;
                      rules: only the rules' own draws
@@ -54,7 +56,7 @@ Plays Delvora on the game's own rules, on virtual time, and writes what happened
 struct Args {
     std::vector<std::string> strategies;
     std::uint64_t seed = 1;
-    std::string save, deviceId, out = "balance-out", script, state, appDir;
+    std::string save, deviceId, out = "balance-out", script, state, endSave, appDir;
     bool deviceIdGiven = false;
     double seconds = 100 * 86400.0;
     balance::Draws draws = balance::Draws::AsShown;
@@ -108,6 +110,7 @@ Args parse(int argc, char** argv) {
         else if (flag == "--out") a.out = value;
         else if (flag == "--script") a.script = value;
         else if (flag == "--state") a.state = value;
+        else if (flag == "--end-save") a.endSave = value;
         else if (flag == "--app-dir") a.appDir = value;
         else if (flag == "--auto-phase") a.autoPhase = static_cast<std::int64_t>(wholeNumber(flag, value));
         else if (flag == "--save-phase") a.savePhase = static_cast<std::int64_t>(wholeNumber(flag, value));
@@ -127,8 +130,8 @@ Args parse(int argc, char** argv) {
             if (!name.empty()) a.strategies.push_back(name);
     }
     if (a.strategies.empty()) fail("--strategy: no strategy named");
-    if ((!a.script.empty() || !a.state.empty()) && a.strategies.size() != 1)
-        fail("--script and --state need exactly one strategy");
+    if ((!a.script.empty() || !a.state.empty() || !a.endSave.empty()) && a.strategies.size() != 1)
+        fail("--script, --state and --end-save need exactly one strategy");
     return a;
 }
 
@@ -245,6 +248,7 @@ int main(int argc, char** argv) {
             result.seed = args.seed;
             if (!csv.flush() || (script.is_open() && !script.flush())) fail("a file could not be written whole");
             if (!args.state.empty()) openOut(args.state) << result.finalState.dump(2) << "\n";
+            if (!args.endSave.empty()) openOut(args.endSave) << game.saveText();
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             printSummary(result, wall);
             auto summary = result.summary();
