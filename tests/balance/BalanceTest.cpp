@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DataTable.h"
 #include "Player.h"
 #include "Session.h"
 #include "Strategy.h"
@@ -206,6 +207,27 @@ TEST(BalanceWalls, AStretchTenTimesTheOneBeforeIsAWall) {
     // A trophy rock is cleared when the rock after it is reached.
     EXPECT_EQ(summary["cleared_at_s"]["64"], 500);
     EXPECT_TRUE(summary["cleared_at_s"]["128"].is_null());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BalanceSession, TheDataTableSaysWhatEachRockTakes) {
+    balance::Session game(options());
+    std::ostringstream table;
+    balance::writeDataTable(game, table);
+    std::vector<std::string> lines;
+    std::istringstream in(table.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 321u);
+    // Rock 10 (difficulty 440.78): power 220 does nothing there, 221 does; the blacksmith's stored level 7
+    // crafts up to 224, level 5 with an atomic forge (126 x 1.75) up to 221. Level 7 costs 6411 coins and
+    // a diamond; 15843 coins and 2 diamonds buy every level up to it.
+    EXPECT_EQ(lines[10], "10,440.776,3336,416,0.01,221,7,5,6411,1,15843,2,11");
+    // Rock 4 is the first out of reach of the new game's blacksmith (5 to 9, 16 with an atomic forge).
+    EXPECT_EQ(lines[3].substr(0, 24), "3,16.24,301,31,0.01,9,0,");
+    EXPECT_EQ(lines[4].substr(0, 25), "4,46.405,532,68,0.01,24,2");
 }
 
 }  // namespace

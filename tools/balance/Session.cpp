@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -279,6 +280,33 @@ double Session::tapDamageAt(int index) const {
 }
 double Session::autoDamageAt(int index) const {
     return Pickaxe::getAutoDamage(difficultyAt(index));
+}
+
+double Session::luckAt(int index) const {
+    int i = 0;
+    for (auto item : world_->catalogue.children("item"))
+        if (i++ == index) return item.child("luck").text().as_double();
+    return 0;
+}
+
+std::pair<double, double> Session::craftBoundsAt(double blacksmith, double quality) const {
+    auto kept = GameData::upgrades;
+    GameData::upgrades["blacksmith"] = blacksmith;
+    GameData::upgrades["quality"] = quality;
+    auto bounds = Pickaxe::powerBounds();
+    GameData::upgrades = kept;
+    return bounds;
+}
+
+utils::info::UpgradePrice Session::priceAt(const std::string& id, double storedLevel) const {
+    return Upgrades::price(id, storedLevel);
+}
+
+double Session::bestElementMultiplier() const {
+    double best = 1;
+    for (auto child : Upgrades::entry("perfect_chance").child("elements").children())
+        best = std::max(best, child.child("multiplier").text().as_double(1));
+    return best;
 }
 
 std::string Session::saveText() const {

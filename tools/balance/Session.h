@@ -91,6 +91,15 @@ class Session {
     static double moneyAt(int index);
     double tapDamageAt(int index) const;
     double autoDamageAt(int index) const;
+    // The catalogue's diamond luck of a rock.
+    double luckAt(int index) const;
+    // What a craft draws from ([lo, hi), before a perfect forge) at these stored levels of the
+    // blacksmith and quality upgrades, and an upgrade's price at a stored level: the rules asked with
+    // those levels, the player's own put back after.
+    std::pair<double, double> craftBoundsAt(double blacksmith, double quality) const;
+    utils::info::UpgradePrice priceAt(const std::string& id, double storedLevel) const;
+    // The multiplier of the strongest element of a perfect forge.
+    double bestElementMultiplier() const;
 
     // Totals since the start of the session.
     double diamondsFound() const { return diamondsFound_; }

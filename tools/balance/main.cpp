@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DataTable.h"
 #include "Player.h"
 #include "Session.h"
 #include "Strategy.h"
@@ -49,6 +50,8 @@ Plays Delvora on the game's own rules, on virtual time, and writes what happened
   --save-phase MS    the first timed save comes MS after the start (default 42000)
                      (the defaults are where the game's timers stand at the seed line of --script)
   --app-dir DIR      the folder holding data/ (default: the source tree the tool was built from)
+  --data-table FILE  write what the rules say of every rock (difficulty, the power and blacksmith level
+                     it takes, their price) as CSV, and exit
   --list             print the named strategies and exit
   --help             print this and exit
 )";
@@ -56,7 +59,7 @@ Plays Delvora on the game's own rules, on virtual time, and writes what happened
 struct Args {
     std::vector<std::string> strategies;
     std::uint64_t seed = 1;
-    std::string save, deviceId, out = "balance-out", script, state, endSave, appDir;
+    std::string save, deviceId, out = "balance-out", script, state, endSave, appDir, dataTable;
     bool deviceIdGiven = false;
     double seconds = 100 * 86400.0;
     balance::Draws draws = balance::Draws::AsShown;
@@ -111,6 +114,7 @@ Args parse(int argc, char** argv) {
         else if (flag == "--script") a.script = value;
         else if (flag == "--state") a.state = value;
         else if (flag == "--end-save") a.endSave = value;
+        else if (flag == "--data-table") a.dataTable = value;
         else if (flag == "--app-dir") a.appDir = value;
         else if (flag == "--auto-phase") a.autoPhase = static_cast<std::int64_t>(wholeNumber(flag, value));
         else if (flag == "--save-phase") a.savePhase = static_cast<std::int64_t>(wholeNumber(flag, value));
@@ -209,6 +213,17 @@ int main(int argc, char** argv) {
     }
     std::string saveText = args.save.empty() ? "" : readFile(args.save);
 
+    if (!args.dataTable.empty()) {
+        ScratchFolder scratch;
+        balance::SessionOptions options;
+        options.appDir = args.appDir;
+        options.dataDir = scratch.path.string();
+        balance::Session game(options);
+        std::ofstream table = openOut(args.dataTable);
+        balance::writeDataTable(game, table);
+        if (!table.flush()) fail("a file could not be written whole");
+        return 0;
+    }
     std::error_code ec;
     fs::create_directories(args.out, ec);
     if (ec) fail("cannot make " + args.out + ": " + ec.message());
