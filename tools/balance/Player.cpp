@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 #include "screens/upgrade/ScreenUpgrade.h"
 
@@ -65,6 +66,7 @@ void Player::refreshMarket() {
             market_.prices[i] = session_.price(UPGRADES[i]);
             market_.atMaximum[i] = session_.atMaximum(UPGRADES[i]);
         }
+        std::tie(market_.craftLow, market_.craftHigh) = session_.craftBounds();
         marketStale_ = false;
     }
     // The buy button's test: both balances cover the price (a price that is not a number never does).
@@ -284,6 +286,7 @@ void Player::row(std::int64_t t, const char* event, const std::string& detail) {
     double coinsPerSecond = perSecond / Session::maxHitpointsAt(rock) * 2 * Session::moneyAt(rock);
     refreshMarket();
     int next = market_.cheapest();
+    std::pair<double, double> bounds{market_.craftLow, market_.craftHigh};
     *csv_ << number(t / 1000.0) << ',' << event << ',' << detail << ',' << rock + 1 << ',' << frontier + 1 << ','
           << session_.maxLevel() << ',' << number(session_.coins()) << ',' << number(session_.diamonds()) << ','
           << number(session_.power()) << ',' << number(tapDamage) << ',' << number(autoDamage) << ','
@@ -291,7 +294,8 @@ void Player::row(std::int64_t t, const char* event, const std::string& detail) {
           << (next >= 0 ? number(market_.prices[next].coins) : "") << ',' << (next >= 0 ? UPGRADES[next] : "")
           << ',' << number(Session::difficultyAt(frontier)) << ',' << number(session_.tapDamageAt(frontier))
           << ',' << number(result_.diamondsIn) << ',' << number(result_.diamondsOut) << ','
-          << number(result_.crafts) << ',' << number(session_.taps()) << '\n';
+          << number(result_.crafts) << ',' << number(session_.taps()) << ',' << number(bounds.first) << ','
+          << number(bounds.second) << '\n';
 }
 
 RunResult Player::run() {
@@ -305,7 +309,7 @@ RunResult Player::run() {
     if (csv_)
         *csv_ << "time_s,event,detail,rock,max_rock,rocks_cleared,coins,diamonds,power,tap_damage,auto_damage,"
                  "damage_per_s,coins_per_s,next_price,next_upgrade,frontier_difficulty,frontier_damage,"
-                 "diamonds_in,diamonds_out,crafts,taps\n";
+                 "diamonds_in,diamonds_out,crafts,taps,craft_low,craft_high\n";
     row(0, "start", "");
 
     const auto end = static_cast<std::int64_t>(options_.maxSeconds * 1000);

@@ -298,6 +298,10 @@ std::pair<double, double> Session::craftBoundsAt(double blacksmith, double quali
     return bounds;
 }
 
+std::pair<double, double> Session::craftBounds() const {
+    return Pickaxe::powerBounds();
+}
+
 utils::info::UpgradePrice Session::priceAt(const std::string& id, double storedLevel) const {
     return Upgrades::price(id, storedLevel);
 }

@@ -97,6 +97,8 @@ class Session {
     // blacksmith and quality upgrades, and an upgrade's price at a stored level: the rules asked with
     // those levels, the player's own put back after.
     std::pair<double, double> craftBoundsAt(double blacksmith, double quality) const;
+    // What the next craft draws from at the player's own levels.
+    std::pair<double, double> craftBounds() const;
     utils::info::UpgradePrice priceAt(const std::string& id, double storedLevel) const;
     // The multiplier of the strongest element of a perfect forge.
     double bestElementMultiplier() const;

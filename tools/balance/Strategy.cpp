@@ -56,7 +56,8 @@ int PlannedStrategy::upgradeToBuy(const Session&, const Market& market) const {
 
 bool PlannedStrategy::wantsCraft(const Session& session, const Market& market) const {
     double reserve = 0;
-    if (plan_.buy) {
+    bool sureToBeat = session.power() < market.craftLow;
+    if (plan_.buy && !sureToBeat) {
         int next = market.cheapest();
         if (next >= 0 && session.coins() >= market.prices[next].coins) reserve = market.prices[next].diamonds;
     }

@@ -23,6 +23,8 @@ struct Market {
     std::array<utils::info::UpgradePrice, UPGRADES.size()> prices{};
     std::array<bool, UPGRADES.size()> atMaximum{};
     std::array<bool, UPGRADES.size()> enabled{};
+    // What the next craft draws from, before a perfect forge.
+    double craftLow = 0, craftHigh = 0;
     // The row whose coin price is lowest among those not at their maximum (diamonds break a tie); -1
     // when every row is at its maximum.
     int cheapest() const;
@@ -51,7 +53,8 @@ class Strategy {
 // of "buy" (the cheapest affordable upgrade), "craft" (whenever a diamond allows), "craft0" (only while
 // the next rock takes no damage), "video10" (a video every 10 minutes; any number of minutes). A player
 // who buys and crafts keeps back the diamonds of the cheapest upgrade once its coins are there, so crafts
-// never starve the upgrades that cost more than one diamond.
+// never starve the upgrades that cost more than one diamond; but a craft that is sure to beat the
+// pickaxe (its power below all a craft can draw) is never held back.
 class PlannedStrategy : public Strategy {
   public:
     enum class Craft { Never, Whenever, WhenStuck };
