@@ -150,8 +150,10 @@ void Player::act(std::int64_t t) {
         return;
     }
     if (session_.diamonds() >= 1 && strategy_.wantsCraft(session_, market_)) {
+        double before = session_.diamonds();
         CraftResult craft = session_.craft();
         command(t, "tap screens:craftMovie/button");
+        diamondsToCrafts_ += before - session_.diamonds();
         afterAction(t);
         result_.crafts += 1;
         current_.crafts += 1;
@@ -190,8 +192,10 @@ void Player::doStep(const Step& step, std::int64_t t) {
             int choice = strategy_.upgradeToBuy(session_, market_);
             if (choice >= 0) {
                 const char* id = UPGRADES[choice];
+                double before = session_.diamonds();
                 bool bought = session_.buy(id);
                 command(t, "tap popups:" + rowOf(id) + "/buttonAdd");
+                diamondsToUpgrades_ += before - session_.diamonds();
                 afterAction(t);
                 if (bought) {
                     result_.buys += 1;
@@ -295,7 +299,8 @@ void Player::row(std::int64_t t, const char* event, const std::string& detail) {
           << ',' << number(Session::difficultyAt(frontier)) << ',' << number(session_.tapDamageAt(frontier))
           << ',' << number(result_.diamondsIn) << ',' << number(result_.diamondsOut) << ','
           << number(result_.crafts) << ',' << number(session_.taps()) << ',' << number(bounds.first) << ','
-          << number(bounds.second) << '\n';
+          << number(bounds.second) << ',' << number(session_.diamondsFound()) << ',' << number(3 * result_.videos)
+          << ',' << number(diamondsToCrafts_) << ',' << number(diamondsToUpgrades_) << '\n';
 }
 
 RunResult Player::run() {
@@ -309,7 +314,8 @@ RunResult Player::run() {
     if (csv_)
         *csv_ << "time_s,event,detail,rock,max_rock,rocks_cleared,coins,diamonds,power,tap_damage,auto_damage,"
                  "damage_per_s,coins_per_s,next_price,next_upgrade,frontier_difficulty,frontier_damage,"
-                 "diamonds_in,diamonds_out,crafts,taps,craft_low,craft_high\n";
+                 "diamonds_in,diamonds_out,crafts,taps,craft_low,craft_high,diamonds_found,diamonds_videos,"
+                 "diamonds_crafts,diamonds_upgrades\n";
     row(0, "start", "");
 
     const auto end = static_cast<std::int64_t>(options_.maxSeconds * 1000);

@@ -137,6 +137,7 @@ class Player {
     double nextSample_ = 0;
     double lastCoins_ = 0;
     double lastDiamonds_ = 0;
+    double diamondsToCrafts_ = 0, diamondsToUpgrades_ = 0;
     int lastMax_ = 0;
 };
 

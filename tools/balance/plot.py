@@ -158,17 +158,26 @@ def chart_diamonds(plt, summaries, rows_by_strategy, out):
     for ax, s in zip(axes, shown):
         rows = [r for r in rows_by_strategy[s["strategy"]] if number(r["time_s"]) > 0]
         t = [number(r["time_s"]) for r in rows]
-        ax.plot(t, [number(r["diamonds_in"]) for r in rows], label="in (found, videos)", color="#4e9a06")
-        ax.plot(t, [number(r["diamonds_out"]) for r in rows], label="out (crafts, upgrades)", color="#cc0000",
-                linestyle="--")
-        ax.plot(t, [number(r["diamonds"]) for r in rows], label="held", color="#555753", linewidth=0.8)
+        if rows and "diamonds_found" in rows[0]:
+            lines = [("diamonds_found", "in: found in rocks", "#4e9a06", "-"),
+                     ("diamonds_videos", "in: videos", "#73d216", ":"),
+                     ("diamonds_crafts", "out: crafts", "#cc0000", "--"),
+                     ("diamonds_upgrades", "out: upgrades", "#f57900", "--")]
+        else:
+            lines = [("diamonds_in", "in (found, videos)", "#4e9a06", "-"),
+                     ("diamonds_out", "out (crafts, upgrades)", "#cc0000", "--")]
+        for column, label, colour, style in lines:
+            values = [number(r[column]) for r in rows]
+            if any(v > 0 for v in values):
+                ax.plot(t, values, label=label, color=colour, linestyle=style, linewidth=1.4)
         time_axis(ax, "x", s["seconds"], few=True)
-        ax.set_yscale("symlog", linthresh=10)
+        ax.set_yscale("symlog", linthresh=1)
+        ax.set_ylim(bottom=0)
         ax.set_title(s["strategy"], fontsize=10)
-        ax.set_ylabel("diamonds (total since the start)")
+        ax.set_ylabel("diamonds since the start")
         ax.grid(True, alpha=0.3)
         ax.legend(fontsize=7, loc="upper left")
-    fig.suptitle("Diamonds in and out")
+    fig.suptitle("Diamonds in and out, added up since the start")
     fig.tight_layout()
     fig.savefig(out, dpi=100)
     plt.close(fig)
