@@ -187,8 +187,10 @@ def chart_power(plt, summaries, rows_by_strategy, out):
     shown = progressing(summaries, rows_by_strategy)
     cols = 3 if len(shown) > 4 else 2 if len(shown) > 1 else 1
     rows_count = math.ceil(len(shown) / cols)
-    fig = plt.figure(figsize=(5.2 * cols, 5.4 * rows_count))
-    outer = fig.add_gridspec(rows_count, cols, hspace=0.35)
+    height = 5.4 * rows_count
+    fig = plt.figure(figsize=(5.2 * cols, height))
+    # The title takes its half inch above the charts, whatever their number.
+    outer = fig.add_gridspec(rows_count, cols, hspace=0.35, top=1 - 0.6 / height, bottom=0.4 / height)
     for i, s in enumerate(shown):
         inner = outer[i // cols, i % cols].subgridspec(2, 1, height_ratios=[2, 1], hspace=0.08)
         ax = fig.add_subplot(inner[0])
@@ -220,7 +222,7 @@ def chart_power(plt, summaries, rows_by_strategy, out):
                       color="#cc0000")
         ratio_ax.grid(True, alpha=0.3)
         time_axis(ratio_ax, "x", s["seconds"], few=True)
-    fig.suptitle("Pickaxe power against the difficulty of the rock reached")
+    fig.suptitle("Pickaxe power against the difficulty of the rock reached", y=1 - 0.15 / height)
     fig.savefig(out, dpi=100, bbox_inches="tight")
     plt.close(fig)
 
@@ -257,19 +259,24 @@ def tables(runs):
                 cell += f" ({duration(min(done))}–{duration(max(done))}"
                 cell += ")" if len(done) == len(times) else f"; {len(times) - len(done)} not)"
             cells.append(cell)
-        print(f"| {name} | " + " | ".join(cells) + " |")
-    print()
-    print("| Strategy | Before rock | Stretch | The one before | Lacks | Ended by | Blacksmith | Diamonds found |")
-    print("|---|---|---|---|---|---|---|---|")
+        shown_name = name if len(found) == seeds else f"{name} ({len(found)} of the {seeds} seeds)"
+        print(f"| {shown_name} | " + " | ".join(cells) + " |")
     for s in runs[0]:
+        print()
+        print(f'#### {s["strategy"]}: {len(s["walls"])} wall{"" if len(s["walls"]) == 1 else "s"}')
+        if not s["walls"]:
+            continue
+        print()
+        print("| Before rock | Stretch | The one before | Lacks | Ended by | Blacksmith levels | Diamonds found |")
+        print("|---|---|---|---|---|---|---|")
         for w in s["walls"]:
             lacks = ", ".join(w["lacks"]) or "nothing most of the time"
             if "no affordable upgrade" in w["lacks"]:
                 coins, diamonds = w.get("short_of_coins_s", 0), w.get("short_of_diamonds_s", 0)
                 lacks += " (" + ("coins" if coins >= diamonds else "diamonds") + " for the cheapest)"
             smith = f'{w.get("blacksmith_start", 0):.0f} → {w.get("blacksmith_end", 0):.0f}'
-            print(f'| {s["strategy"]} | {w["rock"]} | {duration(w["seconds"])} | '
-                  f'{duration(w["previous_seconds"])} | {lacks} | {w["ended_by"]} | {smith} | '
+            before = duration(w["previous_seconds"]) if w["previous_seconds"] > 0 else "(none)"
+            print(f'| {w["rock"]} | {duration(w["seconds"])} | {before} | {lacks} | {w["ended_by"]} | {smith} | '
                   f'{w.get("diamonds_in", 0):.0f} |')
 
 
