@@ -231,3 +231,25 @@ TEST_F(BalanceSession, TheDataTableSaysWhatEachRockTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BalanceSession, APlayerWhoNeverCraftsIsHeldAtTheSecondRock) {
+    balance::Session game(options());
+    auto strategy = balance::makeStrategy("tap8");
+    balance::PlayOptions play;
+    play.maxSeconds = 300;
+    balance::Player player(game, *strategy, play);
+    balance::RunResult result = player.run();
+    // Power 3 does nothing to rock 2 (difficulty 7.25): the first rock is cleared, rock 3 never reached.
+    EXPECT_EQ(result.rocksCleared, 1);
+    auto walls = result.walls();
+    ASSERT_EQ(walls.size(), 1u);
+    EXPECT_EQ(walls[0]->rock, 3);
+    EXPECT_FALSE(walls[0]->ended);
+    EXPECT_NEAR(walls[0]->damageZero, 300 - walls[0]->start, 1.5);
+    auto summary = result.summary();
+    EXPECT_EQ(summary["walls"][0]["lacks"], nlohmann::json({"damage 0"}));
+}
+
+}  // namespace

@@ -355,7 +355,8 @@ RunResult Player::run() {
         }
     }
     current_.end = t / 1000.0;
-    current_.rock = std::min(session_.maxLevel() + 1, session_.rocks() + 1);
+    // The rock it was on the way to: the one after the highest reached.
+    current_.rock = std::min(session_.maxLevel() + 2, session_.rocks() + 1);
     closeStretch();
     if (session_.maxLevel() < session_.rocks()) result_.stretches.push_back(current_);
     result_.seconds = t / 1000.0;
