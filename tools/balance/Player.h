@@ -69,6 +69,7 @@ struct RunResult {
     // Seconds at which each rock (1-based) was reached; rocks reached at the start have 0.
     std::map<int, double> reached;
     std::vector<Stretch> stretches;
+    // `taps` is the game's own counter, which counts both hits of a tap.
     double taps = 0, crafts = 0, betterCrafts = 0, buys = 0, videos = 0;
     double diamondsFound = 0, diamondsIn = 0, diamondsOut = 0, coinsEarned = 0;
     nlohmann::json finalState;

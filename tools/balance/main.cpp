@@ -164,9 +164,10 @@ std::string duration(double seconds) {
 }
 
 void printSummary(const balance::RunResult& r, double wallSeconds) {
+    // The game's counter counts both hits of a tap.
     std::printf("%s: %d of 320 rocks cleared in %s (%.0f taps, %.0f crafts, %.0f upgrades, %.0f diamonds found; "
                 "%.2f s on this machine)\n",
-                r.strategy.c_str(), r.rocksCleared, duration(r.seconds).c_str(), r.taps, r.crafts, r.buys,
+                r.strategy.c_str(), r.rocksCleared, duration(r.seconds).c_str(), r.taps / 2, r.crafts, r.buys,
                 r.diamondsFound, wallSeconds);
     std::printf("  trophies:");
     for (int rock : {64, 128, 192, 256, 320}) {
