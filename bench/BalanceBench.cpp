@@ -78,6 +78,7 @@ void BM_BalanceHourTap8BuyCraft(benchmark::State& state) {
 BENCHMARK(BM_BalanceHourTap8BuyCraft)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 bench::DeclareCounterRatio ratio("balance lab: an hour of tap8+buy+craft vs the bare arithmetic of its taps",
-                                 "BM_BalanceHourTap8BuyCraft", "the arithmetic of the same taps", "vs_arithmetic");
+                                 "BM_BalanceHourTap8BuyCraft", "the arithmetic of the same taps",
+                                 "vs_arithmetic");
 
 }  // namespace

@@ -394,7 +394,9 @@ void ScriptDriver::addBuiltins() {
         } catch (const std::out_of_range&) {
             digits = false;
         }
-        if (!digits) throw ScriptError(inQuotes(word) + " is not a seed (a whole number from 0 to 18446744073709551615)");
+        if (!digits)
+            throw ScriptError(inQuotes(word) +
+                              " is not a seed (a whole number from 0 to 18446744073709551615)");
         seedRandom(seed);
     });
     addCommand("quit", "quit", [this](const Args& args) {

@@ -127,8 +127,8 @@ class BalanceAgreement : public ::testing::Test {
     json tool(const std::string& minutes, const std::string& more, const std::string& tag) {
         std::string cmd = "--strategy tap8+buy+craft --seed 7 --device-id agree --minutes " + minutes +
                           phases.flags() + " --out " + (work / "out").string() + " --script " +
-                          (work / (tag + ".script")).string() + " --state " + (work / (tag + ".json")).string() +
-                          " " + more;
+                          (work / (tag + ".script")).string() + " --state " +
+                          (work / (tag + ".json")).string() + " " + more;
         EXPECT_EQ(runTool(cmd), 0) << cmd;
         return readJson(work / (tag + ".json"));
     }
@@ -138,8 +138,9 @@ TEST_F(BalanceAgreement, TenMinutesOfTheToolAreTenMinutesOfTheGame) {
     // A strategy that taps, buys, crafts, moves between rocks and meets the no-diamonds alert.
     json state = tool("10", "", "new");
     std::string script = readText(work / "new.script");
-    for (const char* command : {"tap screens:gameContent", "tap screens:craftMovie/button", "tap screens:buttonNext",
-                                "tap popups:upgradeBlacksmith/buttonAdd", "tap priority:buttonOK"})
+    for (const char* command :
+         {"tap screens:gameContent", "tap screens:craftMovie/button", "tap screens:buttonNext",
+          "tap popups:upgradeBlacksmith/buttonAdd", "tap priority:buttonOK"})
         EXPECT_NE(script.find(command), std::string::npos) << "the run never does " << command;
 
     json dump = playInTheGame(docs, work / "new.script");

@@ -58,12 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Balance, StrategyNames,
                          });
 
 TEST(BalanceStrategy, NamesThatAreNoStrategyAreRefusedWithTheWord) {
-    for (const char* bad : {"", "tap", "tap0", "tap99", "walk3", "tap8+sell", "tap8+video", "tap8+videox", "tap8++buy"}) {
+    for (const char* bad :
+         {"", "tap", "tap0", "tap99", "walk3", "tap8+sell", "tap8+video", "tap8+videox", "tap8++buy"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(PlannedStrategy::parse(bad), std::invalid_argument);
     }
     // Every strategy of the catalogue is made by its own name.
-    for (const auto& entry : balance::catalogue()) EXPECT_EQ(balance::makeStrategy(entry.name)->name(), entry.name);
+    for (const auto& entry : balance::catalogue())
+        EXPECT_EQ(balance::makeStrategy(entry.name)->name(), entry.name);
 }
 
 // A new game on the rule code, with saves in a folder of the test's own.
@@ -190,12 +192,12 @@ TEST(BalanceWalls, AStretchTenTimesTheOneBeforeIsAWall) {
         s.ended = ended;
         run.stretches.push_back(s);
     };
-    stretch(2, 0, 3, true);       // 3 s
-    stretch(3, 3, 4, true);       // 1 s
-    stretch(4, 4, 14, true);      // 10 s: ten times, not more
-    stretch(5, 14, 115, true);    // 101 s: a wall
-    stretch(6, 115, 120, true);   // 5 s
-    stretch(7, 120, 1000, false); // never reached: a wall that did not end
+    stretch(2, 0, 3, true);        // 3 s
+    stretch(3, 3, 4, true);        // 1 s
+    stretch(4, 4, 14, true);       // 10 s: ten times, not more
+    stretch(5, 14, 115, true);     // 101 s: a wall
+    stretch(6, 115, 120, true);    // 5 s
+    stretch(7, 120, 1000, false);  // never reached: a wall that did not end
     auto walls = run.walls();
     ASSERT_EQ(walls.size(), 2u);
     EXPECT_EQ(walls[0]->rock, 5);

@@ -44,8 +44,8 @@ void writeDataTable(const Session& session, std::ostream& out) {
         double pay = 2 * Session::moneyAt(index > 0 ? index - 1 : 0);
         out << index + 1 << ',' << difficulty << ',' << Session::maxHitpointsAt(index) << ','
             << Session::moneyAt(index) << ',' << session.luckAt(index) << ',' << needed << ',' << plain << ','
-            << best << ',' << price.coins << ',' << price.diamonds << ',' << coinsTotal << ',' << diamondsTotal
-            << ',' << std::ceil(price.coins / pay) << '\n';
+            << best << ',' << price.coins << ',' << price.diamonds << ',' << coinsTotal << ','
+            << diamondsTotal << ',' << std::ceil(price.coins / pay) << '\n';
     }
 }
 

@@ -291,16 +291,17 @@ void Player::row(std::int64_t t, const char* event, const std::string& detail) {
     refreshMarket();
     int next = market_.cheapest();
     std::pair<double, double> bounds{market_.craftLow, market_.craftHigh};
-    *csv_ << number(t / 1000.0) << ',' << event << ',' << detail << ',' << rock + 1 << ',' << frontier + 1 << ','
-          << session_.maxLevel() << ',' << number(session_.coins()) << ',' << number(session_.diamonds()) << ','
-          << number(session_.power()) << ',' << number(tapDamage) << ',' << number(autoDamage) << ','
-          << number(perSecond) << ',' << number(coinsPerSecond) << ','
+    *csv_ << number(t / 1000.0) << ',' << event << ',' << detail << ',' << rock + 1 << ',' << frontier + 1
+          << ',' << session_.maxLevel() << ',' << number(session_.coins()) << ','
+          << number(session_.diamonds()) << ',' << number(session_.power()) << ',' << number(tapDamage) << ','
+          << number(autoDamage) << ',' << number(perSecond) << ',' << number(coinsPerSecond) << ','
           << (next >= 0 ? number(market_.prices[next].coins) : "") << ',' << (next >= 0 ? UPGRADES[next] : "")
           << ',' << number(Session::difficultyAt(frontier)) << ',' << number(session_.tapDamageAt(frontier))
           << ',' << number(result_.diamondsIn) << ',' << number(result_.diamondsOut) << ','
           << number(result_.crafts) << ',' << number(session_.taps()) << ',' << number(bounds.first) << ','
-          << number(bounds.second) << ',' << number(session_.diamondsFound()) << ',' << number(3 * result_.videos)
-          << ',' << number(diamondsToCrafts_) << ',' << number(diamondsToUpgrades_) << '\n';
+          << number(bounds.second) << ',' << number(session_.diamondsFound()) << ','
+          << number(3 * result_.videos) << ',' << number(diamondsToCrafts_) << ','
+          << number(diamondsToUpgrades_) << '\n';
 }
 
 RunResult Player::run() {
@@ -309,13 +310,15 @@ RunResult Player::run() {
     lastMax_ = session_.maxLevel();
     lastCoins_ = session_.coins();
     lastDiamonds_ = session_.diamonds();
-    for (int rock = 1; rock <= std::min(lastMax_ + 1, session_.rocks() + 1); ++rock) result_.reached[rock] = 0;
+    for (int rock = 1; rock <= std::min(lastMax_ + 1, session_.rocks() + 1); ++rock)
+        result_.reached[rock] = 0;
     openStretch(0);
     if (csv_)
-        *csv_ << "time_s,event,detail,rock,max_rock,rocks_cleared,coins,diamonds,power,tap_damage,auto_damage,"
-                 "damage_per_s,coins_per_s,next_price,next_upgrade,frontier_difficulty,frontier_damage,"
-                 "diamonds_in,diamonds_out,crafts,taps,craft_low,craft_high,diamonds_found,diamonds_videos,"
-                 "diamonds_crafts,diamonds_upgrades\n";
+        *csv_
+            << "time_s,event,detail,rock,max_rock,rocks_cleared,coins,diamonds,power,tap_damage,auto_damage,"
+               "damage_per_s,coins_per_s,next_price,next_upgrade,frontier_difficulty,frontier_damage,"
+               "diamonds_in,diamonds_out,crafts,taps,craft_low,craft_high,diamonds_found,diamonds_videos,"
+               "diamonds_crafts,diamonds_upgrades\n";
     row(0, "start", "");
 
     const auto end = static_cast<std::int64_t>(options_.maxSeconds * 1000);

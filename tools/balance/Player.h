@@ -42,9 +42,9 @@ struct PlayOptions {
 
 // One stretch between two rocks reached, as the wall report sees it.
 struct Stretch {
-    int rock = 0;          // the rock reached at its end (1-based)
-    double start = 0;      // seconds
-    double end = 0;        // seconds; the end of the run when the rock was never reached
+    int rock = 0;      // the rock reached at its end (1-based)
+    double start = 0;  // seconds
+    double end = 0;    // seconds; the end of the run when the rock was never reached
     bool ended = false;
     double damageZero = 0;  // seconds in which the rock to clear took no damage
     double noDiamond = 0;   // seconds with no diamond
@@ -55,7 +55,7 @@ struct Stretch {
     double diamondsIn = 0;
     double powerStart = 0, powerEnd = 0;
     double blacksmithStart = 0, blacksmithEnd = 0;  // stored levels
-    double difficulty = 0;  // of the rock to clear
+    double difficulty = 0;                          // of the rock to clear
     double hitpoints = 0;
     // The event that made the rock to clear take damage again, when it took none for a while.
     std::string unblockedBy;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <pugixml.hpp>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -113,7 +113,8 @@ Session::Session(const SessionOptions& options) : draws_(options.draws) {
     runtime::console::setEcho(false);
 
     utils::info::resetStores();
-    for (const char* file : {"upgrades.xml", "language.xml", "rocks.xml"}) loadDataFile(platform.appDir, file);
+    for (const char* file : {"upgrades.xml", "language.xml", "rocks.xml"})
+        loadDataFile(platform.appDir, file);
     // The save key is made of the device id: the platform's own when none is given, as in the game.
     std::string deviceId = runtime::platform::deviceId();
     zelk::XMLObject::setDeviceId(deviceId);
@@ -319,7 +320,8 @@ std::string Session::saveText() const {
     std::ifstream in(runtime::platform::documentsDirectory() + GameData::FILENAME, std::ios::binary);
     std::stringstream text;
     if (in) text << in.rdbuf();
-    if (text.str().empty()) throw std::runtime_error("the game could not be saved in " + runtime::platform::documentsDirectory());
+    if (text.str().empty())
+        throw std::runtime_error("the game could not be saved in " + runtime::platform::documentsDirectory());
     return text.str();
 }
 

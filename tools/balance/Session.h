@@ -23,8 +23,8 @@ class RuleListener;
 enum class Draws { Rules, AsShown };
 
 struct SessionOptions {
-    std::string appDir;   // holds data/; the build's source folder when empty
-    std::string dataDir;  // the documents folder, where a better pickaxe's save goes; required
+    std::string appDir;    // holds data/; the build's source folder when empty
+    std::string dataDir;   // the documents folder, where a better pickaxe's save goes; required
     std::string deviceId;  // empty: this machine's, as the game derives it
     std::uint64_t seed = 1;
     Draws draws = Draws::AsShown;

@@ -96,7 +96,8 @@ PlannedStrategy::Plan PlannedStrategy::parse(const std::string& name) {
         plan.tapsPerSecond = 0;
     } else if (first.rfind("tap", 0) != 0 || !numberAfter(first, 3, plan.tapsPerSecond) ||
                plan.tapsPerSecond > 20) {
-        throw std::invalid_argument("'" + first + "': a strategy starts with idle or tapN (1 to 20 taps a second)");
+        throw std::invalid_argument("'" + first +
+                                    "': a strategy starts with idle or tapN (1 to 20 taps a second)");
     }
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];

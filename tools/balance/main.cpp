@@ -75,7 +75,8 @@ double positiveNumber(const std::string& flag, const std::string& word) {
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || *end || errno || !(v > 0) || v > 1e9) fail(flag + ": '" + word + "' is not a positive number");
+    if (word.empty() || *end || errno || !(v > 0) || v > 1e9)
+        fail(flag + ": '" + word + "' is not a positive number");
     return v;
 }
 
@@ -99,30 +100,49 @@ Args parse(int argc, char** argv) {
             std::exit(0);
         }
         if (flag == "--list") {
-            for (const auto& s : balance::catalogue()) std::printf("%-26s %s\n", s.name.c_str(), s.description.c_str());
+            for (const auto& s : balance::catalogue())
+                std::printf("%-26s %s\n", s.name.c_str(), s.description.c_str());
             std::exit(0);
         }
         if (i + 1 >= argc) fail(flag + (flag.rfind("--", 0) == 0 ? ": needs a value" : ": unknown argument"));
         std::string value = argv[++i];
-        if (flag == "--strategy") strategies = value;
-        else if (flag == "--seed") a.seed = wholeNumber(flag, value);
-        else if (flag == "--save") a.save = value;
-        else if (flag == "--device-id") a.deviceId = value, a.deviceIdGiven = true;
-        else if (flag == "--days") a.seconds = positiveNumber(flag, value) * 86400;
-        else if (flag == "--minutes") a.seconds = positiveNumber(flag, value) * 60;
-        else if (flag == "--out") a.out = value;
-        else if (flag == "--script") a.script = value;
-        else if (flag == "--state") a.state = value;
-        else if (flag == "--end-save") a.endSave = value;
-        else if (flag == "--data-table") a.dataTable = value;
-        else if (flag == "--app-dir") a.appDir = value;
-        else if (flag == "--auto-phase") a.autoPhase = static_cast<std::int64_t>(wholeNumber(flag, value));
-        else if (flag == "--save-phase") a.savePhase = static_cast<std::int64_t>(wholeNumber(flag, value));
+        if (flag == "--strategy")
+            strategies = value;
+        else if (flag == "--seed")
+            a.seed = wholeNumber(flag, value);
+        else if (flag == "--save")
+            a.save = value;
+        else if (flag == "--device-id")
+            a.deviceId = value, a.deviceIdGiven = true;
+        else if (flag == "--days")
+            a.seconds = positiveNumber(flag, value) * 86400;
+        else if (flag == "--minutes")
+            a.seconds = positiveNumber(flag, value) * 60;
+        else if (flag == "--out")
+            a.out = value;
+        else if (flag == "--script")
+            a.script = value;
+        else if (flag == "--state")
+            a.state = value;
+        else if (flag == "--end-save")
+            a.endSave = value;
+        else if (flag == "--data-table")
+            a.dataTable = value;
+        else if (flag == "--app-dir")
+            a.appDir = value;
+        else if (flag == "--auto-phase")
+            a.autoPhase = static_cast<std::int64_t>(wholeNumber(flag, value));
+        else if (flag == "--save-phase")
+            a.savePhase = static_cast<std::int64_t>(wholeNumber(flag, value));
         else if (flag == "--draws") {
-            if (value == "shown") a.draws = balance::Draws::AsShown;
-            else if (value == "rules") a.draws = balance::Draws::Rules;
-            else fail("--draws: '" + value + "' is neither shown nor rules");
-        } else fail("unknown flag " + flag + "\n" + USAGE);
+            if (value == "shown")
+                a.draws = balance::Draws::AsShown;
+            else if (value == "rules")
+                a.draws = balance::Draws::Rules;
+            else
+                fail("--draws: '" + value + "' is neither shown nor rules");
+        } else
+            fail("unknown flag " + flag + "\n" + USAGE);
     }
     if (a.autoPhase < 1 || a.autoPhase > 1000) fail("--auto-phase: from 1 to 1000");
     if (a.savePhase < 1 || a.savePhase > 45000) fail("--save-phase: from 1 to 45000");
@@ -156,19 +176,24 @@ std::ofstream openOut(const fs::path& path) {
 // "45 s", "12.5 min", "3.2 h", "4.1 d": the unit a reader takes in at a glance.
 std::string duration(double seconds) {
     char buf[32];
-    if (seconds < 120) std::snprintf(buf, sizeof buf, "%.0f s", seconds);
-    else if (seconds < 7200) std::snprintf(buf, sizeof buf, "%.1f min", seconds / 60);
-    else if (seconds < 172800) std::snprintf(buf, sizeof buf, "%.1f h", seconds / 3600);
-    else std::snprintf(buf, sizeof buf, "%.1f d", seconds / 86400);
+    if (seconds < 120)
+        std::snprintf(buf, sizeof buf, "%.0f s", seconds);
+    else if (seconds < 7200)
+        std::snprintf(buf, sizeof buf, "%.1f min", seconds / 60);
+    else if (seconds < 172800)
+        std::snprintf(buf, sizeof buf, "%.1f h", seconds / 3600);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f d", seconds / 86400);
     return buf;
 }
 
 void printSummary(const balance::RunResult& r, double wallSeconds) {
     // The game's counter counts both hits of a tap.
-    std::printf("%s: %d of 320 rocks cleared in %s (%.0f taps, %.0f crafts, %.0f upgrades, %.0f diamonds found; "
-                "%.2f s on this machine)\n",
-                r.strategy.c_str(), r.rocksCleared, duration(r.seconds).c_str(), r.taps / 2, r.crafts, r.buys,
-                r.diamondsFound, wallSeconds);
+    std::printf(
+        "%s: %d of 320 rocks cleared in %s (%.0f taps, %.0f crafts, %.0f upgrades, %.0f diamonds found; "
+        "%.2f s on this machine)\n",
+        r.strategy.c_str(), r.rocksCleared, duration(r.seconds).c_str(), r.taps / 2, r.crafts, r.buys,
+        r.diamondsFound, wallSeconds);
     std::printf("  trophies:");
     for (int rock : {64, 128, 192, 256, 320}) {
         auto at = r.clearedAt(rock);
@@ -181,8 +206,8 @@ void printSummary(const balance::RunResult& r, double wallSeconds) {
         for (const auto& l : wall["lacks"]) lacks += (lacks.empty() ? "" : ", ") + l.get<std::string>();
         std::printf("  wall before rock %d: %s after %s (lacks %s; %s)\n", wall["rock"].get<int>(),
                     duration(wall["seconds"].get<double>()).c_str(),
-                    duration(wall["previous_seconds"].get<double>()).c_str(), lacks.empty() ? "nothing" : lacks.c_str(),
-                    wall["ended_by"].get<std::string>().c_str());
+                    duration(wall["previous_seconds"].get<double>()).c_str(),
+                    lacks.empty() ? "nothing" : lacks.c_str(), wall["ended_by"].get<std::string>().c_str());
     }
 }
 
@@ -191,7 +216,8 @@ struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
         std::string pattern = (fs::temp_directory_path() / "delvora_balance_XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
+        if (!::mkdtemp(pattern.data()))
+            fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
         path = pattern;
     }
     ~ScratchFolder() {
@@ -262,7 +288,8 @@ int main(int argc, char** argv) {
             }
             balance::RunResult result = player.run();
             result.seed = args.seed;
-            if (!csv.flush() || (script.is_open() && !script.flush())) fail("a file could not be written whole");
+            if (!csv.flush() || (script.is_open() && !script.flush()))
+                fail("a file could not be written whole");
             if (!args.state.empty()) openOut(args.state) << result.finalState.dump(2) << "\n";
             if (!args.endSave.empty()) openOut(args.endSave) << game.saveText();
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
