@@ -14,7 +14,7 @@
 #include "Player.h"
 #include "Session.h"
 #include "Strategy.h"
-#include "screens/game/RockItem.h"
+#include "rules/Rock.h"
 #include "zelk/utils/getType.h"
 
 namespace {
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // The hits of `taps` taps as bare arithmetic on one rock: difficulty, damage, hitpoints, refill.
 double arithmeticSeconds(double taps) {
     auto start = Clock::now();
-    double level = 10, power = 400, maxHitpoints = screens::game::RockItem::maxHitpointsAt(10);
+    double level = 10, power = 400, maxHitpoints = rules::Rock::maxHitpointsAt(10);
     double hitpoints = maxHitpoints;
     for (double i = 0; i < taps; ++i) {
         benchmark::DoNotOptimize(level);

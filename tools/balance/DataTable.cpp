@@ -39,7 +39,7 @@ void writeDataTable(const Session& session, std::ostream& out) {
             coinsTotal += p.coins;
             diamondsTotal += p.diamonds;
         }
-        auto price = plain > 0 ? session.priceAt("blacksmith", plain - 1) : utils::info::UpgradePrice{};
+        auto price = plain > 0 ? session.priceAt("blacksmith", plain - 1) : rules::UpgradePrice{};
         // Coins of one destroyed rock of the level before, the one the player mines while saving up.
         double pay = 2 * Session::moneyAt(index > 0 ? index - 1 : 0);
         out << index + 1 << ',' << difficulty << ',' << Session::maxHitpointsAt(index) << ','

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "screens/upgrade/ScreenUpgrade.h"
+#include "rules/UpgradeTable.h"
 
 namespace balance {
 
@@ -17,8 +17,7 @@ constexpr std::int64_t AUTO_PERIOD_MS = 1000;
 
 // The upgrade panel's row of an upgrade, by the child name the driver taps.
 std::string rowOf(const char* id) {
-    for (const auto& row : screens::upgrade::ScreenUpgrade::ROWS)
-        if (std::string(row.id) == id) return row.child;
+    if (const rules::UpgradeKind* kind = rules::upgradeKind(id)) return kind->panelRow;
     throw std::logic_error(std::string("no upgrade row for ") + id);
 }
 
@@ -92,7 +91,7 @@ void Player::refreshRockChoice() {
 
 void Player::scheduleAlert(Alert alert, std::int64_t t) {
     std::int64_t ok = t + options_.timing.alertReact;
-    std::vector<Step> alertSteps = {{ok, StepKind::AlertOK}};
+    std::vector<Step> alertSteps = {{ok, alert == Alert::UpgradeHint ? StepKind::HintOK : StepKind::AlertOK}};
     // The no-diamonds alert opens the free-stuff panel and the upgrade hint the upgrade panel: closed again.
     if (alert == Alert::NoDiamonds || alert == Alert::UpgradeHint)
         alertSteps.push_back({ok + options_.timing.panelIn, StepKind::PanelClose});
@@ -181,6 +180,9 @@ void Player::act(std::int64_t t) {
 void Player::doStep(const Step& step, std::int64_t t) {
     const Timing& timing = options_.timing;
     switch (step.kind) {
+        case StepKind::HintOK:
+            session_.pressButton();
+            [[fallthrough]];
         case StepKind::AlertOK:
             session_.pressButton();
             command(t, "tap priority:buttonOK");

@@ -92,7 +92,8 @@ class Player {
     RunResult run();
 
   private:
-    enum class StepKind { AlertOK, Buy, PanelClose, VideoReward };
+    // HintOK: the upgrade hint's OK, whose answer (opening the panel) plays a button sound of its own.
+    enum class StepKind { AlertOK, HintOK, Buy, PanelClose, VideoReward };
     struct Step {
         std::int64_t time;
         StepKind kind;

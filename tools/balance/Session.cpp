@@ -8,69 +8,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/Rock.h"
+#include "rules/RuleEvents.h"
+#include "rules/Upgrades.h"
 #include "runtime/Console.h"
-#include "runtime/Library.h"
-#include "runtime/MovieClip.h"
+#include "runtime/Event.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
-#include "runtime/Sprite.h"
-#include "screens/game/GameScreenCalls.h"
-#include "screens/game/RockItem.h"
-#include "screens/game/ScreenGame.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
+#include "session/GameSession.h"
+#include "session/GameSounds.h"
 #include "utils/info/Stores.h"
-#include "utils/info/Upgrades.h"
-#include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLObject.h"
 
 namespace balance {
 
-using screens::game::RockItem;
-using utils::info::GameData;
-using utils::info::Pickaxe;
-using utils::info::Upgrades;
-
-// The rules tell the game screen what happened through these calls. The session hears them in the
-// screen's place and does the screen's share of the rules: the tap counter, the unlock of the next rock
-// and the alerts that stop play, written as the game screen and the craft control have them.
-class RuleListener : public zelk::ScreenBase, public screens::game::GameScreenCalls {
-  public:
-    static constexpr const char* LINKAGE = "balance.RuleListener_";
-    Session* session = nullptr;
-    std::shared_ptr<runtime::MovieClip> hit;
-
-    void updateStatus() override {}
-    void foundDiamond() override { session->diamondsFound_ += 1; }
-    void onRockTap() override {
-        bool hintLevel = GameData::maxLevelEnabled == 2 || GameData::maxLevelEnabled == 3;
-        if (!GameData::upgradeAlert && hintLevel && Pickaxe::getDamage(session->rock_->difficulty()) == 0) {
-            session->alert_ = Alert::UpgradeHint;
-            GameData::upgradeAlert = true;
-        }
-        if (GameData::maxLevelEnabled >= 4) GameData::upgradeAlert = true;
-        tapUpdate();
-    }
-    void tapUpdate() override { GameData::taps += 1; }
-    void onDestroyRock() override {
-        session->rocksDestroyed_ += 1;
-        if (GameData::currentLevel == GameData::maxLevelEnabled) {
-            if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1)
-                session->alert_ = Alert::Trophy;
-            GameData::maxLevelEnabled += 1;
-            GameData::rocksCount += 1;
-        } else if (GameData::currentLevel == 319) {
-            session->alert_ = Alert::Trophy;
-        }
-    }
-    // The screen logs one message of the result's list, drawn at random.
-    void generatePickaxeSuccess(double, double) override { session->draw(); }
-    void generatePickaxeFail(double, double) override { session->draw(); }
-    void addLog(const std::string&) override {}
-    std::shared_ptr<runtime::MovieClip> hitAnimation() override { return hit; }
-    void updateInfoMenu() override {}
-};
+using rules::GameData;
+using rules::Pickaxe;
+using rules::Rock;
+using rules::Upgrades;
 
 struct Session::World {
     runtime::Runtime rt{[] {
@@ -79,15 +37,10 @@ struct Session::World {
         o.audio = false;
         return o;
     }()};
-    std::shared_ptr<runtime::Sprite> mainContent = std::make_shared<runtime::Sprite>();
-    std::shared_ptr<runtime::Sprite> screenContent = std::make_shared<runtime::Sprite>();
-    std::shared_ptr<RuleListener> listener;
+    // A new game with its rule events and its sounds, current while the session lives.
+    session::GameSession game;
+    runtime::Subscriptions heard;
     pugi::xml_node catalogue;
-
-    ~World() {
-        screens::game::ScreenGame::setSoundPlayer(nullptr);
-        zelk::ScreenBase::reset();
-    }
 };
 
 namespace {
@@ -118,23 +71,24 @@ Session::Session(const SessionOptions& options) : draws_(options.draws) {
     // The save key is made of the device id: the platform's own when none is given, as in the game.
     std::string deviceId = runtime::platform::deviceId();
     zelk::XMLObject::setDeviceId(deviceId);
+
+    world_ = std::make_unique<World>();
     if (!options.saveText.empty() && !GameData::applySaveText(options.saveText))
         throw std::runtime_error("the save cannot be read with the key of device '" + deviceId + "'");
 
-    world_ = std::make_unique<World>();
-    world_->rt.stage().addChild(world_->mainContent);
-    world_->mainContent->addChild(world_->screenContent);
-    zelk::ScreenBase::addGroup("main", world_->mainContent);
-    zelk::ScreenBase::addGroup("screens", world_->screenContent);
-    runtime::ClassSpace::main().registerLinkage(RuleListener::LINKAGE,
-                                                [] { return std::make_shared<RuleListener>(); });
-    world_->listener = std::dynamic_pointer_cast<RuleListener>(
-        zelk::ScreenBase::showScreenByLinkage(RuleListener::LINKAGE, "screens"));
-    if (!world_->listener) throw std::runtime_error("the rule listener could not be shown");
-    world_->listener->session = this;
-    // The hit animation's only draw is its angle; without one the rock draws nothing for it.
-    if (draws_ == Draws::AsShown) world_->listener->hit = std::make_shared<runtime::MovieClip>(1);
-    screens::game::ScreenGame::setSoundPlayer([this](const std::string&) { draw(); });
+    // What the shown game does around the rules: the four effects each draw their file, the game screen
+    // logs one message of a craft's list; the alerts it puts up stop the player until dismissed.
+    auto& game = world_->game;
+    game.sounds().setPlayer([this](const std::string&) { draw(); });
+    auto& events = game.events();
+    world_->heard +=
+        events.listen<rules::DiamondFound>([this](rules::DiamondFound&) { diamondsFound_ += 1; });
+    world_->heard +=
+        events.listen<rules::RockDestroyed>([this](rules::RockDestroyed&) { rocksDestroyed_ += 1; });
+    world_->heard += events.listen<rules::TrophyWon>([this](rules::TrophyWon&) { alert_ = Alert::Trophy; });
+    world_->heard +=
+        events.listen<rules::UpgradeHintDue>([this](rules::UpgradeHintDue&) { alert_ = Alert::UpgradeHint; });
+    world_->heard += events.listen<rules::CraftDone>([this](rules::CraftDone&) { draw(); });
 
     world_->catalogue = zelk::XMLObject::getXMLByName("rocks")->document_element();
     GameData::rocksLength = 0;
@@ -142,7 +96,7 @@ Session::Session(const SessionOptions& options) : draws_(options.draws) {
         (void)item;
         GameData::rocksLength += 1;
     }
-    rock_ = std::make_shared<RockItem>();
+    rock_ = std::make_shared<Rock>();
     GameData::currentRockMovie = rock_;
     refreshRock();
 }
@@ -174,7 +128,11 @@ void Session::refreshRock() {
 }
 
 void Session::tap() {
-    rock_->tap({0, 0});
+    // Between the hits the rock widget plays the hit sound and turns the burst to a random angle.
+    rock_->tapRock([this](double) {
+        session::sounds().hit();
+        draw();
+    });
 }
 
 void Session::autoHit() {
@@ -184,14 +142,15 @@ void Session::autoHit() {
 CraftResult Session::craft() {
     CraftResult result;
     result.oldPower = Pickaxe::power;
-    GameData::craftCount += 1;
-    result.free = GameData::hasWithoutDiamondLuck();
-    if (!result.free) GameData::removeDiamond(1);
-    result.better = Pickaxe::generate();
+    double diamonds = GameData::getDiamonds();
+    // The craft button's price is one diamond.
+    result.better = Pickaxe::craft(1);
+    result.free = GameData::getDiamonds() >= diamonds;
     // A better pickaxe is saved, and each save leaves a console line; a long run would keep them all.
     runtime::console::clear();
     result.newPower = Pickaxe::power;
     result.element = Pickaxe::element.value_or("");
+    // The craft control's own rule: the first time its button goes disabled it puts up the alert.
     if (!GameData::noDiamondsAlert && GameData::getDiamonds() < 1) {
         alert_ = Alert::NoDiamonds;
         GameData::noDiamondsAlert = true;
@@ -217,7 +176,7 @@ void Session::videoReward() {
 }
 
 void Session::pressButton() {
-    draw();
+    session::sounds().button();
 }
 
 void Session::timedSave() {
@@ -257,7 +216,7 @@ double Session::taps() const {
 double Session::upgradeLevel(const std::string& id) const {
     return GameData::upgradeLevel(id);
 }
-utils::info::UpgradePrice Session::price(const std::string& id) const {
+rules::UpgradePrice Session::price(const std::string& id) const {
     return Upgrades::price(id, GameData::upgradeLevel(id));
 }
 bool Session::canBuy(const std::string& id) const {
@@ -268,13 +227,13 @@ bool Session::atMaximum(const std::string& id) const {
 }
 
 double Session::difficultyAt(int index) {
-    return RockItem::difficultyAt(index + 1);
+    return Rock::difficultyAt(index + 1);
 }
 double Session::maxHitpointsAt(int index) {
-    return RockItem::maxHitpointsAt(index + 1);
+    return Rock::maxHitpointsAt(index + 1);
 }
 double Session::moneyAt(int index) {
-    return RockItem::moneyAt(index + 1);
+    return Rock::moneyAt(index + 1);
 }
 double Session::tapDamageAt(int index) const {
     return Pickaxe::getDamage(difficultyAt(index));
@@ -303,7 +262,7 @@ std::pair<double, double> Session::craftBounds() const {
     return Pickaxe::powerBounds();
 }
 
-utils::info::UpgradePrice Session::priceAt(const std::string& id, double storedLevel) const {
+rules::UpgradePrice Session::priceAt(const std::string& id, double storedLevel) const {
     return Upgrades::price(id, storedLevel);
 }
 
@@ -326,7 +285,13 @@ std::string Session::saveText() const {
 }
 
 nlohmann::json Session::state() const {
-    return {{"game", GameData::dumpState()}, {"pickaxe", Pickaxe::dumpState()}, {"rock", rock_->dumpState()}};
+    return {{"game", GameData::dumpState()},
+            {"pickaxe", Pickaxe::dumpState()},
+            {"rock",
+             {{"hitpoints", rock_->hitpoints()},
+              {"maxHitpoints", rock_->maxHitpoints()},
+              {"money", rock_->money()},
+              {"difficulty", rock_->difficulty()}}}};
 }
 
 }  // namespace balance

@@ -1,21 +1,19 @@
 #pragma once
-// One game played on the game's own rule code, without a window, a stage or a screen: the rock, the
-// pickaxe, the upgrades and the state are the game's; this class only makes the calls a player's taps
-// would make and counts what happened.
+// One game played on the game's own rule code, without a window, a stage or a screen: a game session of
+// its own with the rock, the pickaxe, the upgrades and the state of the rules; this class only makes the
+// calls a player's taps would make and hears what the rules announce.
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "utils/info/Upgrades.h"
+#include "rules/Upgrades.h"
 
-namespace screens::game {
-class RockItem;
+namespace rules {
+class Rock;
 }
 
 namespace balance {
-
-class RuleListener;
 
 // What the one random source is spent on. `Rules`: the rules' draws alone. `AsShown`: also the draws the
 // shown game makes around them (a sound file per play, the hit animation's angle, a log message per craft,
@@ -81,7 +79,7 @@ class Session {
     double hitpoints() const;
     double taps() const;
     double upgradeLevel(const std::string& id) const;
-    utils::info::UpgradePrice price(const std::string& id) const;
+    rules::UpgradePrice price(const std::string& id) const;
     bool canBuy(const std::string& id) const;
     bool atMaximum(const std::string& id) const;
 
@@ -99,7 +97,7 @@ class Session {
     std::pair<double, double> craftBoundsAt(double blacksmith, double quality) const;
     // What the next craft draws from at the player's own levels.
     std::pair<double, double> craftBounds() const;
-    utils::info::UpgradePrice priceAt(const std::string& id, double storedLevel) const;
+    rules::UpgradePrice priceAt(const std::string& id, double storedLevel) const;
     // The multiplier of the strongest element of a perfect forge.
     double bestElementMultiplier() const;
 
@@ -113,13 +111,12 @@ class Session {
     std::string saveText() const;
 
   private:
-    friend class RuleListener;
     void refreshRock();
     void draw() const;
 
     struct World;
     std::unique_ptr<World> world_;
-    std::shared_ptr<screens::game::RockItem> rock_;
+    std::shared_ptr<rules::Rock> rock_;
     Draws draws_;
     Alert alert_ = Alert::None;
     double diamondsFound_ = 0;

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "utils/info/Upgrades.h"
+#include "rules/UpgradeTable.h"
+#include "rules/Upgrades.h"
 
 namespace balance {
 
 class Session;
 
-// The six upgrades as the rules know them, in the panel's order.
-inline constexpr std::array<const char*, 6> UPGRADES = {"blacksmith",   "perfect_chance",  "quality",
-                                                        "luck_diamond", "without_diamond", "click_damage"};
+// The upgrades as the rules know them, in the panel's order (the rules' one table of them).
+inline constexpr std::array<const char*, rules::UPGRADE_COUNT> UPGRADES = rules::upgradeIds();
 
 // What the player sees of the upgrade panel: each row's price and whether its buy button is enabled.
 struct Market {
-    std::array<utils::info::UpgradePrice, UPGRADES.size()> prices{};
+    std::array<rules::UpgradePrice, UPGRADES.size()> prices{};
     std::array<bool, UPGRADES.size()> atMaximum{};
     std::array<bool, UPGRADES.size()> enabled{};
     // What the next craft draws from, before a perfect forge.
