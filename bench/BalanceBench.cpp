@@ -2,12 +2,14 @@
 // virtual hour on the rule code, in simulated taps a second (the target is a million on one core), and
 // against the bare arithmetic of the same taps' hits measured in turn in the same run.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchRatios.h"
@@ -42,7 +44,7 @@ double arithmeticSeconds(double taps) {
 
 void BM_BalanceHourTap8BuyCraft(benchmark::State& state) {
     bench::configureBenchPlatform();
-    auto folder = std::filesystem::temp_directory_path() / "delvora_bench_balance";
+    auto folder = balance::scratchRoot() / ("delvora_bench_balance_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto strategy = balance::makeStrategy("tap8+buy+craft");
     double taps = 0, seconds = 0;

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -54,6 +56,13 @@ void loadDataFile(const std::string& appDir, const char* name) {
 }
 
 }  // namespace
+
+std::filesystem::path scratchRoot() {
+    std::error_code ec;
+    std::filesystem::path memory = "/dev/shm";
+    if (std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0) return memory;
+    return std::filesystem::temp_directory_path();
+}
 
 Session::Session(const SessionOptions& options) : draws_(options.draws) {
     runtime::platform::Options platform;

@@ -3,6 +3,7 @@
 // its own with the rock, the pickaxe, the upgrades and the state of the rules; this class only makes the
 // calls a player's taps would make and hears what the rules announce.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +15,11 @@ class Rock;
 }
 
 namespace balance {
+
+// Where a session's documents folder belongs: in memory when the machine has a folder there (/dev/shm),
+// so that a better pickaxe's save, written and flushed as the game does it, costs no disk; else the
+// temporary folder.
+std::filesystem::path scratchRoot();
 
 // What the one random source is spent on. `Rules`: the rules' draws alone. `AsShown`: also the draws the
 // shown game makes around them (a sound file per play, the hit animation's angle, a log message per craft,

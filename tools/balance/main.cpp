@@ -215,7 +215,7 @@ void printSummary(const balance::RunResult& r, double wallSeconds) {
 struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "delvora_balance_XXXXXX").string();
+        std::string pattern = (balance::scratchRoot() / "delvora_balance_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             fail(std::string("cannot make a scratch folder: ") + std::strerror(errno));
         path = pattern;
