@@ -360,6 +360,8 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         t->setDefaultTextFormat(f);
         t->setMultiline(node.attribute("multiline").as_bool(false));
         t->setWordWrap(node.attribute("wordWrap").as_bool(false));
+        t->setShrinkToFit(node.attribute("fit").as_bool(true));
+        if (auto least = node.attribute("minSize")) t->setMinFontSize(least.as_double());
         t->setWidth(node.attribute("width").as_double(100));
         t->setHeight(node.attribute("height").as_double(20));
         std::string autoSize = node.attribute("autoSize").as_string("none");

@@ -87,6 +87,7 @@ struct TextLayoutOptions {
     bool wordWrap = false;
     bool multiline = true;  // false: line breaks of the markup are dropped (plain newlines stay)
     bool rich = false;      // whether the runs came from markup
+    double fontScale = 1;   // every size of the text times this (a field shrinking its text to fit)
 };
 
 // A run of one style on one laid-out line; x is from the line's start.

@@ -17,6 +17,8 @@ namespace {
 // Rasters beyond this many pixels a side are drawn at a lower pixel scale; no screen shows more.
 constexpr double kMaxRasterSide = 8192;
 constexpr int kMaxFontPixels = 2048;
+// The smallest size, in layout units, a shrinking text goes to unless its field says otherwise.
+constexpr double kReadableFontSize = 9;
 
 int styleBits(const ResolvedStyle& s) {
     return (s.bold ? fonts::Bold : 0) | (s.italic ? fonts::Italic : 0) | (s.underline ? fonts::Underline : 0);
@@ -189,11 +191,59 @@ void TextField::setHeight(double h) {
     changed();
 }
 
+void TextField::setShrinkToFit(bool v) {
+    if (v == shrinkToFit_) return;
+    shrinkToFit_ = v;
+    changed();
+}
+
+double TextField::minFontSize() const {
+    double size = std::isfinite(format_.size) && format_.size > 0 ? format_.size : 12;
+    double least = minFontSize_ > 0 ? minFontSize_ : std::max(kReadableFontSize, size / 2);
+    return std::min(least, size);
+}
+
+void TextField::setMinFontSize(double size) {
+    double v = std::isfinite(size) && size > 0 ? size : 0;
+    if (v == minFontSize_) return;
+    minFontSize_ = v;
+    changed();
+}
+
+double TextField::fitScale() const {
+    layout();
+    return fitScale_;
+}
+
 const TextLayout& TextField::layout() const {
     if (layoutValid_) return layout_;
+    fitScale_ = 1;
     try {
         FontMeasurer measurer(1.0);
-        layout_ = layoutText(runs_, format_, {boxWidth_, wordWrap_, multiline_, rich_}, measurer);
+        TextLayoutOptions options{boxWidth_, wordWrap_, multiline_, rich_};
+        layout_ = layoutText(runs_, format_, options, measurer);
+        // A little room to spare: the raster measures again at its own pixel size, where hinting may
+        // make a line a hair wider than at the layout's.
+        double available = (boxWidth_ - 2 * kTextGutter) * 0.98;
+        double size = std::isfinite(format_.size) && format_.size > 0 ? format_.size : 12;
+        if (shrinkToFit_ && !wordWrap_ && autoSize_ == AutoSize::None && available > 0 &&
+            layout_.textWidth > available) {
+            double fullHeight = layout_.textHeight;
+            double least = minFontSize() / size;
+            double scale = std::clamp(available / layout_.textWidth, least, 1.0);
+            TextLayout fitted;
+            // Widths follow the size closely but not exactly (hinting): a few narrowing steps at most.
+            for (int step = 0; step < 8; ++step) {
+                options.fontScale = scale;
+                fitted = layoutText(runs_, format_, options, measurer);
+                if (fitted.textWidth <= available || scale <= least) break;
+                scale = std::max(least, scale * std::min(0.99, available / fitted.textWidth));
+            }
+            double dy = (fullHeight - fitted.textHeight) / 2;
+            for (auto& line : fitted.lines) line.y += dy;
+            layout_ = std::move(fitted);
+            fitScale_ = scale;
+        }
     } catch (const fonts::FontError& e) {
         console::write("TextField \"" + name() + "\": " + e.what());
         layout_ = TextLayout{};

@@ -325,13 +325,12 @@ void ScreenGame::onDestroyRock() {
         zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY,
                                               std::move(trophy));
     };
+    // Every trophy, the last rock's too, shows once: when the highest level reached goes past its rock.
     if (GameData::currentLevel == GameData::maxLevelEnabled) {
         if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1) showTrophy();
         GameData::maxLevelEnabled += 1;
         GameData::rocksCount += 1;
         zelk::ABGoogleAnalytics::trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
-    } else if (GameData::currentLevel == 319) {
-        showTrophy();
     }
     checkButtons();
 }
