@@ -116,6 +116,36 @@ TEST_F(GameSounds, EachPlayOperationDrawsItsFileAndStartsItInItsGroup) {
     ASSERT_EQ(zelk::SoundGroup::groups().size(), 4u);
 }
 
+// A hit lasts 0.3 s: faded in over the default second it would end at a tenth of its level. Hits and
+// coins fade in over 30 ms of their own; the other sounds keep the default.
+TEST_F(GameSounds, HitsAndCoinsAreNearlyAtTheirLevel25MsIn) {
+    SoundManager::addGroup("hit", 0.2);
+    SoundManager::addGroup("coin", 0.2);
+    SoundManager::addGroup("utils", 0.6);
+    struct Case {
+        void (*play)();
+        const char* group;
+        double fadeSeconds;
+        double levelAt25Ms;  // of the group's level
+    };
+    for (Case c : {Case{ScreenGame::playHitSound, "hit", 0.03, 0.8}, Case{ScreenGame::playCoinSound, "coin", 0.03, 0.8}}) {
+        c.play();
+        auto item = SoundManager::getGroup(c.group)->currentSound;
+        ASSERT_TRUE(item && item->channel) << c.group;
+        ASSERT_TRUE(item->stopVolumeTweenTime.has_value()) << c.group;
+        EXPECT_DOUBLE_EQ(*item->stopVolumeTweenTime, c.fadeSeconds) << c.group;
+        rt.advance(25);
+        EXPECT_GE(item->channel->level(), c.levelAt25Ms * 0.2) << c.group;
+        rt.advance(25);
+        EXPECT_DOUBLE_EQ(item->channel->level(), 0.2) << c.group;
+    }
+    // The fade-in mechanism stays for the rest: a craft sound still takes the default second.
+    auto craft = SoundManager::playURL(ScreenGame::PICKAXE_SUCCESS_SOUND, ScreenGame::SOUND_PICKAXE);
+    rt.advance(25);
+    ASSERT_TRUE(craft->channel);
+    EXPECT_LT(craft->channel->level(), 0.1);
+}
+
 TEST_F(GameSounds, CraftSoundsPlayInTheirOwnGroupAndNeverCutAFoundDiamond) {
     ScreenGame::playDiamondSound();
     auto found = SoundManager::getGroup("diamond")->currentSound;

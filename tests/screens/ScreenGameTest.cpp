@@ -110,7 +110,7 @@ TEST(ScreenGame, TheHealthBarFollowsTheHitpointsInATenthOfASecond) {
 }
 
 // Trophies come with the 64th, 128th, ... rock destroyed while it is the highest unlocked, and with the
-// last rock again whenever it is destroyed; a lower rock unlocks nothing.
+// last rock's only the first time; a lower rock unlocks nothing.
 struct TrophyCase {
     int level;
     int maxLevel;
@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(ScreenGame, Trophies,
                          ::testing::Values(TrophyCase{63, 63, "trophy_bronze", 64, true, true},
                                            TrophyCase{127, 127, "trophy_silver", 128, true, true},
                                            TrophyCase{319, 319, "trophy_legendary", 320, true, false},
-                                           // Past the end: the last rock gives the top trophy each time.
-                                           TrophyCase{319, 320, "trophy_legendary", 320, false, false},
+                                           // Past the end: the last rock's trophy came the first time.
+                                           TrophyCase{319, 320, nullptr, 320, false, false},
                                            TrophyCase{62, 63, nullptr, 63, false, true},
                                            TrophyCase{64, 64, nullptr, 65, true, true}));
 
