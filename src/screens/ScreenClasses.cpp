@@ -8,6 +8,7 @@
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "screens/game/StoneInfo.h"
+#include "screens/main/Backdrop.h"
 #include "screens/main/ScreenMain.h"
 #include "screens/trophy/ScreenTrophy.h"
 #include "screens/upgrade/ScreenUpgrade.h"
@@ -29,6 +30,7 @@ void registerScreenClasses() {
     game::StoneInfo::registerCodeClass();
     game::ScreenGame::registerCodeClass();
     main::ScreenMain::registerCodeClass();
+    main::Backdrop::registerCodeClass();
     alert::ScreenAlert::registerCodeClass();
     trophy::ScreenTrophy::registerCodeClass();
     upgrade::UpgradeItem::registerCodeClass();
