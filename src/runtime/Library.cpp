@@ -353,6 +353,8 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         if (auto a = node.attribute("size")) f.size = a.as_double(f.size);
         f.color = parseColor(node.attribute("color").as_string(), f.color);
         f.bold = node.attribute("bold").as_bool(f.bold);
+        f.outline = node.attribute("outline").as_double(f.outline);
+        f.outlineColor = parseColor(node.attribute("outlineColor").as_string(), f.outlineColor);
         std::string align = node.attribute("align").as_string("left");
         f.align = align == "center"  ? TextAlign::Center
                   : align == "right" ? TextAlign::Right

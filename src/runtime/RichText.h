@@ -20,6 +20,8 @@ struct TextFormat {
     bool underline = false;
     TextAlign align = TextAlign::Left;
     double leading = 0;  // extra space between lines
+    double outline = 0;  // a stroke of this width (layout units) round every glyph, beneath it
+    std::uint32_t outlineColor = 0x000000;
     bool operator==(const TextFormat&) const = default;
 };
 

@@ -87,7 +87,8 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
 
 // Draws one run of a line at (x, top). Only what falls inside the raster is rendered, so a line of a
 // million characters costs a raster's width of glyphs and not a surface as wide as the line.
-void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int width, int baseline) {
+void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int width, int baseline,
+               int outlinePixels = 0, std::uint32_t outlineColor = 0) {
     if (piece.text.empty() || x >= dst->w || x + width <= 0) return;
     TTF_Font* font = fontFor(piece.style, scale);
     std::string_view text = piece.text;
@@ -106,20 +107,27 @@ void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, in
             shown.resize(utf8Prefix(shown, std::size_t(count) + 1));
     }
     if (shown.empty()) return;
-    Uint32 rgb = piece.style.color;
-    SDL_Color color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), 255};
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
-    if (!glyphs) return;
-    if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(glyphs);
-        glyphs = c;
+    auto render = [&](std::uint32_t rgb, int outline) {
+        SDL_Color color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), 255};
+        // The cached font is shared: its outline is set for this one rendering only.
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
+        if (outline > 0) TTF_SetFontOutline(font, 0);
         if (!glyphs) return;
-    }
-    SDL_LockSurface(glyphs);
-    blendOver(dst, glyphs, x, baseline - TTF_FontAscent(font));
-    SDL_UnlockSurface(glyphs);
-    SDL_FreeSurface(glyphs);
+        if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(glyphs);
+            glyphs = c;
+            if (!glyphs) return;
+        }
+        SDL_LockSurface(glyphs);
+        // An outlined rendering is larger by the outline on every side.
+        blendOver(dst, glyphs, x - outline, baseline - TTF_FontAscent(font) - outline);
+        SDL_UnlockSurface(glyphs);
+        SDL_FreeSurface(glyphs);
+    };
+    if (outlinePixels > 0) render(outlineColor, outlinePixels);
+    render(piece.style.color, 0);
 }
 
 }  // namespace
@@ -311,6 +319,8 @@ ImagePtr TextField::rasterise(double scale) const {
     if (!image) return nullptr;
     SDL_Surface* dst = image->surface();
     double available = (boxWidth_ - 2 * kTextGutter) * scale;
+    int outlinePixels =
+        std::isfinite(format_.outline) && format_.outline > 0 ? int(std::lround(format_.outline * scale)) : 0;
     try {
         SDL_LockSurface(dst);
         for (auto& line : lay.lines) {
@@ -327,7 +337,7 @@ ImagePtr TextField::rasterise(double scale) const {
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));
             int baseline = int(std::lround((line.y + line.ascent) * scale));
             for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                drawPiece(dst, line.pieces[i], scale, x, widths[i], baseline);
+                drawPiece(dst, line.pieces[i], scale, x, widths[i], baseline, outlinePixels, format_.outlineColor);
                 x += widths[i];
             }
         }

@@ -5,6 +5,7 @@
 #include "screens/game/CraftMovie.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
+#include "screens/game/PlayEffects.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
 #include "screens/game/StoneInfo.h"
@@ -28,6 +29,7 @@ void registerScreenClasses() {
     game::Log::registerCodeClass();
     game::InfoMenu::registerCodeClass();
     game::StoneInfo::registerCodeClass();
+    game::PlayEffects::registerCodeClass();
     game::ScreenGame::registerCodeClass();
     main::ScreenMain::registerCodeClass();
     main::Backdrop::registerCodeClass();

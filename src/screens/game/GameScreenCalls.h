@@ -31,6 +31,9 @@ class GameScreenCalls {
     virtual std::shared_ptr<runtime::MovieClip> hitAnimation() = 0;
     // Refreshes the pickaxe information widget (`infoMenu.update()`).
     virtual void updateInfoMenu() = 0;
+    // A tap's two hits landed at a stage position, doing `damage` together: the tap's feedback. The rules
+    // have done their part already; nothing waits for what is shown.
+    virtual void onTapHits(double /*damage*/, double /*stageX*/, double /*stageY*/) {}
 };
 
 // The current screen of the group "screens" when it is a game screen; null when the group is missing,

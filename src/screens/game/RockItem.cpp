@@ -136,10 +136,11 @@ void RockItem::tap(runtime::Point stagePosition) {
     }
     setHitpoints(hitpoints_ - d);
     if (auto* screen = currentGameScreen()) screen->tapUpdate();
+    if (auto* screen = currentGameScreen()) screen->onTapHits(2 * std::max(0.0, d), stagePosition.x, stagePosition.y);
 }
 
 void RockItem::onAdded() {
-    setScale(2);
+    setScale(SCALE);
     setMouseChildren(false);
     stop();
     tapSubscription_.reset();

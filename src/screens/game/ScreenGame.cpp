@@ -15,6 +15,7 @@
 #include "screens/game/CraftMovie.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
+#include "screens/game/PlayEffects.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/trophy/TrophyData.h"
@@ -133,6 +134,9 @@ void ScreenGame::findChildren() {
     iconAnimation_ =
         buttonDiamonds_ ? buttonDiamonds_->getChild<runtime::MovieClip>("iconAnimation") : nullptr;
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
+    effects_ = getChild<PlayEffects>("effects");
+    if (txtCoins_) coinsRestY_ = txtCoins_->y();
+    if (txtDiamonds_) diamondsRestY_ = txtDiamonds_->y();
 }
 
 void ScreenGame::onAdded() {
@@ -189,6 +193,7 @@ void ScreenGame::onAdded() {
 }
 
 void ScreenGame::onRemoved() {
+    if (effects_) effects_->clear();
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
@@ -256,6 +261,7 @@ void ScreenGame::setRock() {
                 gameContent_->removeChildAt(gameContent_->numChildren() - 1);
         std::string rockLinkage = item.child_value("linkage");
         rock_ = runtime::ClassSpace::main().createAs<RockItem>(rockLinkage);
+        rockColours_.clear();
         if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + rockLinkage + "'");
     }
     GameData::currentRockMovie = rock_;
@@ -289,11 +295,51 @@ void ScreenGame::updateStatus() {
     if (txtCoins_) txtCoins_->setText(zelk::getNumberWithPoints(c) + (c == 1 ? " Coin" : " Coins"));
     if (txtDiamonds_)
         txtDiamonds_->setText(zelk::getNumberWithPoints(d) + (d == 1 ? " Diamond" : " Diamonds"));
+    // A counter that changed swells for a moment (not the first showing).
+    if (txtCoins_ && shownCoins_ >= 0 && c != shownCoins_) PlayEffects::pulse(*txtCoins_, coinsRestY_);
+    if (txtDiamonds_ && shownDiamonds_ >= 0 && d != shownDiamonds_)
+        PlayEffects::pulse(*txtDiamonds_, diamondsRestY_);
+    shownCoins_ = c;
+    shownDiamonds_ = d;
     if (craftMovie_) craftMovie_->update();
 }
 
 void ScreenGame::foundDiamond() {
     addLog(LanguageData::message("foundDiamond"));
+    if (effects_ && rock_) {
+        auto icon = getChild<runtime::DisplayObject>("iconDiamond");
+        runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+        effects_->showDiamond(inEffects(*rock_), to, {});
+    }
+}
+
+runtime::Point ScreenGame::inEffects(const runtime::DisplayObject& node, runtime::Point local) const {
+    if (!effects_) return local;
+    // Icons are scaled to their layout size: `local` is in the parent's units, from the node's corner.
+    runtime::Point global = node.parent() ? node.parent()->localToGlobal({node.x() + local.x, node.y() + local.y})
+                                          : local;
+    return effects_->globalToLocal(global);
+}
+
+void ScreenGame::onTapHits(double damage, double stageX, double stageY) {
+    if (!effects_) return;
+    effects_->showDamage(effects_->globalToLocal({stageX, stageY}), damage, Pickaxe::element);
+    // A rock that broke under this tap is popping in afresh: the squash would cut that short.
+    if (rock_ && rock_->stage() && !destroyedThisTap_) PlayEffects::squash(*rock_, RockItem::SCALE);
+    destroyedThisTap_ = false;
+}
+
+void ScreenGame::showDestruction() {
+    if (!effects_ || !rock_) return;
+    destroyedThisTap_ = true;
+    if (rockColours_.empty()) rockColours_ = PlayEffects::coloursOf(*rock_);
+    runtime::Point at = inEffects(*rock_);
+    effects_->burst(at, rockColours_);
+    PlayEffects::popIn(*rock_, RockItem::SCALE, 0.7, 0.18);
+    // The rules pay twice the rock's value right after this.
+    auto icon = getChild<runtime::DisplayObject>("iconCoin");
+    runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+    effects_->showCoins({at.x + 24, at.y - 44}, to, 2 * rock_->money(), {});
 }
 
 void ScreenGame::onRockTap() {
@@ -333,6 +379,7 @@ void ScreenGame::onDestroyRock() {
         zelk::ABGoogleAnalytics::trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
     }
     checkButtons();
+    showDestruction();
 }
 
 std::string ScreenGame::getMessage(pugi::xml_node list) {
@@ -357,6 +404,12 @@ void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     addLog(text);
     if (infoMenu_) infoMenu_->update();
     playCraftSound(PICKAXE_SUCCESS_SOUND);
+    // The forge: a flash and sparks over the new pickaxe, which zooms into its place.
+    if (effects_ && infoMenu_)
+        if (auto& pick = infoMenu_->pick()) {
+            effects_->forge(effects_->globalToLocal(pick->localToGlobal({0, 0})));
+            PlayEffects::popIn(*pick, pick->scaleX() > 0 ? InfoMenu::PICK_SCALE : 1, 0.3, 0.35);
+        }
 }
 
 void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
@@ -366,6 +419,10 @@ void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     addLog(text);
     if (infoMenu_) infoMenu_->update();
     playCraftSound(PICKAXE_FAIL_SOUND);
+    // No better pickaxe: a puff of smoke over the craft button.
+    if (effects_ && craftMovie_)
+        if (auto button = craftMovie_->button())
+            effects_->smoke(inEffects(*button, {button->width() / 2, button->height() / 2}));
 }
 
 void ScreenGame::addLog(const std::string& text) {

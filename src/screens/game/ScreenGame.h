@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <pugixml.hpp>
@@ -8,6 +9,7 @@
 
 #include "runtime/Clock.h"
 #include "runtime/Event.h"
+#include "runtime/Geometry.h"
 #include "screens/game/GameScreenCalls.h"
 #include "zelk/base/screen/ScreenBase.h"
 
@@ -22,6 +24,7 @@ namespace screens::game {
 class CraftMovie;
 class InfoMenu;
 class Log;
+class PlayEffects;
 class RockItem;
 class StoneInfo;
 
@@ -76,6 +79,7 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     void addLog(const std::string& text) override;
     std::shared_ptr<runtime::MovieClip> hitAnimation() override;
     void updateInfoMenu() override;
+    void onTapHits(double damage, double stageX, double stageY) override;
 
     // One message of a list element (its `message` children), drawn at random; "" for an empty list.
     static std::string getMessage(pugi::xml_node list);
@@ -125,6 +129,19 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     std::shared_ptr<runtime::MovieClip> iconAnimation_;
     std::shared_ptr<zelk::CheckBox> soundCheckBox_;
     std::shared_ptr<RockItem> rock_;
+
+    // --- the play feedback ---
+    // A point of a child of this screen, in the effects layer's space.
+    runtime::Point inEffects(const runtime::DisplayObject& node, runtime::Point local = {0, 0}) const;
+    // The counters' places in the layout, which a pulse returns them to.
+    double coinsRestY_ = 0, diamondsRestY_ = 0;
+    double shownCoins_ = -1, shownDiamonds_ = -1;
+    // The chips' colours of the rock shown, read from its picture once.
+    std::vector<std::uint32_t> rockColours_;
+    std::shared_ptr<PlayEffects> effects_;
+    bool destroyedThisTap_ = false;
+    // Chips, the refilled rock popping in and the coins flying to their counter.
+    void showDestruction();
 };
 
 }  // namespace screens::game
