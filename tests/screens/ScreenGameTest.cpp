@@ -59,10 +59,11 @@ TEST(ScreenGame, AFirstStartWelcomesThePlayerOverTheGame) {
     EXPECT_EQ(w.rock()->hitpoints(), 32);
     EXPECT_EQ(GameData::taps, 0);
 
-    // OK: the click sound, then the alert goes; the rock takes taps again once it has.
+    // The cave music started with the game; OK: the click sound, then the alert goes; the rock takes
+    // taps again once it has.
     auto ok = zelk::ScreenBase::getScreen("priority")->getChild<runtime::DisplayObject>("buttonOK");
     w.tapAt(*ok);
-    EXPECT_EQ(w.sounds, std::vector<std::string>{"utils"});
+    EXPECT_EQ(w.sounds, (std::vector<std::string>{"music", "utils"}));
     EXPECT_EQ(w.current("priority"), std::string(ALERT) + " hiding");
     w.rt->advance(300);
     EXPECT_EQ(w.current("priority"), std::string(ALERT) + " hidden");

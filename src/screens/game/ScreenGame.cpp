@@ -189,11 +189,18 @@ void ScreenGame::onAdded() {
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
+        // The cave's music starts with the game and holds still while the game is in the background.
+        ScreenGame::playMusic();
+        shown_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE,
+                                                    [](runtime::Event&) { ScreenGame::pauseMusic(); });
+        shown_ += rt.application().addEventListener(runtime::EventType::ACTIVATE,
+                                                    [](runtime::Event&) { ScreenGame::resumeMusic(); });
     });
 }
 
 void ScreenGame::onRemoved() {
     if (effects_) effects_->clear();
+    ScreenGame::stopMusic();
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();

@@ -42,6 +42,11 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     static constexpr const char* SOUND_DIAMOND = "diamond";
     // The group of the two crafting-result sounds: not "diamond", so a craft never cuts a found diamond.
     static constexpr const char* SOUND_PICKAXE = "diamonds";
+    // The cave music: a group of its own, far below the effects, looping from the game screen's start.
+    static constexpr const char* SOUND_MUSIC = "music";
+    static constexpr const char* MUSIC_SOUND = "sounds/music/cave.mp3";
+    static constexpr double MUSIC_VOLUME = 0.15;
+    static constexpr double MUSIC_FADE_SECONDS = 2;
 
     // The sound files, one drawn at random at each play, and their folders.
     static constexpr std::array<const char*, 1> BUTTON_SOUNDS = {"click.mp3"};
@@ -55,6 +60,14 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     static void playHitSound();
     static void playCoinSound();
     static void playDiamondSound();
+    // Starts the music loop when GameData::musicEnabled (and nothing when it plays already); stopMusic
+    // fades it out. pauseMusic and resumeMusic hold it where it is (the game in the background).
+    static void playMusic();
+    static void stopMusic();
+    static void pauseMusic();
+    static void resumeMusic();
+    // Turns the music setting on or off, saved with the game, and starts or stops the loop.
+    static void setMusicEnabled(bool on);
 
     // Tests install a recorder here that is told the group of each play instead of the sound service;
     // setting an empty one puts the sound service back.

@@ -4,6 +4,7 @@
 
 #include "runtime/Random.h"
 #include "screens/game/ScreenGame.h"
+#include "utils/info/GameData.h"
 #include "zelk/sound/SoundManager.h"
 
 namespace screens::game {
@@ -42,6 +43,41 @@ void ScreenGame::playCoinSound() {
 }
 void ScreenGame::playDiamondSound() {
     playOneOf(SOUND_DIAMOND, "sounds/diamonds/", DIAMOND_SOUNDS, true);
+}
+
+void ScreenGame::playMusic() {
+    if (!::utils::info::GameData::musicEnabled) return;
+    auto group = zelk::SoundManager::addGroup(SOUND_MUSIC, MUSIC_VOLUME);
+    if (auto& current = group->currentSound; current && current->channel && current->volume() > 0) return;
+    if (auto& recorder = soundPlayer()) {
+        recorder(SOUND_MUSIC);
+        return;
+    }
+    zelk::SoundManager::playURL(MUSIC_SOUND, SOUND_MUSIC, false, true, MUSIC_FADE_SECONDS);
+}
+
+void ScreenGame::stopMusic() {
+    if (auto group = zelk::SoundManager::getGroup(SOUND_MUSIC))
+        if (group->currentSound) group->currentSound->stop();
+}
+
+void ScreenGame::pauseMusic() {
+    if (auto group = zelk::SoundManager::getGroup(SOUND_MUSIC)) group->pause();
+}
+
+void ScreenGame::resumeMusic() {
+    auto group = zelk::SoundManager::getGroup(SOUND_MUSIC);
+    if (!group || !group->currentSound || !group->currentSound->sound) return;
+    auto& item = *group->currentSound;
+    if (item.volume() > 0 && !(item.channel && item.channel->playing())) group->resume();
+}
+
+void ScreenGame::setMusicEnabled(bool on) {
+    ::utils::info::GameData::musicEnabled = on;
+    if (on)
+        playMusic();
+    else
+        stopMusic();
 }
 
 void ScreenGame::setSoundPlayer(SoundPlayer player) {

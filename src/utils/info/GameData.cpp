@@ -186,6 +186,7 @@ std::span<const SavedField> GameData::savedFields() {
         {"noDiamondsAlert", Kind::Flag, &noDiamondsAlert, 0},
         {"craftCount", Kind::Real, &craftCount, 0},
         {"rocksCount", Kind::Real, &rocksCount, 0},
+        {"musicEnabled", Kind::Flag, &musicEnabled, 1},
     };
     return fields;
 }

@@ -72,6 +72,8 @@ class GameData {
     static inline bool shareTwitter = false;
     static inline bool upgradeAlert = false;
     static inline bool noDiamondsAlert = false;
+    // Whether the cave music plays (saved as "musicEnabled"); the speaker button still mutes everything.
+    static inline bool musicEnabled = true;
 
     // Not saved.
     static inline std::uint32_t rocksLength = 0;
