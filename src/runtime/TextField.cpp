@@ -329,15 +329,27 @@ ImagePtr TextField::rasterise(double scale) const {
             // alignment holds; the breaks stay those of the layout.
             std::vector<int> widths;
             int lineWidth = 0;
-            for (auto& piece : line.pieces) {
-                widths.push_back(piece.text.empty() ? 0
-                                                    : textPixels(fontFor(piece.style, scale), piece.text));
-                lineWidth += widths.back();
+            // Hinting makes a line at some pixel sizes wider than the layout measured it; a field that
+            // shrinks to fit then takes a pixel size or so less rather than being cut.
+            double pieceScale = scale;
+            double size = std::isfinite(format_.size) && format_.size > 0 ? format_.size : 12;
+            double leastScale = scale * std::min(1.0, minFontSize() / (size * fitScale_));
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                widths.clear();
+                lineWidth = 0;
+                for (auto& piece : line.pieces) {
+                    widths.push_back(piece.text.empty() ? 0
+                                                        : textPixels(fontFor(piece.style, pieceScale), piece.text));
+                    lineWidth += widths.back();
+                }
+                if (!shrinkToFit_ || wordWrap_ || autoSize_ != AutoSize::None || lineWidth <= available) break;
+                if (pieceScale <= leastScale) break;
+                pieceScale = std::max(leastScale, pieceScale * std::max(0.5, available / lineWidth * 0.99));
             }
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));
             int baseline = int(std::lround((line.y + line.ascent) * scale));
             for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                drawPiece(dst, line.pieces[i], scale, x, widths[i], baseline, outlinePixels, format_.outlineColor);
+                drawPiece(dst, line.pieces[i], pieceScale, x, widths[i], baseline, outlinePixels, format_.outlineColor);
                 x += widths[i];
             }
         }
