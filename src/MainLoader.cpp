@@ -372,8 +372,9 @@ void MainLoader::onFilesLoaded() {
 
 void MainLoader::showBackdrop() {
     // The cave goes on beneath the screens into whatever margins the fitting leaves.
-    if (!backdrop_) backdrop_ = runtime::ClassSpace::main().createAs<screens::main::Backdrop>(
-                        screens::main::Backdrop::LINKAGE);
+    if (!backdrop_)
+        backdrop_ =
+            runtime::ClassSpace::main().createAs<screens::main::Backdrop>(screens::main::Backdrop::LINKAGE);
     if (!backdrop_) return;
     addChildAt(backdrop_, 0);
     backdrop_->follow(mainContent);

@@ -6,8 +6,8 @@ Usage: python3 tools/gen_music.py [--root DIR] [--wav FILE] [--seconds S] [--lis
 
 Writes sounds/music/cave.mp3: a slow, dark loop for the mine (a low drone that breathes, soft pad
 chords that change every twelve seconds, water dripping somewhere in the dark, and the hiss of cave
-air), 96 s by default, at 22.05 kHz mono, encoded with `lame` (Debian package "lame") at a constant
-64 kbit/s.
+air), 96 s by default, synthesised at 22.05 kHz mono and encoded with `lame` (Debian package "lame") at
+44.1 kHz, the game's mixing rate (so no resampling touches the loop's end), at a constant 64 kbit/s.
 
 Seamless at the loop point by construction: every partial has a whole number of cycles in the loop,
 every slow swell a whole number of periods, the notes' tails wrap round from the end to the start,
@@ -188,7 +188,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as tmp:
         wav = args.wav or os.path.join(tmp, "cave.wav")
         write_wav(wav, file_samples)
-        subprocess.run([lame, "--quiet", "--cbr", "-b", "64", "-m", "m", "--noreplaygain", "--resample", "22.05", wav,
+        subprocess.run([lame, "--quiet", "--cbr", "-b", "64", "-m", "m", "--noreplaygain", "--resample", "44.1", wav,
                         out], check=True)
     print("written", os.path.relpath(out, os.getcwd()))
     return 0

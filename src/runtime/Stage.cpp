@@ -44,7 +44,8 @@ void Stage::setVisibleArea(const Rectangle& area) {
     if (area.empty()) return;
     Rectangle before = visibleArea();
     visibleArea_ = area;
-    if (before.x == area.x && before.y == area.y && before.width == area.width && before.height == area.height)
+    if (before.x == area.x && before.y == area.y && before.width == area.width &&
+        before.height == area.height)
         return;
     invalidate();
     Event e(VISIBLE_AREA_CHANGE);

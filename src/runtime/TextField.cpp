@@ -140,7 +140,10 @@ std::string TextField::text() const {
 }
 
 void TextField::setText(std::string plain) {
-    runs_ = parsePlainText(plain);
+    auto runs = parsePlainText(plain);
+    // The same text again changes nothing: its layout and raster stay.
+    if (!rich_ && runs == runs_) return;
+    runs_ = std::move(runs);
     rich_ = false;
     markup_.clear();
     changed();
@@ -338,18 +341,20 @@ ImagePtr TextField::rasterise(double scale) const {
                 widths.clear();
                 lineWidth = 0;
                 for (auto& piece : line.pieces) {
-                    widths.push_back(piece.text.empty() ? 0
-                                                        : textPixels(fontFor(piece.style, pieceScale), piece.text));
+                    widths.push_back(
+                        piece.text.empty() ? 0 : textPixels(fontFor(piece.style, pieceScale), piece.text));
                     lineWidth += widths.back();
                 }
-                if (!shrinkToFit_ || wordWrap_ || autoSize_ != AutoSize::None || lineWidth <= available) break;
+                if (!shrinkToFit_ || wordWrap_ || autoSize_ != AutoSize::None || lineWidth <= available)
+                    break;
                 if (pieceScale <= leastScale) break;
                 pieceScale = std::max(leastScale, pieceScale * std::max(0.5, available / lineWidth * 0.99));
             }
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));
             int baseline = int(std::lround((line.y + line.ascent) * scale));
             for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                drawPiece(dst, line.pieces[i], pieceScale, x, widths[i], baseline, outlinePixels, format_.outlineColor);
+                drawPiece(dst, line.pieces[i], pieceScale, x, widths[i], baseline, outlinePixels,
+                          format_.outlineColor);
                 x += widths[i];
             }
         }

@@ -69,8 +69,8 @@ const char* kStrongPick =
 
 TEST(FeelScenario, ATapShowsOneDamageNumberOfItsTwoHitsThatIsGoneASecondLater) {
     rungame::DataDir docs("feel_tap");
-    auto r = rungame::runScript(docs.path, std::string(kPastWelcome) +
-                                               "tap screens:gameContent\nwait 100\ndump\nwait 1000\ndump\n");
+    auto r = rungame::runScript(
+        docs.path, std::string(kPastWelcome) + "tap screens:gameContent\nwait 100\ndump\nwait 1000\ndump\n");
     ASSERT_EQ(r.exitCode, 0);
     auto d = dumpsOf(r);
     ASSERT_EQ(d.size(), 2u);
@@ -83,7 +83,7 @@ TEST(FeelScenario, ATapShowsOneDamageNumberOfItsTwoHitsThatIsGoneASecondLater) {
     EXPECT_TRUE(effects(d[1]).empty());
 }
 
-TEST(FeelScenario, ADestroyedRockShowsItsCoinsChipsAndTheDiamondsFlyToTheirCounter) {
+TEST(FeelScenario, ADestroyedRockShowsItsCoinsAndChips) {
     rungame::DataDir docs("feel_destroy");
     // A strong pick breaks the first rock with each hit: two destructions, each paying twice its value.
     auto r = rungame::runScript(docs.path, std::string(kBreakingPick) + kPastWelcome +
@@ -92,10 +92,11 @@ TEST(FeelScenario, ADestroyedRockShowsItsCoinsChipsAndTheDiamondsFlyToTheirCount
     auto d = dumpsOf(r);
     ASSERT_EQ(d.size(), 2u);
     double money = d[0]["rock"]["money"];
+    // One pop for the tap, of both rocks it broke.
     auto pops = ofKind(d[0], "coinPop");
-    ASSERT_EQ(pops.size(), 2u);
-    for (auto& pop : pops) EXPECT_EQ(fieldText(pop), "+" + std::to_string(int(2 * money)));
-    EXPECT_EQ(ofKind(d[0], "chips").size(), 2u);
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(fieldText(pops[0]), "+" + std::to_string(int(4 * money)));
+    EXPECT_EQ(ofKind(d[0], "chips").size(), 1u);
     EXPECT_EQ(d[0]["game"]["coin"], 4 * money);  // paid at once, not when the pop arrives
     auto numbers = ofKind(d[0], "damage");
     ASSERT_EQ(numbers.size(), 1u);
@@ -114,11 +115,11 @@ TEST(FeelScenario, AThousandQuickTapsStayWithinAHandfulAndLeaveNoEffectBehind) {
     ASSERT_EQ(r.exitCode, 0);
     auto d = dumpsOf(r);
     ASSERT_EQ(d.size(), 2u);
-    // Ten taps a second: at most five numbers, three coin pops, two chip bursts, three diamonds at once.
+    // Ten taps a second: at most five numbers, three coin pops, one chip burst, three diamonds at once.
     EXPECT_LE(ofKind(d[0], "damage").size(), 5u);
     EXPECT_GE(ofKind(d[0], "damage").size(), 3u);
     EXPECT_LE(ofKind(d[0], "coinPop").size(), 3u);
-    EXPECT_LE(ofKind(d[0], "chips").size(), 2u);
+    EXPECT_LE(ofKind(d[0], "chips").size(), 1u);
     EXPECT_LE(ofKind(d[0], "diamond").size(), 3u);
     EXPECT_EQ(d[1]["game"]["taps"], 2000);
     EXPECT_TRUE(effects(d[1]).empty());
@@ -136,7 +137,8 @@ TEST(FeelScenario, TheLastRocksTrophyShowsOnceInTwentyDestructions) {
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0]["game"]["taps"], 20);
     int trophies = 0;
-    for (auto& hit : d[0]["platform"]["analytics"]["recent"]) trophies += hit.value("category", "") == "trophy";
+    for (auto& hit : d[0]["platform"]["analytics"]["recent"])
+        trophies += hit.value("category", "") == "trophy";
     EXPECT_EQ(trophies, 1);
     EXPECT_EQ(d[0]["game"]["maxLevelEnabled"], 320);
     EXPECT_NE(d[0]["groups"]["priority"]["currentScreen"].value("state", ""), "shown");
@@ -144,10 +146,11 @@ TEST(FeelScenario, TheLastRocksTrophyShowsOnceInTwentyDestructions) {
 
 TEST(FeelScenario, TwoQuickFacebookPressesPayTwoAndOpenOneDialog) {
     rungame::DataDir docs("feel_share");
-    auto r = rungame::runScript(docs.path, std::string(kPastWelcome) +
-                                               "tap screens:buttonDiamonds\nwait 800\n"
-                                               "tap popups:buttonFacebook\nwait 100\ntap popups:buttonFacebook\n"
-                                               "wait 2000\ndump\n");
+    auto r =
+        rungame::runScript(docs.path, std::string(kPastWelcome) +
+                                          "tap screens:buttonDiamonds\nwait 800\n"
+                                          "tap popups:buttonFacebook\nwait 100\ntap popups:buttonFacebook\n"
+                                          "wait 2000\ndump\n");
     ASSERT_EQ(r.exitCode, 0);
     auto d = dumpsOf(r);
     ASSERT_EQ(d.size(), 1u);
@@ -160,9 +163,10 @@ TEST(FeelScenario, TwoQuickFacebookPressesPayTwoAndOpenOneDialog) {
 TEST(FeelScenario, AStrongerCraftForgesAndAFailedOneSmokes) {
     rungame::DataDir docs("feel_craft");
     // The first craft always beats the broken pick; one with the strongest pick never does.
-    auto r = rungame::runScript(docs.path, "game diamonds 20\n" + std::string(kPastWelcome) +
-                                               "tap screens:craftMovie/button\nwait 100\ndump\nwait 1000\n" +
-                                               kStrongPick + "tap screens:craftMovie/button\nwait 100\ndump\n");
+    auto r =
+        rungame::runScript(docs.path, "game diamonds 20\n" + std::string(kPastWelcome) +
+                                          "tap screens:craftMovie/button\nwait 100\ndump\nwait 1000\n" +
+                                          kStrongPick + "tap screens:craftMovie/button\nwait 100\ndump\n");
     ASSERT_EQ(r.exitCode, 0);
     auto d = dumpsOf(r);
     ASSERT_EQ(d.size(), 2u);

@@ -40,7 +40,8 @@ void expectFits(const zelk::BitmapText& label, const std::string& what) {
     const auto& field = label.field();
     ASSERT_TRUE(field) << what;
     double available = field->boxWidth() - 2 * runtime::kTextGutter;
-    EXPECT_LE(field->textWidth(), available + 1e-9) << what << ": " << field->textWidth() << " in " << available;
+    EXPECT_LE(field->textWidth(), available + 1e-9)
+        << what << ": " << field->textWidth() << " in " << available;
     EXPECT_GE(field->fitScale() * field->defaultTextFormat().size, field->minFontSize() - 1e-9) << what;
     // What was drawn: ink in the box, none in its last column (a cut line runs to the edge).
     ASSERT_TRUE(label.snapshot() && label.snapshot()->bitmapData()) << what;
@@ -48,8 +49,8 @@ void expectFits(const zelk::BitmapText& label, const std::string& what) {
     int last = image->width() - 1;
     while (last > 0 && !columnInked(image, last)) --last;
     EXPECT_FALSE(columnInked(image, image->width() - 1))
-        << what << " is cut at its right edge: ink to column " << last << " of " << image->width() << ", text "
-        << field->textWidth() << " at " << field->fitScale();
+        << what << " is cut at its right edge: ink to column " << last << " of " << image->width()
+        << ", text " << field->textWidth() << " at " << field->fitScale();
     EXPECT_FALSE(columnInked(image, 0)) << what << " is cut at its left edge";
     bool any = false;
     for (int x = 0; x < image->width() && !any; ++x) any = columnInked(image, x);
@@ -68,7 +69,8 @@ TEST(TextFit, CountersPowerPricesAndRockValueFitTheirBoxesFromOneTo1e15) {
         std::size_t from = 0;
         while (at) {
             std::size_t slash = path.find('/', from);
-            std::string name = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+            std::string name =
+                path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
             if (slash == std::string::npos) {
                 found = at->getChild<zelk::BitmapText>(name);
                 break;
@@ -117,15 +119,16 @@ TEST(TextFit, CountersPowerPricesAndRockValueFitTheirBoxesFromOneTo1e15) {
         {"coin price", rowCoins, [&](double v) { rowCoins->setText(zelk::getNumberWithPoints(v)); }},
         // Ten million diamonds for one level would follow some 2e11 diamonds paid for the levels before it:
         // beyond any game, so the walk stops there.
-        {"diamond price", rowDiamonds, [&](double v) { rowDiamonds->setText(zelk::getNumberWithPoints(v)); }, 7},
+        {"diamond price", rowDiamonds, [&](double v) { rowDiamonds->setText(zelk::getNumberWithPoints(v)); },
+         7},
         {"upgrade level", rowLevel, [&](double v) { rowLevel->setText("Level : " + zelk::numberToText(v)); }},
     };
     for (auto& c : cases) {
         ASSERT_TRUE(c.field) << c.what;
         for (double v : walk(c.top)) {
             c.show(v);
-            expectFits(*c.field, std::string(c.what) + " at " + zelk::numberToText(v) + " (\"" + c.field->text() +
-                                     "\")");
+            expectFits(*c.field, std::string(c.what) + " at " + zelk::numberToText(v) + " (\"" +
+                                     c.field->text() + "\")");
         }
     }
     // The fault that started it: the whole coin text is there, smaller, not cut to "...Coir".
@@ -159,4 +162,3 @@ TEST(TextFit, AFieldNeverShrinksBelowItsMinimumAndCanBeToldNotToShrink) {
     field.setAutoSize(runtime::AutoSize::Left);
     EXPECT_DOUBLE_EQ(field.fitScale(), 1);
 }
-

@@ -134,11 +134,11 @@ TEST_F(SaveFileTest, TheFileIsHexadecimalOfTheRecordWithItsKeysInOrder) {
     auto record = savedRecord();
     std::vector<std::string> keys;
     for (const auto& [k, v] : record.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "rand", "coin", "diamonds", "currentLevel", "maxLevelEnabled", "upgrades", "taps",
-                        "version", "pickaxe", "soundEnabled", "rateApplication", "shareFacebook",
-                        "shareTwitter", "upgradeAlert", "noDiamondsAlert", "craftCount", "rocksCount",
-                        "musicEnabled"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"rand", "coin", "diamonds", "currentLevel", "maxLevelEnabled",
+                                        "upgrades", "taps", "version", "pickaxe", "soundEnabled",
+                                        "rateApplication", "shareFacebook", "shareTwitter", "upgradeAlert",
+                                        "noDiamondsAlert", "craftCount", "rocksCount", "musicEnabled"}));
     EXPECT_EQ(record["pickaxe"].dump(), R"({"id":"bad_0","name":"Broken Pick","power":3,"element":null})");
     EXPECT_EQ(record["upgrades"].dump(), R"({"blacksmith":0,"perfect_chance":0,"quality":0,)"
                                          R"("luck_diamond":0,"without_diamond":0,"click_damage":0})");

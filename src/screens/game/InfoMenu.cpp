@@ -64,8 +64,9 @@ void InfoMenu::update() {
     // A perfect pickaxe names its element, in the words of the language file.
     if (auto element = getChild<zelk::BitmapText>("txtElement")) {
         const std::string name = Pickaxe::element.value_or("");
-        element->setText(name.empty() ? std::string()
-                                      : ::utils::info::LanguageData::root().child("elements").child_value(name.c_str()));
+        element->setText(
+            name.empty() ? std::string()
+                         : ::utils::info::LanguageData::root().child("elements").child_value(name.c_str()));
     }
     showPick();
 }

@@ -20,12 +20,13 @@ namespace screens::game {
 namespace {
 
 // The motions' timing and reach, in seconds and design units: how the feedback moves, not how it looks.
-constexpr double DAMAGE_RISE = 56;
+constexpr double DAMAGE_RISE = 70;
+constexpr double DAMAGE_SPREAD = 72;  // how far apart, side to side, quick taps at one spot show
 constexpr double COIN_RISE_SECONDS = 0.25;
 constexpr double COIN_RISE = 36;
 constexpr double COIN_FLIGHT_SECONDS = 0.55;
 constexpr double DIAMOND_FLIGHT_SECONDS = 0.7;
-constexpr int CHIPS_PER_BURST = 9;
+constexpr int CHIPS_PER_BURST = 8;
 constexpr double CHIP_SECONDS = 0.45;
 constexpr double CHIP_REACH = 70;
 constexpr int SPARKS = 8;
@@ -76,15 +77,23 @@ PlayEffects::~PlayEffects() = default;
 std::shared_ptr<runtime::DisplayObject> PlayEffects::add(const std::string& linkage, const std::string& name,
                                                          int limit) {
     std::shared_ptr<runtime::DisplayObject> node;
-    if (!linkage.empty()) {
+    for (auto it = spares_.begin(); it != spares_.end(); ++it)
+        if (it->linkage == linkage) {
+            node = std::move(it->node);
+            spares_.erase(it);
+            break;
+        }
+    if (!node) {
         node = runtime::ClassSpace::main().create(linkage);
         if (!node) {
             runtime::console::write("PlayEffects: no class " + linkage);
             return nullptr;
         }
-    } else {
-        node = std::make_shared<runtime::Sprite>();
+        linkages_.emplace_back(node.get(), linkage);
     }
+    node->setAlpha(1);
+    node->setScale(1);
+    node->setRotation(0);
     node->setName(name);
     node->setMouseEnabled(false);
     if (auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(node))
@@ -93,7 +102,8 @@ std::shared_ptr<runtime::DisplayObject> PlayEffects::add(const std::string& link
     if (count(name) >= limit)
         for (auto& child : children())
             if (child->name() == name) {
-                finish(child);
+                auto oldest = child;  // finishing it takes it out of the list being walked
+                finish(oldest);
                 break;
             }
     addChild(node);
@@ -105,29 +115,51 @@ void PlayEffects::finish(const std::shared_ptr<runtime::DisplayObject>& node) {
     rt().killTweensOf(node.get());
     if (auto container = std::dynamic_pointer_cast<runtime::DisplayObjectContainer>(node))
         for (auto& child : container->children()) rt().killTweensOf(child.get());
-    if (node->parent() == this) removeChild(node.get());
+    if (node->parent() != this) return;
+    removeChild(node.get());
+    // Chips are made afresh for every burst; the pictures and texts of the other kinds are kept.
+    auto known =
+        std::find_if(linkages_.begin(), linkages_.end(), [&](auto& l) { return l.first == node.get(); });
+    if (known == linkages_.end()) return;
+    if (node->name() == "chips" || spares_.size() >= MAX_SPARES) {
+        linkages_.erase(known);
+        return;
+    }
+    spares_.push_back({known->second, node});
 }
 
 void PlayEffects::showDamage(runtime::Point at, double damage, const std::optional<std::string>& element) {
-    std::string linkage = damage <= 0                       ? "screens.game.DamageZero"
-                          : element && !element->empty()    ? "screens.game.Damage_" + *element
-                                                            : "screens.game.Damage";
+    std::string linkage = damage <= 0                    ? "screens.game.DamageZero"
+                          : element && !element->empty() ? "screens.game.Damage_" + *element
+                                                         : "screens.game.Damage";
     if (!runtime::ClassSpace::main().has(linkage)) linkage = "screens.game.Damage";
     auto node = add(linkage, "damage", MAX_DAMAGE);
     if (!node) return;
     if (auto field = fieldOf(node)) field->setText(zelk::getNumberWithPoints(std::max(0.0, damage)));
     // A little to the side each time, so quick taps at one spot do not stack into one blur.
-    node->setPosition(at.x + (runtime::random() - 0.5) * 24, at.y - 10);
+    node->setPosition(at.x + (runtime::random() - 0.5) * DAMAGE_SPREAD, at.y - 10);
     std::weak_ptr<runtime::DisplayObject> weak = node;
-    rt().tween(node, DAMAGE_SECONDS, {{{"y", node->y() - DAMAGE_RISE}}, runtime::Easing::quadOut, 0, [this, weak] {
-                   finish(weak.lock());
-               }});
+    rt().tween(node, DAMAGE_SECONDS,
+               {{{"y", node->y() - DAMAGE_RISE}}, runtime::Easing::quadOut, 0, [this, weak] {
+                    finish(weak.lock());
+                }});
     rt().tween(node, DAMAGE_SECONDS * 0.5, {{{"alpha", 0.0}}, runtime::Easing::linear, DAMAGE_SECONDS * 0.5});
 }
 
-void PlayEffects::showCoins(runtime::Point from, runtime::Point to, double amount, std::function<void()> arrived) {
+void PlayEffects::showCoins(runtime::Point from, runtime::Point to, double amount,
+                            std::function<void()> arrived) {
+    // The rocks one tap breaks (both its hits can) pay into one pop.
+    double now = rt().clock().now();
+    if (auto last = lastCoinPop_.lock(); last && last->parent() == this && now - lastCoinPopAt_ < 1) {
+        lastCoinAmount_ += amount;
+        if (auto field = fieldOf(last)) field->setText("+" + zelk::getNumberWithPoints(lastCoinAmount_));
+        return;
+    }
     auto node = add("screens.game.CoinPop", "coinPop", MAX_COIN_POPS);
     if (!node) return;
+    lastCoinPop_ = node;
+    lastCoinPopAt_ = now;
+    lastCoinAmount_ = amount;
     if (auto field = fieldOf(node)) field->setText("+" + zelk::getNumberWithPoints(amount));
     node->setPosition(from.x, from.y);
     std::weak_ptr<runtime::DisplayObject> weak = node;
@@ -136,7 +168,7 @@ void PlayEffects::showCoins(runtime::Point from, runtime::Point to, double amoun
                     auto n = weak.lock();
                     if (!n) return;
                     rt().tween(n, COIN_FLIGHT_SECONDS,
-                               {{{"x", to.x}, {"y", to.y}, {"scaleX", 0.6}, {"scaleY", 0.6}, {"alpha", 0.5}},
+                               {{{"x", to.x}, {"y", to.y}, {"alpha", 0.5}},
                                 runtime::Easing::expoIn,
                                 0,
                                 [this, weak, arrived] {
@@ -158,8 +190,9 @@ void PlayEffects::showDiamond(runtime::Point from, runtime::Point to, std::funct
                     finish(weak.lock());
                     if (arrived) arrived();
                 }});
-    rt().tween(node, DIAMOND_FLIGHT_SECONDS * 0.5,
-               {{{"scaleX", 0.9}, {"scaleY", 0.9}}, runtime::Easing::quadOut, 0.15 + DIAMOND_FLIGHT_SECONDS * 0.5});
+    rt().tween(
+        node, DIAMOND_FLIGHT_SECONDS * 0.5,
+        {{{"scaleX", 0.9}, {"scaleY", 0.9}}, runtime::Easing::quadOut, 0.15 + DIAMOND_FLIGHT_SECONDS * 0.5});
 }
 
 void PlayEffects::burst(runtime::Point at, const std::vector<std::uint32_t>& colours) {
@@ -169,17 +202,15 @@ void PlayEffects::burst(runtime::Point at, const std::vector<std::uint32_t>& col
     node->setPosition(at.x, at.y);
     std::vector<std::uint32_t> palette = colours.empty() ? std::vector<std::uint32_t>{0x8a6a52} : colours;
     for (int i = 0; i < CHIPS_PER_BURST; ++i) {
-        // A chip: a dark edge, the rock's colour, a light fleck on its upper left, as the art is shaded.
+        // A chip: the rock's colour in a dark edge, as the art is outlined; two quads, cheap to fill.
         auto chip = std::make_shared<runtime::Shape>();
         double size = 6 + runtime::random() * 6;
         std::uint32_t colour = palette[std::size_t(i) % palette.size()];
         auto& g = chip->graphics();
         g.beginFill(darker(colour, 0.35));
-        g.drawRoundRect(-size / 2 - 1, -size / 2 - 1, size + 2, size * 0.8 + 2, 2);
+        g.drawRect(-size / 2 - 1, -size / 2 - 1, size + 2, size * 0.8 + 2);
         g.beginFill(colour);
-        g.drawRoundRect(-size / 2, -size / 2, size, size * 0.8, 1.5);
-        g.beginFill(0xFFFFFF, 0.35);
-        g.drawEllipse(-size / 2 + 1, -size / 2 + 1, size * 0.4, size * 0.25);
+        g.drawRect(-size / 2, -size / 2, size, size * 0.8);
         g.endFill();
         container->addChild(chip);
         double angle = 2 * std::numbers::pi * (i + runtime::random() * 0.6) / CHIPS_PER_BURST;
@@ -192,7 +223,9 @@ void PlayEffects::burst(runtime::Point at, const std::vector<std::uint32_t>& col
     }
     std::weak_ptr<runtime::DisplayObject> weak = node;
     rt().tween(node, CHIP_SECONDS * 0.6,
-               {{{"alpha", 0.0}}, runtime::Easing::linear, CHIP_SECONDS * 0.4, [this, weak] { finish(weak.lock()); }});
+               {{{"alpha", 0.0}}, runtime::Easing::linear, CHIP_SECONDS * 0.4, [this, weak] {
+                    finish(weak.lock());
+                }});
 }
 
 void PlayEffects::forge(runtime::Point at) {
@@ -200,7 +233,8 @@ void PlayEffects::forge(runtime::Point at) {
         flash->setPosition(at.x, at.y);
         flash->setScale(0.3);
         std::weak_ptr<runtime::DisplayObject> weak = flash;
-        rt().tween(flash, FLASH_SECONDS * 0.4, {{{"scaleX", 1.3}, {"scaleY", 1.3}}, runtime::Easing::expoOut});
+        rt().tween(flash, FLASH_SECONDS * 0.4,
+                   {{{"scaleX", 1.3}, {"scaleY", 1.3}}, runtime::Easing::expoOut});
         rt().tween(flash, FLASH_SECONDS * 0.6,
                    {{{"alpha", 0.0}}, runtime::Easing::linear, FLASH_SECONDS * 0.4, [this, weak] {
                         finish(weak.lock());
@@ -213,11 +247,12 @@ void PlayEffects::forge(runtime::Point at) {
         double angle = 2 * std::numbers::pi * (i + runtime::random() * 0.5) / SPARKS;
         double reach = SPARK_REACH * (0.7 + runtime::random() * 0.6);
         std::weak_ptr<runtime::DisplayObject> weak = spark;
-        rt().tween(spark, SPARK_SECONDS,
-                   {{{"x", at.x + std::cos(angle) * reach}, {"y", at.y + std::sin(angle) * reach}, {"alpha", 0.0}},
-                    runtime::Easing::quadOut,
-                    0,
-                    [this, weak] { finish(weak.lock()); }});
+        rt().tween(
+            spark, SPARK_SECONDS,
+            {{{"x", at.x + std::cos(angle) * reach}, {"y", at.y + std::sin(angle) * reach}, {"alpha", 0.0}},
+             runtime::Easing::quadOut,
+             0,
+             [this, weak] { finish(weak.lock()); }});
     }
 }
 
@@ -258,7 +293,8 @@ void PlayEffects::pulse(runtime::DisplayObject& node, double restY) {
     node.setScale(1 + PULSE);
     // Swelling about its middle line, so the text neither drops nor climbs.
     node.setY(restY - h * PULSE / 2);
-    rt().tween(target, PULSE_SECONDS, {{{"scaleX", 1.0}, {"scaleY", 1.0}, {"y", restY}}, runtime::Easing::quadOut});
+    rt().tween(target, PULSE_SECONDS,
+               {{{"scaleX", 1.0}, {"scaleY", 1.0}, {"y", restY}}, runtime::Easing::quadOut});
 }
 
 std::vector<std::uint32_t> PlayEffects::coloursOf(runtime::DisplayObject& picture) {
@@ -299,6 +335,8 @@ int PlayEffects::count(const std::string& kindName) const {
 
 void PlayEffects::clear() {
     while (numChildren() > 0) finish(getChildAt(numChildren() - 1));
+    spares_.clear();
+    linkages_.clear();
 }
 
 void PlayEffects::registerCodeClass() {

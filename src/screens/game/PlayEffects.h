@@ -24,8 +24,9 @@ class PlayEffects : public runtime::MovieClip {
     static constexpr int MAX_DAMAGE = 5;
     static constexpr int MAX_COIN_POPS = 3;
     static constexpr int MAX_DIAMONDS = 3;
-    static constexpr int MAX_CHIP_BURSTS = 2;
+    static constexpr int MAX_CHIP_BURSTS = 1;
     static constexpr double DAMAGE_SECONDS = 0.6;
+    static constexpr std::size_t MAX_SPARES = 16;
 
     PlayEffects();
     ~PlayEffects() override;
@@ -34,7 +35,8 @@ class PlayEffects : public runtime::MovieClip {
     // The damage of a tap's two hits, rising from `at` (this layer's space) and fading; a tap that did
     // nothing shows a grey "0", a perfect pickaxe's damage takes its element's colour.
     void showDamage(runtime::Point at, double damage, const std::optional<std::string>& element);
-    // "+N" coins rising from `from` and flying to `to`, where `arrived` runs (the counter's pulse).
+    // "+N" coins rising from `from` and flying to `to`, where `arrived` runs. Coins of the same moment
+    // (both hits of one tap breaking a rock) add up in one pop.
     void showCoins(runtime::Point from, runtime::Point to, double amount, std::function<void()> arrived);
     // A found diamond flying from `from` to `to`.
     void showDiamond(runtime::Point from, runtime::Point to, std::function<void()> arrived);
@@ -49,7 +51,8 @@ class PlayEffects : public runtime::MovieClip {
     static void squash(runtime::DisplayObject& node, double scale);
     // A node coming in from small to `scale` (the refilled rock, the new pickaxe).
     static void popIn(runtime::DisplayObject& node, double scale, double fromFactor, double seconds);
-    // A counter's short swell about its middle line and settle back to scale 1 at `restY`, its layout's place.
+    // A counter's short swell about its middle line and settle back to scale 1 at `restY`, its layout's
+    // place.
     static void pulse(runtime::DisplayObject& node, double restY);
     // Up to three colours of a picture (the most common opaque ones), for chips; none for no picture.
     static std::vector<std::uint32_t> coloursOf(runtime::DisplayObject& picture);
@@ -62,8 +65,21 @@ class PlayEffects : public runtime::MovieClip {
     static void registerCodeClass();
 
   private:
-    std::shared_ptr<runtime::DisplayObject> add(const std::string& linkage, const std::string& name, int limit);
+    std::shared_ptr<runtime::DisplayObject> add(const std::string& linkage, const std::string& name,
+                                                int limit);
     void finish(const std::shared_ptr<runtime::DisplayObject>& node);
+
+    // Finished effects wait off the tree to be shown again: a number of the same damage as the last one
+    // keeps its drawn text, so ten taps a second draw no text at all.
+    struct Spare {
+        std::string linkage;
+        std::shared_ptr<runtime::DisplayObject> node;
+    };
+    std::vector<Spare> spares_;
+    std::vector<std::pair<const runtime::DisplayObject*, std::string>> linkages_;
+    std::weak_ptr<runtime::DisplayObject> lastCoinPop_;
+    double lastCoinPopAt_ = 0;
+    double lastCoinAmount_ = 0;
 };
 
 }  // namespace screens::game

@@ -136,7 +136,8 @@ void RockItem::tap(runtime::Point stagePosition) {
     }
     setHitpoints(hitpoints_ - d);
     if (auto* screen = currentGameScreen()) screen->tapUpdate();
-    if (auto* screen = currentGameScreen()) screen->onTapHits(2 * std::max(0.0, d), stagePosition.x, stagePosition.y);
+    if (auto* screen = currentGameScreen())
+        screen->onTapHits(2 * std::max(0.0, d), stagePosition.x, stagePosition.y);
 }
 
 void RockItem::onAdded() {

@@ -315,7 +315,8 @@ void ScreenGame::foundDiamond() {
     addLog(LanguageData::message("foundDiamond"));
     if (effects_ && rock_) {
         auto icon = getChild<runtime::DisplayObject>("iconDiamond");
-        runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+        runtime::Point to =
+            icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
         effects_->showDiamond(inEffects(*rock_), to, {});
     }
 }
@@ -323,8 +324,8 @@ void ScreenGame::foundDiamond() {
 runtime::Point ScreenGame::inEffects(const runtime::DisplayObject& node, runtime::Point local) const {
     if (!effects_) return local;
     // Icons are scaled to their layout size: `local` is in the parent's units, from the node's corner.
-    runtime::Point global = node.parent() ? node.parent()->localToGlobal({node.x() + local.x, node.y() + local.y})
-                                          : local;
+    runtime::Point global =
+        node.parent() ? node.parent()->localToGlobal({node.x() + local.x, node.y() + local.y}) : local;
     return effects_->globalToLocal(global);
 }
 

@@ -21,8 +21,8 @@ ScreenGame::SoundPlayer& soundPlayer() {
 constexpr double TAP_SOUND_FADE_SECONDS = 0.03;
 
 template <std::size_t N>
-void playOneOf(const char* group, const char* folder, const std::array<const char*, N>& files,
-               bool immediate, std::optional<double> fadeSeconds = std::nullopt) {
+void playOneOf(const char* group, const char* folder, const std::array<const char*, N>& files, bool immediate,
+               std::optional<double> fadeSeconds = std::nullopt) {
     if (auto& recorder = soundPlayer()) {
         recorder(group);
         return;

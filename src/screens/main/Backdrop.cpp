@@ -34,10 +34,11 @@ int Backdrop::showArea(const runtime::Rectangle& area) {
     int shown = 0;
     for (auto& tile : children()) {
         // Tiles overlap their neighbours by a unit: their own place is that much inside.
-        runtime::Rectangle r{tile->x() + TILE_OVERLAP, tile->y() + TILE_OVERLAP, tile->width() - 2 * TILE_OVERLAP,
-                             tile->height() - 2 * TILE_OVERLAP};
-        bool show = margins && meets(r, seen) && !(r.x >= design.x && r.y >= design.y &&
-                                                  r.x + r.width <= design.width && r.y + r.height <= design.height);
+        runtime::Rectangle r{tile->x() + TILE_OVERLAP, tile->y() + TILE_OVERLAP,
+                             tile->width() - 2 * TILE_OVERLAP, tile->height() - 2 * TILE_OVERLAP};
+        bool show = margins && meets(r, seen) &&
+                    !(r.x >= design.x && r.y >= design.y && r.x + r.width <= design.width &&
+                      r.y + r.height <= design.height);
         if (tile->visible() != show) tile->setVisible(show);
         shown += show ? 1 : 0;
     }
