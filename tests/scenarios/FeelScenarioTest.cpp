@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,72 @@ TEST(FeelScenario, AStrongerCraftForgesAndAFailedOneSmokes) {
     EXPECT_TRUE(ofKind(d[0], "smoke").empty());
     EXPECT_GE(ofKind(d[1], "smoke").size(), 1u);
     EXPECT_TRUE(ofKind(d[1], "flash").empty());
+}
+
+TEST(FeelScenario, ATapThatDoesNothingShowsAGreyZero) {
+    rungame::DataDir docs("feel_zero");
+    // The broken pick against rock 11 does no damage.
+    auto r = rungame::runScript(docs.path,
+                                "game maxLevelEnabled 12\ngame currentLevel 10\nwait 1000\n"
+                                "tap screens:gameContent\nwait 100\ndump\n");
+    ASSERT_EQ(r.exitCode, 0);
+    auto d = dumpsOf(r);
+    ASSERT_EQ(d.size(), 1u);
+    auto numbers = ofKind(d[0], "damage");
+    ASSERT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(fieldText(numbers[0]), "0");
+    EXPECT_EQ(d[0]["rock"]["hitpoints"], d[0]["rock"]["maxHitpoints"]);
+}
+
+TEST(FeelScenario, InTheBackgroundTheEffectsAndTheMusicHoldStill) {
+    rungame::DataDir docs("feel_background");
+    auto r =
+        rungame::runScript(docs.path, std::string(kPastWelcome) +
+                                          "tap screens:gameContent\nwait 100\ndeactivate\nwait 2000\ndump\n"
+                                          "activate\nwait 1000\ndump\n");
+    ASSERT_EQ(r.exitCode, 0);
+    auto d = dumpsOf(r);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(ofKind(d[0], "damage").size(), 1u);  // still where it was when the game went away
+    json music;
+    for (auto& group : d[0]["sound"]["groups"])
+        if (group["name"] == "music") music = group;
+    ASSERT_FALSE(music.is_null());
+    EXPECT_EQ(music["current"]["url"], "sounds/music/cave.mp3");
+    EXPECT_EQ(music["current"]["playing"], false);
+    EXPECT_TRUE(effects(d[1]).empty());
+    for (auto& group : d[1]["sound"]["groups"])
+        if (group["name"] == "music") EXPECT_EQ(group["current"]["playing"], true);
+}
+
+TEST(FeelScenario, TenQuickCraftsEachShowTheirResultInTheLog) {
+    // The openings of the crafting results, up to their first coloured value.
+    pugi::xml_document language;
+    ASSERT_TRUE(language.load_file(DELVORA_SOURCE_DIR "/data/language.xml"));
+    std::vector<std::string> openings;
+    for (const char* kind : {"success", "fail"})
+        for (auto m :
+             language.child("language").child("messages").child("pickaxe").child(kind).children("message")) {
+            std::string text = m.child_value();
+            openings.push_back(text.substr(0, text.find('<')));
+        }
+    ASSERT_EQ(openings.size(), 16u);
+
+    rungame::DataDir docs("feel_crafts");
+    std::string script = "game diamonds 20\n" + std::string(kPastWelcome);
+    for (int i = 0; i < 10; ++i) script += "tap screens:craftMovie/button\nwait 50\ndump\n";
+    auto r = rungame::runScript(docs.path, script);
+    ASSERT_EQ(r.exitCode, 0);
+    auto d = dumpsOf(r);
+    ASSERT_EQ(d.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(d[i]["game"]["craftCount"], i + 1);
+        const json* log = findNode(d[i]["tree"], "txtLog");
+        ASSERT_NE(log, nullptr);
+        std::string text = log->value("text", "");
+        // Every craft's result is the newest message of the log, 50 ms after its press.
+        bool onTop = false;
+        for (auto& opening : openings) onTop = onTop || text.rfind(opening, 0) == 0;
+        EXPECT_TRUE(onTop) << "craft " << i + 1 << ": " << text;
+    }
 }
