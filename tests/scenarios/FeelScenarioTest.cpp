@@ -211,7 +211,9 @@ TEST(FeelScenario, InTheBackgroundTheEffectsAndTheMusicHoldStill) {
     EXPECT_EQ(music["current"]["playing"], false);
     EXPECT_TRUE(effects(d[1]).empty());
     for (auto& group : d[1]["sound"]["groups"])
-        if (group["name"] == "music") EXPECT_EQ(group["current"]["playing"], true);
+        if (group["name"] == "music") {
+            EXPECT_EQ(group["current"]["playing"], true);
+        }
 }
 
 TEST(FeelScenario, TenQuickCraftsEachShowTheirResultInTheLog) {

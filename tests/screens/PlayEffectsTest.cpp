@@ -67,8 +67,9 @@ TEST(PlayEffects, ADamageNumberTakesThePickaxesLookAndMotionsEndWhereTheyBegan) 
         EXPECT_DOUBLE_EQ(w.rock()->scaleX(), 2) << c.what;
         EXPECT_DOUBLE_EQ(w.rock()->scaleY(), 2) << c.what;
         // The looks differ from the ordinary one.
-        if (std::string(c.linkage) != "screens.game.Damage")
+        if (std::string(c.linkage) != "screens.game.Damage") {
             EXPECT_NE(colourOf(c.linkage), colourOf("screens.game.Damage")) << c.what;
+        }
     }
 }
 
