@@ -139,8 +139,9 @@ void PlayEffects::showDamage(runtime::Point at, double damage, const std::option
     // A little to the side each time, so quick taps at one spot do not stack into one blur.
     node->setPosition(at.x + (runtime::random() - 0.5) * DAMAGE_SPREAD, at.y - 10);
     std::weak_ptr<runtime::DisplayObject> weak = node;
+    // Quick to leave the tap point, so the next tap's number finds room beneath it.
     rt().tween(node, DAMAGE_SECONDS,
-               {{{"y", node->y() - DAMAGE_RISE}}, runtime::Easing::quadOut, 0, [this, weak] {
+               {{{"y", node->y() - DAMAGE_RISE}}, runtime::Easing::expoOut, 0, [this, weak] {
                     finish(weak.lock());
                 }});
     rt().tween(node, DAMAGE_SECONDS * 0.5, {{{"alpha", 0.0}}, runtime::Easing::linear, DAMAGE_SECONDS * 0.5});
@@ -311,7 +312,8 @@ std::vector<std::uint32_t> PlayEffects::coloursOf(runtime::DisplayObject& pictur
             if ((p & 0xFF) < 250) continue;
             std::uint32_t rgb = p >> 8;
             int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
-            if (r + g + b < 120) continue;
+            // Outlines and deep shadow make no chip: only the lit faces.
+            if (r + g + b < 200) continue;
             auto& group = groups[rgb & 0xE0E0E0];
             if (group.first++ == 0) group.second = rgb;
         }

@@ -347,7 +347,8 @@ void ScreenGame::showDestruction() {
     // The rules pay twice the rock's value right after this.
     auto icon = getChild<runtime::DisplayObject>("iconCoin");
     runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
-    effects_->showCoins({at.x + 24, at.y - 44}, to, 2 * rock_->money(), {});
+    // From the rock's side, clear of the damage numbers rising from the tap.
+    effects_->showCoins({at.x + 56, at.y + 10}, to, 2 * rock_->money(), {});
 }
 
 void ScreenGame::onRockTap() {
