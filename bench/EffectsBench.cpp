@@ -9,6 +9,8 @@
 #include <string>
 
 #include "BenchRatios.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Input.h"
 #include "runtime/Library.h"
@@ -17,8 +19,6 @@
 #include "screens/ScreenClasses.h"
 #include "screens/game/PlayEffects.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -41,13 +41,13 @@ struct TappedGame {
             zelk::XMLObject::parser(doc);
         }
         zelk::XMLObject::setDeviceId("bench");
-        utils::info::GameData::reset();
-        utils::info::GameData::rocksLength = 320;
-        utils::info::GameData::maxLevelEnabled = 40;
-        utils::info::GameData::currentLevel = 40;
-        utils::info::Pickaxe::reset();
-        utils::info::Pickaxe::power = 1e15;
-        utils::info::Pickaxe::element = "flaming";
+        rules::GameData::reset();
+        rules::GameData::rocksLength = 320;
+        rules::GameData::maxLevelEnabled = 40;
+        rules::GameData::currentLevel = 40;
+        rules::Pickaxe::reset();
+        rules::Pickaxe::power = 1e15;
+        rules::Pickaxe::element = "flaming";
         zelk::ScreenBase::reset();
         auto& space = runtime::ClassSpace::main();
         space.clear();

@@ -17,8 +17,8 @@ Writes into assets/main/ui/:
 It also writes the class screens.main.Backdrop, which places every tile, into assets/main/library.xml
 between the lines "<!-- backdrop tiles: begin -->" and "<!-- backdrop tiles: end -->".
 
-The drawing helpers and palette are those of tools/gen_ui_art.py, so the pieces look like the rest of
-the game; nothing is random without a fixed seed, so a re-run writes the same files.
+The SVG is written through tools/svgkit.py and drawn with the palette and pieces of tools/gen_ui_art.py,
+so the pieces look like the rest of the game; nothing is random without a fixed seed, so a re-run writes the same files.
 
 Options: --list prints each file with its size instead of writing; --only writes just the files whose
 names start with one of the given words (the library block is then left alone).
@@ -28,10 +28,11 @@ import math
 import os
 import sys
 
+# The SVG writing shared with the other art tools, and the user interface's palette and pieces.
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_ui_art as ui  # noqa: E402
-from gen_ui_art import (GOLD, GOLD_L, INK, WOOD, WOOD_D, WOOD_L, blob, circle, dark, ellipse, f, light,  # noqa: E402
-                        line, mix, path, poly, rect, rot_pts, seeded, smooth_d, star_pts, twinkle)
+from gen_ui_art import GOLD, GOLD_L, INK, WOOD, WOOD_D, WOOD_L, blob, line, twinkle  # noqa: E402
+from svgkit import Svg, circle, dark, ellipse, f, light, path, poly, rect, seeded, smooth_d, star_pts  # noqa: E402
 
 DESIGN_W, DESIGN_H = 960, 600
 TILE_W, TILE_H = 240, 150
@@ -246,7 +247,7 @@ def draw_tile(s, tx, ty):
     s.add(rect(xa - OVERLAP, ya - OVERLAP, TILE_W + 2 * OVERLAP, TILE_H + 2 * OVERLAP, fill="#000000", op=0.36))
 
 
-class Window(ui.Svg):
+class Window(Svg):
     """An Svg whose picture is a window of the world: its viewBox starts at (x, y)."""
 
     def __init__(self, x, y, w, h):
@@ -333,7 +334,7 @@ def main(argv):
             tx, ty = [int(v.replace("m", "-")) for v in name.split("_")[-2:]]
             s = Window(tx - OVERLAP, ty - OVERLAP, w, h)
         else:
-            s = ui.Svg(w, h)
+            s = Svg(w, h)
         fn(s)
         with open(os.path.join(out, name + ".svg"), "w", encoding="utf-8") as fh:
             fh.write(s.text())

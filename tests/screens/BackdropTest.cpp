@@ -8,8 +8,8 @@
 #include "runtime/Stage.h"
 #include "screens/main/Backdrop.h"
 
+using rules::GameData;
 using runtime::platform::Device;
-using utils::info::GameData;
 
 namespace {
 

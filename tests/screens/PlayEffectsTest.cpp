@@ -5,14 +5,14 @@
 #include <string>
 
 #include "GameWorld.h"
+#include "rules/Pickaxe.h"
 #include "runtime/TextField.h"
 #include "screens/game/PlayEffects.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/BitmapText.h"
 
+using rules::GameData;
+using rules::Pickaxe;
 using screens::game::PlayEffects;
-using utils::info::GameData;
-using utils::info::Pickaxe;
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Bitmap.h"
 #include "runtime/TextField.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/getNumberWithPoints.h"
 
-using utils::info::GameData;
-using utils::info::Pickaxe;
+using rules::GameData;
+using rules::Pickaxe;
 
 namespace {
 

@@ -341,8 +341,4 @@ void PlayEffects::clear() {
     linkages_.clear();
 }
 
-void PlayEffects::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<PlayEffects>(); });
-}
-
 }  // namespace screens::game

@@ -62,8 +62,6 @@ class PlayEffects : public runtime::MovieClip {
     // Ends every effect now (the game screen leaving).
     void clear();
 
-    static void registerCodeClass();
-
   private:
     std::shared_ptr<runtime::DisplayObject> add(const std::string& linkage, const std::string& name,
                                                 int limit);

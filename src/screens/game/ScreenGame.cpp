@@ -1,12 +1,17 @@
 #include "screens/game/ScreenGame.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/RuleEvents.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Random.h"
@@ -21,9 +26,8 @@
 #include "screens/trophy/TrophyData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/BitmapText.h"
@@ -51,18 +55,8 @@ constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
 
-void addSoundGroup(const std::string& name, double volume) {
-    zelk::SoundManager::addGroup(name, volume);
-}
-
 void setOutputLevel(double level) {
     runtime::Audio::setOutputLevel(level);
-}
-
-// The crafting results have a group of their own ("diamonds", made on first use at volume 1), so they
-// never cut the sound of a found diamond.
-void playCraftSound(const std::string& path) {
-    zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
 void setVideoRewardedCallbacks(ScreenGame& screen) {
@@ -96,24 +90,9 @@ void replaceFirst(std::string& text, const std::string& what, const std::string&
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-template <class F>
-void guarded(const char* where, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at " + where);
-    }
-}
-
 }  // namespace
 
-ScreenGame::ScreenGame() {
-    // Higher than the framework's own set-up, which then shows the screen.
-    lifecycle_ += addEventListener(
-        runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); }, 1);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
-}
+ScreenGame::ScreenGame() = default;
 
 ScreenGame::~ScreenGame() = default;
 
@@ -139,11 +118,11 @@ void ScreenGame::findChildren() {
     if (txtDiamonds_) diamondsRestY_ = txtDiamonds_->y();
 }
 
-void ScreenGame::onAdded() {
+void ScreenGame::onEnter() {
     findChildren();
     auto& rt = runtime::Runtime::instance();
-    // One guard: a failing step leaves the steps before it in place and skips the rest.
-    guarded("ScreenGame.init", [&] {
+    // A failing step leaves the steps before it in place and skips the rest (the enter hook's guard).
+    {
         zelk::ABGoogleAnalytics::trackEvent("game", "open", deviceId());
         rt.stage().setInputMode("touchPoint");
         if (buttonHelp_) buttonHelp_->setVisible(false);
@@ -156,7 +135,7 @@ void ScreenGame::onAdded() {
             rt.tween(gameContent_, AREA_FADE_SECONDS, {{{"alpha", 1.0}}});
         }
         autoDamageTimer_ = rt.clock().setInterval(TIMER_PERIOD_MS, [this] {
-            guarded("ScreenGame.autoDamage", [this] {
+            runtime::guard("ScreenGame.autoDamage", [this] {
                 if (rock_) rock_->setAutoDamage();
             });
         });
@@ -169,8 +148,7 @@ void ScreenGame::onAdded() {
         if (GameData::maxLevelEnabled == 0) {
             screens::alert::AlertData alert;
             alert.title = LanguageData::message("tapOnRock");
-            zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY,
-                                                  std::move(alert));
+            zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
             addLog(LanguageData::message("welcome"));
         } else {
             addLog(LanguageData::message("welcomeBack"));
@@ -178,29 +156,27 @@ void ScreenGame::onAdded() {
 
         setVideoRewardedCallbacks(*this);
         videoTimer_ = rt.clock().setInterval(
-            TIMER_PERIOD_MS, [this] { guarded("ScreenGame.checkVideo", [this] { checkVideo(); }); });
+            TIMER_PERIOD_MS, [this] { runtime::guard("ScreenGame.checkVideo", [this] { checkVideo(); }); });
 
-        addSoundGroup(ScreenGame::SOUND_HIT, 0.2);
-        addSoundGroup(ScreenGame::SOUND_COIN, 0.2);
-        addSoundGroup(ScreenGame::SOUND_DIAMOND, 1);
-        addSoundGroup(ScreenGame::SOUND_BUTTON, 0.6);
+        session::sounds().addGroups();
 
         attachButtons();
+        listenToRules();
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
         // The cave's music starts with the game and holds still while the game is in the background.
-        ScreenGame::playMusic();
+        session::sounds().playMusic();
         shown_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE,
-                                                    [](runtime::Event&) { ScreenGame::pauseMusic(); });
+                                                    [](runtime::Event&) { session::sounds().pauseMusic(); });
         shown_ += rt.application().addEventListener(runtime::EventType::ACTIVATE,
-                                                    [](runtime::Event&) { ScreenGame::resumeMusic(); });
-    });
+                                                    [](runtime::Event&) { session::sounds().resumeMusic(); });
+    }
 }
 
-void ScreenGame::onRemoved() {
+void ScreenGame::onExit() {
     if (effects_) effects_->clear();
-    ScreenGame::stopMusic();
+    session::sounds().stopMusic();
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
@@ -211,7 +187,7 @@ void ScreenGame::attachButtons() {
     auto onClick = [this](const std::shared_ptr<runtime::DisplayObject>& target, auto action) {
         if (!target) return;
         shown_ += target->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
-            guarded("ScreenGame.button", [this, action] { (this->*action)(); });
+            runtime::guard("ScreenGame.button", [this, action] { (this->*action)(); });
         });
     };
     onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
@@ -220,29 +196,29 @@ void ScreenGame::attachButtons() {
     onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
         shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
-            guarded("ScreenGame.sound", [this] { onSoundChange(); });
+            runtime::guard("ScreenGame.sound", [this] { onSoundChange(); });
         });
 }
 
 void ScreenGame::openUpgrade() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
-    ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenGame::openDiamonds() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
-    ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenGame::previousLevel() {
     GameData::currentLevel -= 1;
-    ScreenGame::playButtonSound();
+    session::sounds().button();
     setRock();
 }
 
 void ScreenGame::nextLevel() {
     GameData::currentLevel += 1;
-    ScreenGame::playButtonSound();
+    session::sounds().button();
     setRock();
 }
 
@@ -311,14 +287,74 @@ void ScreenGame::updateStatus() {
     if (craftMovie_) craftMovie_->update();
 }
 
-void ScreenGame::foundDiamond() {
-    addLog(LanguageData::message("foundDiamond"));
-    if (effects_ && rock_) {
-        auto icon = getChild<runtime::DisplayObject>("iconDiamond");
-        runtime::Point to =
-            icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
-        effects_->showDiamond(inEffects(*rock_), to, {});
-    }
+void ScreenGame::listenToRules() {
+    auto& rules = ::rules::events();
+    // What the rules announce is shown at once; each answer runs in the guard of its own.
+    auto on = [this, &rules]<class E>(const char* where, void (*answer)(ScreenGame&, E&)) {
+        shown_ += rules.listen<E>(
+            [this, where, answer](E& e) { runtime::guard(where, [&] { answer(*this, e); }); });
+    };
+    on(
+        "ScreenGame.coins", +[](ScreenGame& s, ::rules::CoinsChanged&) { s.updateStatus(); });
+    on(
+        "ScreenGame.diamonds", +[](ScreenGame& s, ::rules::DiamondsChanged&) { s.updateStatus(); });
+    on(
+        "ScreenGame.diamondFound", +[](ScreenGame& s, ::rules::DiamondFound&) {
+            s.addLog(LanguageData::message("foundDiamond"));
+            s.showFoundDiamond();
+        });
+    on(
+        "ScreenGame.taps", +[](ScreenGame& s, ::rules::TapCounted&) { s.showTaps(); });
+    on(
+        "ScreenGame.rockDestroyed", +[](ScreenGame& s, ::rules::RockDestroyed& e) {
+            s.checkButtons();
+            s.showDestruction(e.payout);
+        });
+    on(
+        "ScreenGame.trophy", +[](ScreenGame& s, ::rules::TrophyWon& e) { s.showTrophy(e.trophy); });
+    on(
+        "ScreenGame.hint", +[](ScreenGame& s, ::rules::UpgradeHintDue&) { s.showUpgradeHint(); });
+    on(
+        "ScreenGame.craft", +[](ScreenGame& s, ::rules::CraftDone& e) {
+            if (e.better)
+                s.generatePickaxeSuccess(e.oldPower, e.newPower);
+            else
+                s.generatePickaxeFail(e.oldPower, e.newPower);
+        });
+    on(
+        "ScreenGame.notice",
+        +[](ScreenGame& s, ::rules::RuleNotice& e) { s.addLog(LanguageData::message(e.message.c_str())); });
+    on(
+        "ScreenGame.upgrade", +[](ScreenGame& s, ::rules::UpgradeBought&) { s.updateInfoMenu(); });
+    // The rock's taps bubble up here: the burst goes where the finger was.
+    shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
+        if (auto* tapped = e.as<RockTapEvent>()) {
+            placeHitAnimation(tapped->stagePosition);
+            // Sent between the tap's two hits, which do the same damage.
+            showTapFeedback(2 * std::max(0.0, tapped->damage), tapped->stagePosition);
+        }
+    });
+}
+
+void ScreenGame::showTaps() {
+    if (auto taps = infoMenu_ ? infoMenu_->txtTaps() : nullptr)
+        taps->setText(zelk::getNumberWithPoints(GameData::taps));
+}
+
+void ScreenGame::showTrophy(int trophy) {
+    screens::trophy::TrophyData won;
+    won.level = trophy;
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(won));
+}
+
+void ScreenGame::showUpgradeHint() {
+    screens::alert::AlertData alert;
+    alert.title = LanguageData::message("upgradeAlert");
+    alert.callback = [] {
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
+        session::sounds().button();
+    };
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
 }
 
 runtime::Point ScreenGame::inEffects(const runtime::DisplayObject& node, runtime::Point local) const {
@@ -329,66 +365,35 @@ runtime::Point ScreenGame::inEffects(const runtime::DisplayObject& node, runtime
     return effects_->globalToLocal(global);
 }
 
-void ScreenGame::onTapHits(double damage, double stageX, double stageY) {
+void ScreenGame::showTapFeedback(double damage, runtime::Point stagePosition) {
     if (!effects_) return;
-    effects_->showDamage(effects_->globalToLocal({stageX, stageY}), damage, Pickaxe::element);
-    // A rock that broke under this tap is popping in afresh: the squash would cut that short.
-    if (rock_ && rock_->stage() && !destroyedThisTap_) PlayEffects::squash(*rock_, RockItem::SCALE);
-    destroyedThisTap_ = false;
+    effects_->showDamage(effects_->globalToLocal(stagePosition), damage, Pickaxe::element);
+    // A rock popping in afresh (this tap broke it) is left to come in; the squash would cut that short.
+    if (rock_ && rock_->stage() && rock_->scaleX() >= RockItem::SCALE)
+        PlayEffects::squash(*rock_, RockItem::SCALE);
 }
 
-void ScreenGame::showDestruction() {
+void ScreenGame::showDestruction(double payout) {
     if (!effects_ || !rock_) return;
-    destroyedThisTap_ = true;
     if (rockColours_.empty()) rockColours_ = PlayEffects::coloursOf(*rock_);
     runtime::Point at = inEffects(*rock_);
     effects_->burst(at, rockColours_);
     PlayEffects::popIn(*rock_, RockItem::SCALE, 0.7, 0.18);
-    // The rules pay twice the rock's value right after this.
+    // The rules pay the coins right after this; they fly from the rock's side, clear of the damage numbers.
     auto icon = getChild<runtime::DisplayObject>("iconCoin");
     runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
-    // From the rock's side, clear of the damage numbers rising from the tap.
-    effects_->showCoins({at.x + 56, at.y + 10}, to, 2 * rock_->money(), {});
+    effects_->showCoins({at.x + 56, at.y + 10}, to, payout, {});
 }
 
-void ScreenGame::onRockTap() {
-    bool hintLevel = GameData::maxLevelEnabled == 2 || GameData::maxLevelEnabled == 3;
-    if (!GameData::upgradeAlert && hintLevel && rock_ && Pickaxe::getDamage(rock_->difficulty()) == 0) {
-        screens::alert::AlertData alert;
-        alert.title = LanguageData::message("upgradeAlert");
-        alert.callback = [] {
-            zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
-            ScreenGame::playButtonSound();
-        };
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
-        GameData::upgradeAlert = true;
-    }
-    if (GameData::maxLevelEnabled >= 4) GameData::upgradeAlert = true;
-    tapUpdate();
+void ScreenGame::showFoundDiamond() {
+    if (!effects_ || !rock_) return;
+    auto icon = getChild<runtime::DisplayObject>("iconDiamond");
+    runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+    effects_->showDiamond(inEffects(*rock_), to, {});
 }
 
-void ScreenGame::tapUpdate() {
-    GameData::taps += 1;
-    if (auto taps = infoMenu_ ? infoMenu_->txtTaps() : nullptr)
-        taps->setText(zelk::getNumberWithPoints(GameData::taps));
-}
-
-void ScreenGame::onDestroyRock() {
-    auto showTrophy = [] {
-        screens::trophy::TrophyData trophy;
-        trophy.level = (GameData::maxLevelEnabled + 1) / 64;
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY,
-                                              std::move(trophy));
-    };
-    // Every trophy, the last rock's too, shows once: when the highest level reached goes past its rock.
-    if (GameData::currentLevel == GameData::maxLevelEnabled) {
-        if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1) showTrophy();
-        GameData::maxLevelEnabled += 1;
-        GameData::rocksCount += 1;
-        zelk::ABGoogleAnalytics::trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
-    }
-    checkButtons();
-    showDestruction();
+void ScreenGame::placeHitAnimation(runtime::Point stagePosition) {
+    if (hitAnimation_) RockItem::placeBurst(*hitAnimation_, stagePosition);
 }
 
 std::string ScreenGame::getMessage(pugi::xml_node list) {
@@ -412,12 +417,11 @@ void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     replaceFirst(text, "$color", "#66CC33");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound(PICKAXE_SUCCESS_SOUND);
     // The forge: a flash and sparks over the new pickaxe, which zooms into its place.
     if (effects_ && infoMenu_)
         if (auto& pick = infoMenu_->pick()) {
             effects_->forge(effects_->globalToLocal(pick->localToGlobal({0, 0})));
-            PlayEffects::popIn(*pick, pick->scaleX() > 0 ? InfoMenu::PICK_SCALE : 1, 0.3, 0.35);
+            PlayEffects::popIn(*pick, InfoMenu::PICK_SCALE, 0.3, 0.35);
         }
 }
 
@@ -427,7 +431,6 @@ void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     replaceFirst(text, "$color", "#FF3333");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound(PICKAXE_FAIL_SOUND);
     // No better pickaxe: a puff of smoke over the craft button.
     if (effects_ && craftMovie_)
         if (auto button = craftMovie_->button())
@@ -450,7 +453,7 @@ void ScreenGame::onVideoRewarded(double amount) {
     zelk::Trace::debug("GIVE onVideoRewarded", amount);
     // Whatever the network reports, a watched video pays the same.
     rewardTimers_.push_back(runtime::Runtime::instance().clock().setTimeout(REWARD_DELAY_MS, [] {
-        guarded("ScreenGame.onVideoRewarded", [] {
+        runtime::guard("ScreenGame.onVideoRewarded", [] {
             auto video = LanguageData::root().child("messages").child("video");
             showNativeAlert(0, video.child_value("title"), video.child_value("message"),
                             video.child_value("button"));
@@ -476,10 +479,6 @@ void ScreenGame::checkVideo() {
         iconAnimation_->setVisible(false);
         iconAnimation_->stop();
     }
-}
-
-void ScreenGame::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenGame>(); });
 }
 
 }  // namespace screens::game

@@ -70,8 +70,4 @@ void Backdrop::refit() {
     showArea({(v.x - content->x()) / scale, (v.y - content->y()) / scale, v.width / scale, v.height / scale});
 }
 
-void Backdrop::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<Backdrop>(); });
-}
-
 }  // namespace screens::main

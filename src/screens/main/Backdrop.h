@@ -30,8 +30,6 @@ class Backdrop : public runtime::MovieClip {
     void follow(const std::shared_ptr<runtime::DisplayObject>& content);
     void refit();
 
-    static void registerCodeClass();
-
   private:
     std::weak_ptr<runtime::DisplayObject> content_;
     runtime::Subscription visibleChange_;
