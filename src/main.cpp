@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
     if (!cl->font.empty()) fonts::setOverride(cl->font);
 
     try {
+        // The game of this run: its state, the rule events and their standing listeners (sounds,
+        // analytics), handed to the start-up. Made before the runtime and gone after it, so whatever runs
+        // while the runtime ends (a last save) still works on this game.
+        session::GameSession gameSession;
         platform::configure(cl->platformOptions());
         Runtime::Options options;
         options.headless = cl->headless;
@@ -95,9 +99,6 @@ int main(int argc, char** argv) {
                 return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
-        // The game of this run: its state, the rule events and their standing listeners (sounds,
-        // analytics), handed to the start-up.
-        session::GameSession gameSession;
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
         loadMainPackage();
