@@ -39,6 +39,15 @@ int textPixels(TTF_Font* font, const std::string& text) {
     return w;
 }
 
+// The width of a text in the style's font, with the default font drawing the glyphs that one lacks.
+int textPixels(const ResolvedStyle& s, double scale, std::string_view text) {
+    if (text.empty()) return 0;
+    int w = 0;
+    for (const auto& run : fonts::fontRuns(s.font, pixelSize(s, scale), styleBits(s), text))
+        w += textPixels(run.font, std::string(run.text));
+    return w;
+}
+
 // Measures with the real fonts at the pixel size one layout unit shows at.
 class FontMeasurer : public TextMeasurer {
   public:
@@ -49,7 +58,7 @@ class FontMeasurer : public TextMeasurer {
     }
     double width(std::string_view utf8, const ResolvedStyle& style) override {
         if (utf8.empty()) return 0;
-        return textPixels(fontFor(style, scale_), std::string(utf8)) / scale_;
+        return textPixels(style, scale_, utf8) / scale_;
     }
 
   private:
@@ -85,13 +94,11 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     }
 }
 
-// Draws one run of a line at (x, top). Only what falls inside the raster is rendered, so a line of a
-// million characters costs a raster's width of glyphs and not a surface as wide as the line.
-void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int width, int baseline,
-               int outlinePixels = 0, std::uint32_t outlineColor = 0) {
-    if (piece.text.empty() || x >= dst->w || x + width <= 0) return;
-    TTF_Font* font = fontFor(piece.style, scale);
-    std::string_view text = piece.text;
+// Draws one stretch of a line in one font at (x, baseline). Only what falls inside the raster is rendered,
+// so a line of a million characters costs a raster's width of glyphs and not a surface as wide as the line.
+void drawRun(SDL_Surface* dst, TTF_Font* font, std::string_view text, Uint32 rgb, int x, int width,
+             int baseline, int outlinePixels, Uint32 outlineRgb) {
+    if (text.empty() || x >= dst->w || x + width <= 0) return;
     if (x < 0) {
         int extent = 0, count = 0;
         if (TTF_MeasureUTF8(font, std::string(text).c_str(), -x, &extent, &count) == 0 && count > 1) {
@@ -107,8 +114,8 @@ void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, in
             shown.resize(utf8Prefix(shown, std::size_t(count) + 1));
     }
     if (shown.empty()) return;
-    auto render = [&](std::uint32_t rgb, int outline) {
-        SDL_Color color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), 255};
+    auto render = [&](Uint32 colour, int outline) {
+        SDL_Color color{Uint8((colour >> 16) & 0xFF), Uint8((colour >> 8) & 0xFF), Uint8(colour & 0xFF), 255};
         // The cached font is shared: its outline is set for this one rendering only.
         if (outline > 0) TTF_SetFontOutline(font, outline);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
@@ -126,8 +133,21 @@ void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, in
         SDL_UnlockSurface(glyphs);
         SDL_FreeSurface(glyphs);
     };
-    if (outlinePixels > 0) render(outlineColor, outlinePixels);
-    render(piece.style.color, 0);
+    if (outlinePixels > 0) render(outlineRgb, outlinePixels);
+    render(rgb, 0);
+}
+
+// Draws one piece of a line, each stretch in the font that has its glyphs.
+void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int baseline,
+               int outlinePixels = 0, Uint32 outlineRgb = 0) {
+    if (piece.text.empty() || x >= dst->w) return;
+    for (const auto& run : fonts::fontRuns(piece.style.font, pixelSize(piece.style, scale),
+                                           styleBits(piece.style), piece.text)) {
+        int width = textPixels(run.font, std::string(run.text));
+        drawRun(dst, run.font, run.text, piece.style.color, x, width, baseline, outlinePixels, outlineRgb);
+        x += width;
+        if (x >= dst->w) break;
+    }
 }
 
 }  // namespace
@@ -341,8 +361,7 @@ ImagePtr TextField::rasterise(double scale) const {
                 widths.clear();
                 lineWidth = 0;
                 for (auto& piece : line.pieces) {
-                    widths.push_back(
-                        piece.text.empty() ? 0 : textPixels(fontFor(piece.style, pieceScale), piece.text));
+                    widths.push_back(textPixels(piece.style, pieceScale, piece.text));
                     lineWidth += widths.back();
                 }
                 if (!shrinkToFit_ || wordWrap_ || autoSize_ != AutoSize::None || lineWidth <= available)
@@ -353,8 +372,7 @@ ImagePtr TextField::rasterise(double scale) const {
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));
             int baseline = int(std::lround((line.y + line.ascent) * scale));
             for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                drawPiece(dst, line.pieces[i], pieceScale, x, widths[i], baseline, outlinePixels,
-                          format_.outlineColor);
+                drawPiece(dst, line.pieces[i], pieceScale, x, baseline, outlinePixels, format_.outlineColor);
                 x += widths[i];
             }
         }
