@@ -414,6 +414,7 @@ void MainLoader::onFilesLoaded() {
     resolution = utils::info::getResolution();
     fitContent(*mainContent, s, resolution);
     mainContent->setVisible(true);
+    showBackdrop();
 
     spriteList.clear();
     for (auto data : xml->document_element().child("sprites").children("data"))
@@ -432,6 +433,16 @@ void MainLoader::onFilesLoaded() {
             fail(io ? io->text : std::string("a sprite sheet cannot be loaded"));
         });
     }
+}
+
+void MainLoader::showBackdrop() {
+    // The cave goes on beneath the screens into whatever margins the fitting leaves.
+    if (!backdrop_)
+        backdrop_ =
+            runtime::ClassSpace::main().createAs<screens::main::Backdrop>(screens::main::Backdrop::LINKAGE);
+    if (!backdrop_) return;
+    addChildAt(backdrop_, 0);
+    backdrop_->follow(mainContent);
 }
 
 int MainLoader::rocksLength() const {

@@ -10,6 +10,7 @@
 #include "runtime/FileRequest.h"
 #include "runtime/Geometry.h"
 #include "runtime/Sprite.h"
+#include "screens/main/Backdrop.h"
 
 namespace runtime {
 class TextField;
@@ -48,6 +49,9 @@ class MainLoader : public runtime::Sprite {
 
     // Every screen lives inside this container; it is scaled and centred to fit the screen.
     std::shared_ptr<runtime::Sprite> mainContent;
+    // The cave beyond the design area, beneath mainContent with its fitting.
+    std::shared_ptr<screens::main::Backdrop> backdrop_;
+    void showBackdrop();
     // The configuration as parsed, kept for the run.
     std::shared_ptr<pugi::xml_document> xml;
     // The visible screen area in design units, computed once the data files are in.

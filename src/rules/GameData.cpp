@@ -191,6 +191,7 @@ std::span<const SavedField> GameData::savedFields() {
         {"bestPickaxeName", Kind::Text, &bestPickaxeName},
         {"bestPickaxePower", Kind::Real, &bestPickaxePower, 0, 0},
         {"bestPickaxeElement", Kind::Text, &bestPickaxeElement},
+        {"musicEnabled", Kind::Flag, &musicEnabled, 1},
     };
     return fields;
 }
@@ -586,6 +587,7 @@ void GameData::eachPart(GameState& s, Visit&& visit) {
     visit(s.shareTwitter, shareTwitter);
     visit(s.upgradeAlert, upgradeAlert);
     visit(s.noDiamondsAlert, noDiamondsAlert);
+    visit(s.musicEnabled, musicEnabled);
     visit(s.rocksLength, rocksLength);
     visit(s.currentRock, currentRock);
     visit(s.currentRockMovie, currentRockMovie);

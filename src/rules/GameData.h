@@ -56,6 +56,7 @@ struct GameState {
     bool shareTwitter = false;
     bool upgradeAlert = false;
     bool noDiamondsAlert = false;
+    bool musicEnabled = true;
     std::uint32_t rocksLength = 0;
     pugi::xml_node currentRock;
     std::weak_ptr<Rock> currentRockMovie;
@@ -120,6 +121,8 @@ class GameData {
     static inline std::string bestPickaxeName;
     static inline double bestPickaxePower = 0;
     static inline std::string bestPickaxeElement;
+    // Whether the cave music plays (saved as "musicEnabled"); the speaker button still mutes everything.
+    static inline bool musicEnabled = true;
 
     // Not saved.
     static inline std::uint32_t rocksLength = 0;

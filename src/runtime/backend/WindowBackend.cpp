@@ -173,6 +173,10 @@ class WindowBackend : public Backend {
         showOnce();
         Matrix m = fit(stage);
         stage.setPixelDensity(m.a);
+        // The bars beside the stage show the stage's plane too, so the game can draw into them.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (m.a > 0 && ow > 0 && oh > 0) stage.setVisibleArea({-m.tx / m.a, -m.ty / m.a, ow / m.a, oh / m.a});
         ctx_->renderFrame(stage, m);
         SDL_RenderPresent(renderer_);
     }

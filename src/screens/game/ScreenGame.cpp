@@ -1,5 +1,6 @@
 #include "screens/game/ScreenGame.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "screens/game/CraftMovie.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
+#include "screens/game/PlayEffects.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/trophy/TrophyData.h"
@@ -113,6 +115,9 @@ void ScreenGame::findChildren() {
     iconAnimation_ =
         buttonDiamonds_ ? buttonDiamonds_->getChild<runtime::MovieClip>("iconAnimation") : nullptr;
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
+    effects_ = getChild<PlayEffects>("effects");
+    if (txtCoins_) coinsRestY_ = txtCoins_->y();
+    if (txtDiamonds_) diamondsRestY_ = txtDiamonds_->y();
 }
 
 void ScreenGame::onEnter() {
@@ -164,10 +169,18 @@ void ScreenGame::onEnter() {
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
+        // The cave's music starts with the game and holds still while the game is in the background.
+        session::sounds().playMusic();
+        shown_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE,
+                                                    [](runtime::Event&) { session::sounds().pauseMusic(); });
+        shown_ += rt.application().addEventListener(runtime::EventType::ACTIVATE,
+                                                    [](runtime::Event&) { session::sounds().resumeMusic(); });
     }
 }
 
 void ScreenGame::onExit() {
+    if (effects_) effects_->clear();
+    session::sounds().stopMusic();
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
@@ -283,6 +296,7 @@ void ScreenGame::setRock() {
                 gameContent_->removeChildAt(gameContent_->numChildren() - 1);
         std::string rockLinkage = item.child_value("linkage");
         rock_ = runtime::ClassSpace::main().createAs<RockItem>(rockLinkage);
+        rockColours_.clear();
         if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + rockLinkage + "'");
     }
     GameData::currentRockMovie = rock_;
@@ -316,6 +330,12 @@ void ScreenGame::updateStatus() {
     if (txtCoins_) txtCoins_->setText(zelk::getNumberWithPoints(c) + (c == 1 ? " Coin" : " Coins"));
     if (txtDiamonds_)
         txtDiamonds_->setText(zelk::getNumberWithPoints(d) + (d == 1 ? " Diamond" : " Diamonds"));
+    // A counter that changed swells for a moment (not the first showing).
+    if (txtCoins_ && shownCoins_ >= 0 && c != shownCoins_) PlayEffects::pulse(*txtCoins_, coinsRestY_);
+    if (txtDiamonds_ && shownDiamonds_ >= 0 && d != shownDiamonds_)
+        PlayEffects::pulse(*txtDiamonds_, diamondsRestY_);
+    shownCoins_ = c;
+    shownDiamonds_ = d;
     if (craftMovie_) craftMovie_->update();
 }
 
@@ -330,10 +350,15 @@ void ScreenGame::listenToRules() {
     // What the rules announce is shown at once; each answer runs in a guard of its own.
     hear<CoinsChanged>("ScreenGame.coins", [this](CoinsChanged&) { updateStatus(); });
     hear<DiamondsChanged>("ScreenGame.diamonds", [this](DiamondsChanged&) { updateStatus(); });
-    hear<DiamondFound>("ScreenGame.diamondFound",
-                       [this](DiamondFound&) { addLog(LanguageData::message("foundDiamond")); });
+    hear<DiamondFound>("ScreenGame.diamondFound", [this](DiamondFound&) {
+        addLog(LanguageData::message("foundDiamond"));
+        showFoundDiamond();
+    });
     hear<TapCounted>("ScreenGame.taps", [this](TapCounted&) { showTaps(); });
-    hear<RockDestroyed>("ScreenGame.rockDestroyed", [this](RockDestroyed&) { checkButtons(); });
+    hear<RockDestroyed>("ScreenGame.rockDestroyed", [this](RockDestroyed& e) {
+        checkButtons();
+        showDestruction(e.payout);
+    });
     hear<TrophyWon>("ScreenGame.trophy", [this](TrophyWon& e) { showTrophy(e.trophy); });
     hear<UpgradeHintDue>("ScreenGame.hint", [this](UpgradeHintDue&) { showUpgradeHint(); });
     hear<CraftDone>("ScreenGame.craft", [this](CraftDone& e) {
@@ -352,7 +377,11 @@ void ScreenGame::listenToRules() {
     hear<GameReplaced>("ScreenGame.replaced", [this](GameReplaced& e) { showReplacedGame(e.message); });
     // The rock's taps bubble up here: the burst goes where the finger was.
     shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
-        if (auto* tapped = e.as<RockTapEvent>()) placeHitAnimation(tapped->stagePosition);
+        if (auto* tapped = e.as<RockTapEvent>()) {
+            placeHitAnimation(tapped->stagePosition);
+            // Sent between the tap's two hits, which do the same damage.
+            showTapFeedback(2 * std::max(0.0, tapped->damage), tapped->stagePosition);
+        }
     });
 }
 
@@ -375,6 +404,41 @@ void ScreenGame::showUpgradeHint() {
         session::sounds().button();
     };
     zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
+}
+
+runtime::Point ScreenGame::inEffects(const runtime::DisplayObject& node, runtime::Point local) const {
+    if (!effects_) return local;
+    // Icons are scaled to their layout size: `local` is in the parent's units, from the node's corner.
+    runtime::Point global =
+        node.parent() ? node.parent()->localToGlobal({node.x() + local.x, node.y() + local.y}) : local;
+    return effects_->globalToLocal(global);
+}
+
+void ScreenGame::showTapFeedback(double damage, runtime::Point stagePosition) {
+    if (!effects_) return;
+    effects_->showDamage(effects_->globalToLocal(stagePosition), damage, Pickaxe::element);
+    // A rock popping in afresh (this tap broke it) is left to come in; the squash would cut that short.
+    if (rock_ && rock_->stage() && rock_->scaleX() >= RockItem::SCALE)
+        PlayEffects::squash(*rock_, RockItem::SCALE);
+}
+
+void ScreenGame::showDestruction(double payout) {
+    if (!effects_ || !rock_) return;
+    if (rockColours_.empty()) rockColours_ = PlayEffects::coloursOf(*rock_);
+    runtime::Point at = inEffects(*rock_);
+    effects_->burst(at, rockColours_);
+    PlayEffects::popIn(*rock_, RockItem::SCALE, 0.7, 0.18);
+    // The rules pay the coins right after this; they fly from the rock's side, clear of the damage numbers.
+    auto icon = getChild<runtime::DisplayObject>("iconCoin");
+    runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+    effects_->showCoins({at.x + 56, at.y + 10}, to, payout, {});
+}
+
+void ScreenGame::showFoundDiamond() {
+    if (!effects_ || !rock_) return;
+    auto icon = getChild<runtime::DisplayObject>("iconDiamond");
+    runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+    effects_->showDiamond(inEffects(*rock_), to, {});
 }
 
 void ScreenGame::placeHitAnimation(runtime::Point stagePosition) {
@@ -402,6 +466,12 @@ void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     replaceFirst(text, "$color", "#66CC33");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
+    // The forge: a flash and sparks over the new pickaxe, which zooms into its place.
+    if (effects_ && infoMenu_)
+        if (auto& pick = infoMenu_->pick()) {
+            effects_->forge(effects_->globalToLocal(pick->localToGlobal({0, 0})));
+            PlayEffects::popIn(*pick, InfoMenu::PICK_SCALE, 0.3, 0.35);
+        }
 }
 
 void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
@@ -410,6 +480,10 @@ void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     replaceFirst(text, "$color", "#FF3333");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
+    // No better pickaxe: a puff of smoke over the craft button.
+    if (effects_ && craftMovie_)
+        if (auto button = craftMovie_->button())
+            effects_->smoke(inEffects(*button, {button->width() / 2, button->height() / 2}));
 }
 
 void ScreenGame::addLog(const std::string& text) {
