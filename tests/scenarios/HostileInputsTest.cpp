@@ -172,7 +172,9 @@ TEST(FontFlag, AFontThatCannotBeReadStopsTheStartWithExitCode2AndTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font.string());
-        Child child({std::vector<std::string>{"--headless", "--font", c.font.string()} + place.flags()});
+        // Verbose, so that a start-up that ran would say so.
+        Child child(
+            {std::vector<std::string>{"--headless", "--verbose", "--font", c.font.string()} + place.flags()});
         ASSERT_TRUE(child.waitFor(10000));
         EXPECT_EQ(child.exitCode(), 2);
         EXPECT_NE(child.output().find("delvora: --font: "), std::string::npos) << child.output();
@@ -219,7 +221,7 @@ TEST(QuitSignals, EndTheGameAsQuittingDoesAtEveryMoment) {
             // that save is taken away once read, so only the quit can write it again.
             auto seeded = rungame::runScript(place.docs, "game coin 4321\nsave\n", "--device-id hostile-1");
             ASSERT_EQ(seeded.exitCode, 0);
-            child = std::make_unique<Child>(Child::Options{flags});
+            child = std::make_unique<Child>(Child::Options{flags + std::vector<std::string>{"--verbose"}});
             ASSERT_TRUE(child->waitForOutput("LOAD GAME", 20000)) << child->output();
             // The game screen comes up with the first hits; then the save goes.
             ASSERT_TRUE(collector.waitForHits(1, 20000)) << child->output();
