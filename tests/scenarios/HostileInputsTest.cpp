@@ -221,6 +221,7 @@ TEST(QuitSignals, EndTheGameAsQuittingDoesAtEveryMoment) {
             // that save is taken away once read, so only the quit can write it again.
             auto seeded = rungame::runScript(place.docs, "game coin 4321\nsave\n", "--device-id hostile-1");
             ASSERT_EQ(seeded.exitCode, 0);
+            // The start-up's trace line shows only with --verbose.
             child = std::make_unique<Child>(Child::Options{flags + std::vector<std::string>{"--verbose"}});
             ASSERT_TRUE(child->waitForOutput("LOAD GAME", 20000)) << child->output();
             // The game screen comes up with the first hits; then the save goes.
