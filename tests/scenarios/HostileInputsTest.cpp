@@ -172,7 +172,7 @@ TEST(FontFlag, AFontThatCannotBeReadStopsTheStartWithExitCode2AndTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font.string());
-        // Verbose, so that a start-up that ran would say so.
+        // --verbose: the trace line that would show a start-up is shown only then.
         Child child(
             {std::vector<std::string>{"--headless", "--verbose", "--font", c.font.string()} + place.flags()});
         ASSERT_TRUE(child.waitFor(10000));
