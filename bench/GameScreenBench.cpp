@@ -111,7 +111,14 @@ void BM_GameScreenPlayFrame(benchmark::State& state) {
         screen.draw(game.rt->stage());
     };
     for (int i = 0; i < 120; ++i) playOne();
-    for (auto _ : state) playOne();
+    double redrawn = 0;
+    for (auto _ : state) {
+        playOne();
+        for (auto& r : screen.ctx->redrawnRegions()) redrawn += double(r.w) * r.h;
+    }
+    // How much of the picture a frame drew again, on average.
+    state.counters["redrawn_share"] =
+        redrawn / (double(w) * h * double(std::max<std::int64_t>(1, state.iterations())));
 }
 BENCHMARK(BM_GameScreenPlayFrame)->Args({960, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 bench::DeclareRatio playFrame("game screen frame in play vs one full-frame copy, 960x600 (target <= 4)",
@@ -137,14 +144,15 @@ void BM_GameScreenIdleMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenIdleMinute)->Unit(benchmark::kMillisecond);
 
-// Floor of the idle minute: 3600 frames of the same screen, each one drawn, as a loop drawing 60 frames a
-// second would.
+// Floor of the idle minute: 3600 frames of the same screen, each one drawn whole, as a loop drawing 60
+// frames a second would.
 void BM_GameScreenDrawnMinute(benchmark::State& state) {
     Game game;
     SoftwareScreen screen;
     for (auto _ : state)
         for (int i = 0; i < 3600; ++i) {
             game.rt->advance(1000.0 / 60);
+            screen.ctx->invalidateAll();
             screen.draw(game.rt->stage());
         }
 }

@@ -70,6 +70,7 @@ void BM_Frame500Bitmaps(benchmark::State& state) {
         stage->addChild(b);
     }
     for (auto _ : state) {
+        ctx.invalidateAll();
         ctx.renderFrame(*stage, Matrix{});
         SDL_RenderPresent(t.renderer);
     }

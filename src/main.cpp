@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         platform::configure(cl->platformOptions());
         Runtime::Options options;
         options.headless = cl->headless;
+        options.showRedraws = cl->showRedraws;
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;

@@ -31,6 +31,8 @@ class Runtime {
         bool vsync = true;
         // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
         bool audio = true;
+        // Outline the regions each frame draws again (a debug aid).
+        bool showRedraws = false;
     };
 
     explicit Runtime(const Options& options);
