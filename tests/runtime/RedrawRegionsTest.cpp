@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/Bitmap.h"
@@ -110,13 +111,13 @@ struct Step {
 };
 }  // namespace
 
-class RedrawExactly : public ::testing::TestWithParam<double> {};
+class RedrawExactly : public ::testing::TestWithParam<std::tuple<double, TwoWayRender::Paths>> {};
 
 TEST_P(RedrawExactly, EveryChangeGivesThePixelsOfAWholeRedraw) {
     Runtime rt{Runtime::Options{}};  // fonts and the clock for text
     Scene s;
-    const double scale = GetParam();
-    TwoWayRender two(int(320 * scale), int(200 * scale));
+    const double scale = std::get<0>(GetParam());
+    TwoWayRender two(int(320 * scale), int(200 * scale), std::get<1>(GetParam()));
     const Matrix root{scale, 0, 0, scale, 0, 0};
     const std::vector<Step> steps = {
         {"nothing", [](Scene&) {}},
@@ -185,8 +186,14 @@ TEST_P(RedrawExactly, EveryChangeGivesThePixelsOfAWholeRedraw) {
     EXPECT_LT(two.partialShare(), 0.25);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, RedrawExactly, ::testing::Values(1.0, 1.5, 2.25),
-                         [](const auto& info) { return "scale_" + std::to_string(int(info.param * 100)); });
+INSTANTIATE_TEST_SUITE_P(
+    Scales, RedrawExactly,
+    ::testing::Combine(::testing::Values(1.0, 1.5, 2.25),
+                       ::testing::Values(TwoWayRender::Paths::SoftwareTarget, TwoWayRender::Paths::Renderer)),
+    [](const auto& info) {
+        return "scale_" + std::to_string(int(std::get<0>(info.param) * 100)) +
+               (std::get<1>(info.param) == TwoWayRender::Paths::Renderer ? "_renderer" : "_software_target");
+    });
 
 TEST(RedrawRegionsShown, OutlinesGoWithTheNextFrame) {
     Runtime rt{Runtime::Options{}};

@@ -9,17 +9,19 @@
 #include "runtime/RenderContext.h"
 #include "runtime/Stage.h"
 
-// Draws every frame of a stage two ways, as the software backend draws it: into a target kept from
-// frame to frame, redrawn only where it changed, and whole into a second target. check() says where
-// they differ, if anywhere.
+// Draws every frame of a stage two ways: into a target kept from frame to frame, redrawn only where it
+// changed, and whole into a second target. frame() says where they differ, if anywhere. With
+// Paths::Renderer every piece goes through the SDL renderer's own calls, as in a window, instead of the
+// software target's copies and fills of our own.
 class TwoWayRender {
   public:
-    TwoWayRender(int width, int height) {
+    enum class Paths { SoftwareTarget, Renderer };
+    TwoWayRender(int width, int height, Paths paths = Paths::SoftwareTarget) {
         for (auto* t : {&kept_, &whole_}) {
             t->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
             t->renderer = SDL_CreateSoftwareRenderer(t->surface);
             t->ctx = std::make_unique<runtime::RenderContext>(t->renderer);
-            t->ctx->setSoftwareTarget(t->surface);
+            if (paths == Paths::SoftwareTarget) t->ctx->setSoftwareTarget(t->surface);
         }
     }
     ~TwoWayRender() {
