@@ -15,6 +15,7 @@
 #include "runtime/Platform.h"
 #include "runtime/PlatformServices.h"
 #include "runtime/Random.h"
+#include "runtime/RasterDiskCache.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
 
     try {
         platform::configure(cl->platformOptions());
+        // Rasters of the art drawn in earlier runs, so a start reads them instead of drawing them again.
+        RasterDiskCache::configure(platform::cacheDirectory() + "rasters", RasterDiskCache::kDefaultMaxBytes);
         Runtime::Options options;
         options.headless = cl->headless;
         options.showRedraws = cl->showRedraws;

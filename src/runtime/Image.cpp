@@ -12,6 +12,8 @@
 #include <limits>
 #include <sstream>
 
+#include "runtime/RasterDiskCache.h"
+
 namespace runtime {
 
 namespace {
@@ -217,10 +219,17 @@ Image::~Image() {
 }
 
 SDL_Surface* Image::rasteriseSvg(int requestW, int requestH) {
+    // A raster drawn in an earlier run is read back from the cache folder rather than drawn again.
+    RasterDiskCache* disk = RasterDiskCache::instance();
+    if (disk) {
+        if (svgHash_ == 0) svgHash_ = RasterDiskCache::hashOf(svg_) | 1;
+        if (SDL_Surface* kept = disk->load(svgHash_, requestW, requestH)) return kept;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
     SDL_Surface* s = toRgba(IMG_LoadSizedSVG_RW(rw, requestW, requestH));
     SDL_RWclose(rw);
     ++rasterisations_;
+    if (disk && s) disk->store(svgHash_, requestW, requestH, s);
     return s;
 }
 

@@ -77,7 +77,7 @@ class Image : public std::enable_shared_from_this<Image> {
     static constexpr int kMaxRasterSide = 8192;
     std::size_t sizedRasterCount() const { return sized_.size(); }
     // How many times this image's SVG was rasterised since it was made (including the raster that learnt
-    // the size of art that declares none).
+    // the size of art that declares none); rasters read back from the cache on disk do not count.
     std::uint64_t rasterisations() const { return rasterisations_; }
 
     // Call after writing into surface() pixels directly.
@@ -113,6 +113,7 @@ class Image : public std::enable_shared_from_this<Image> {
     std::uint64_t rasterisations_ = 0;
     bool naturalFailed_ = false;  // the art would not rasterise: not tried again every frame
     std::string svg_;
+    std::uint64_t svgHash_ = 0;  // of svg_, for the raster cache on disk; 0 until needed
     int width_ = 0, height_ = 0;
     std::uint64_t rasterId_ = 0;
 };
