@@ -68,8 +68,16 @@ class HitSender {
     // The event fields of one hit body: category, action and (when the hit has one) label.
     static nlohmann::json eventOf(const std::string& payload);
 
+    // The HTTP library is loaded when the first hit goes out, after the first frame, not at start: its
+    // shared library and the two dozen it needs cost a start a quarter of its loading. Tests name a
+    // library that is not there to see the sender do without.
+    static void setClientLibrary(std::string fileName);
+    // Whether the library was loaded (false before the first hit went, and when it cannot be).
+    bool clientLoaded() const { return multi_ != nullptr; }
+
   private:
     struct Transfer;
+    bool ensureClient();
     double pollNow(bool force);
     void start();
     void finish(bool ok, long status, const std::string& reason);
@@ -82,6 +90,7 @@ class HitSender {
     void* multi_ = nullptr;
     Stats stats_;
     bool overflowReported_ = false;
+    bool clientFailed_ = false;
     std::chrono::steady_clock::time_point oldestAt_;
 };
 
