@@ -124,10 +124,12 @@ SDL_Surface* RasterDiskCache::load(std::uint64_t artHash, int requestW, int requ
         ++counts_.misses;
         return nullptr;
     }
-    std::ifstream in(folder_ + name, std::ios::binary);
+    // One read for the header and one for the pixels, straight into the surface.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen((folder_ + name).c_str(), "rb"), &std::fclose);
+    if (in) std::setvbuf(in.get(), nullptr, _IONBF, 0);
     Header h{};
     SDL_Surface* s = nullptr;
-    bool ok = in && in.read(reinterpret_cast<char*>(&h), sizeof h) && std::memcmp(h.magic, kMagic, 8) == 0 &&
+    bool ok = in && std::fread(&h, sizeof h, 1, in.get()) == 1 && std::memcmp(h.magic, kMagic, 8) == 0 &&
               h.format == SDL_PIXELFORMAT_RGBA32 && h.rasteriser == rasteriserVersion() &&
               h.key == keyOf(artHash, requestW, requestH) && h.width > 0 && h.height > 0 &&
               h.width <= kMaxSide && h.height <= kMaxSide &&
@@ -135,9 +137,13 @@ SDL_Surface* RasterDiskCache::load(std::uint64_t artHash, int requestW, int requ
     if (ok) {
         s = SDL_CreateRGBSurfaceWithFormat(0, h.width, h.height, 32, SDL_PIXELFORMAT_RGBA32);
         ok = s != nullptr;
-        for (int y = 0; ok && y < h.height; ++y)
-            ok = bool(in.read(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch,
-                              std::streamsize(h.width) * 4));
+        if (ok && s->pitch == h.width * 4) {
+            ok = std::fread(s->pixels, std::size_t(s->pitch) * std::size_t(h.height), 1, in.get()) == 1;
+        } else {
+            for (int y = 0; ok && y < h.height; ++y)
+                ok = std::fread(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch, std::size_t(h.width) * 4,
+                                1, in.get()) == 1;
+        }
         std::uint64_t sum = 0;
         if (ok) {
             if (s->pitch == h.width * 4) {
