@@ -52,6 +52,7 @@ void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t 
     frame_ = stage.frameNumber();
     ++renders_;
     drewNearby_ = false;
+    Image::beginFrameUse();
     int tw = 0, th = 0;
     targetSize(tw, th);
     frameW_ = tw;
@@ -694,6 +695,8 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
 }
 
 void RenderContext::collectTextures() {
+    // Art not drawn for a while (its screen is gone) gives its rasters back; their copies here go too.
+    Image::releaseIdleRasters(kIdleFrames);
     for (auto it = textures_.begin(); it != textures_.end();) {
         auto owner = it->second.owner.lock();
         std::erase_if(it->second.uploads,

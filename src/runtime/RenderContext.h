@@ -67,8 +67,10 @@ class RenderContext {
     // Whether the last frame drew moving art from a nearby raster: one more frame draws it crisp.
     bool wantsCrispFrame() const { return drewNearby_; }
 
-    // Drops uploaded textures of images that no longer exist, and what it knew of sites long undrawn.
+    // Frees the rasters of art not drawn in the last kIdleFrames frames, then drops uploaded textures of
+    // rasters no longer kept, and what it knew of sites long undrawn. Runs every 120 frames by itself.
     void collectTextures();
+    static constexpr std::uint64_t kIdleFrames = 300;
     // Rasters drawn and still kept by their images (each with its texture once one was needed).
     std::size_t textureCount() const;
 
