@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
             driver.addDumpSection("data",
                                   [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
             driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
+            driver.addDumpSection("rasters", [] {
+                return nlohmann::json{{"vectorBytes", Image::vectorRasterBytes()},
+                                      {"budget", Image::rasterBudget()}};
+            });
             driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
             driver.addDumpSection("pickaxe", [] { return utils::info::Pickaxe::dumpState(); });
             driver.addDumpSection("rock", [] { return screens::game::RockItem::dumpCurrent(); });

@@ -188,7 +188,7 @@ def main():
             os.makedirs(data)
             if not args.first_start:
                 # A returning player: the save the game reads at start says the first rock was mined.
-                subprocess.run([game, "--headless", "--script", "-", "--app-dir", ROOT, "--data-dir", data],
+                subprocess.run([game, "--headless", "--script", "-", "--app-dir", ROOT, "--data-dir", data] + size_flags,
                                input="game maxLevelEnabled 1\nsave\n", text=True, check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             cmd = [game, "--app-dir", ROOT, "--data-dir", data, "--ads", ads] + size_flags

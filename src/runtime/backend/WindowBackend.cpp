@@ -58,9 +58,10 @@ class WindowBackend : public Backend {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        // A software renderer draws into the window's own surface, which keeps its pixels between
-        // frames: only the changed regions are drawn and sent to the screen. Any other draws into a
-        // stage texture that keeps them, updated where the frame changed and shown whole.
+        // Without a GPU the picture is drawn as headless runs draw it, into a buffer of our own in
+        // memory (no texture copies of the art), and only its changed regions go to the window's
+        // surface and the screen. A GPU renderer draws into a stage texture that keeps its pixels,
+        // updated where the frame changed and shown whole.
         wantsTexture_ = !software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         if (!software_ && !wantsTexture_)
             console::write(std::string("window: the ") + (info.name ? info.name : "?") +
@@ -71,6 +72,7 @@ class WindowBackend : public Backend {
     }
     ~WindowBackend() override {
         ctx_.reset();
+        dropBuffer();
         if (stageTexture_) SDL_DestroyTexture(stageTexture_);
         if (hand_) SDL_FreeCursor(hand_);
         if (arrow_) SDL_FreeCursor(arrow_);
@@ -105,6 +107,10 @@ class WindowBackend : public Backend {
         draw(stage, m);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (buffer_) {
+            show();
+            return Image::fromSurface(SDL_ConvertSurfaceFormat(buffer_, SDL_PIXELFORMAT_RGBA32, 0));
+        }
         auto img = Image::create(ow, oh);
         if (img) {
             SDL_Surface* surf = img->surface();
@@ -122,7 +128,10 @@ class WindowBackend : public Backend {
         ctx_->invalidateAll();
         exposed_ = true;
     }
-    void setShowRedraws(bool on) override { ctx_->setShowRedraws(on); }
+    void setShowRedraws(bool on) override {
+        showRedraws_ = on;
+        ctx_->setShowRedraws(on);
+    }
 
     bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
 
@@ -150,6 +159,31 @@ class WindowBackend : public Backend {
     void draw(Stage& stage, const Matrix& m) {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (software_ && ow > 0 && oh > 0) {
+            if (!buffer_ || buffer_->w != ow || buffer_->h != oh) {
+                dropBuffer();
+                buffer_ = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+                bufferRenderer_ = buffer_ ? SDL_CreateSoftwareRenderer(buffer_) : nullptr;
+                if (!bufferRenderer_) {
+                    console::write(std::string("window: no picture buffer (") + SDL_GetError() +
+                                   "): the window's own renderer draws");
+                    dropBuffer();
+                    software_ = false;
+                    ctx_ = std::make_unique<RenderContext>(renderer_);
+                } else {
+                    ctx_ = std::make_unique<RenderContext>(bufferRenderer_);
+                    ctx_->setSoftwareTarget(buffer_);
+                }
+                ctx_->setShowRedraws(showRedraws_);
+                exposed_ = true;
+            }
+            if (buffer_) {
+                ctx_->renderFrame(stage, m);
+                SDL_RenderFlush(bufferRenderer_);
+                drawn_ = true;
+                return;
+            }
+        }
         if (!software_ && ow > 0 && oh > 0 && wantsTexture_) {
             int tw = 0, th = 0;
             if (stageTexture_) SDL_QueryTexture(stageTexture_, nullptr, nullptr, &tw, &th);
@@ -183,21 +217,39 @@ class WindowBackend : public Backend {
         drawn_ = false;
         bool changed = exposed_ || ctx_->redrewAll() || !ctx_->redrawnRegions().empty();
         if (!changed) return;
-        if (stageTexture_) {
+        if (buffer_) {
+            // Only the regions that changed go to the window's surface and on to the screen.
+            SDL_Surface* window = SDL_GetWindowSurface(window_);
+            if (!window) return;
+            SDL_SetSurfaceBlendMode(buffer_, SDL_BLENDMODE_NONE);
+            std::vector<SDL_Rect> rects;
+            if (exposed_ || ctx_->redrewAll() || window->w != buffer_->w || window->h != buffer_->h)
+                rects.push_back({0, 0, buffer_->w, buffer_->h});
+            else
+                for (auto& r : ctx_->redrawnRegions()) rects.push_back({r.x, r.y, r.w, r.h});
+            for (SDL_Rect r : rects) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(buffer_, &r, window, &to);
+            }
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        } else if (stageTexture_) {
             SDL_SetTextureBlendMode(stageTexture_, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, stageTexture_, nullptr, nullptr);
             SDL_RenderPresent(renderer_);
-        } else if (software_ && !exposed_ && !ctx_->redrewAll()) {
-            // Only the regions that changed go to the screen.
-            SDL_RenderFlush(renderer_);
-            std::vector<SDL_Rect> rects;
-            for (auto& r : ctx_->redrawnRegions()) rects.push_back({r.x, r.y, r.w, r.h});
-            if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) != 0)
-                SDL_RenderPresent(renderer_);
         } else {
             SDL_RenderPresent(renderer_);
         }
         exposed_ = false;
+    }
+
+    void dropBuffer() {
+        if (bufferRenderer_) {
+            ctx_.reset();  // its textures belong to the buffer's renderer
+            SDL_DestroyRenderer(bufferRenderer_);
+        }
+        if (buffer_) SDL_FreeSurface(buffer_);
+        bufferRenderer_ = nullptr;
+        buffer_ = nullptr;
     }
 
     // The application icon of the main package; a missing icon leaves the system's own.
@@ -245,9 +297,9 @@ class WindowBackend : public Backend {
                     active_ = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    // Uncovered or resized: the window shows the whole picture again. A software
-                    // renderer's surface is new after a resize, so it is drawn whole.
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || software_) ctx_->invalidateAll();
+                    // Uncovered or resized: the window shows the whole picture again, drawn whole
+                    // after a resize.
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ctx_->invalidateAll();
                     exposed_ = true;
                     rt.stage().invalidate();
                 }
@@ -303,6 +355,9 @@ class WindowBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* stageTexture_ = nullptr;
+    SDL_Surface* buffer_ = nullptr;  // the picture, without a GPU
+    SDL_Renderer* bufferRenderer_ = nullptr;
+    bool showRedraws_ = false;
     bool software_ = false;
     bool wantsTexture_ = true;
     bool drawn_ = false;
