@@ -9,11 +9,11 @@
 
 #include "BenchRatios.h"
 #include "MainLoader.h"
+#include "rules/GameData.h"
 #include "runtime/Library.h"
 #include "runtime/RenderContext.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
-#include "utils/info/GameData.h"
 #include "zelk/base/screen/ScreenBase.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "BenchRatios.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "screens/ScreenClasses.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -88,7 +88,7 @@ void BM_PanelSlideInFrame(benchmark::State& state, const char* linkage) {
     GameScene scene;
     std::shared_ptr<zelk::ScreenBase> panel;
     for (auto _ : state) {
-        if (!panel || panel->transitionInComplete) {
+        if (!panel || panel->state() == zelk::ScreenState::Shown) {
             state.PauseTiming();
             if (panel) {
                 panel->hide();

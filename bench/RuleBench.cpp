@@ -9,16 +9,17 @@
 #include <string>
 
 #include "BenchRatios.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/RuleEvents.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
-#include "screens/game/GameScreenCalls.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
+#include "session/GameSession.h"
 #include "utils/info/Stores.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/utils/getType.h"
@@ -30,21 +31,20 @@ using screens::game::RockItem;
 using utils::info::GameData;
 using utils::info::Pickaxe;
 
-// A game screen that hears every call and does nothing with it, so only the rules are measured.
-class QuietGameScreen : public zelk::ScreenBase, public screens::game::GameScreenCalls {
+// A game screen that hears every rule event and does nothing with it, so only the rules are measured.
+class QuietGameScreen : public zelk::ScreenBase {
   public:
     static constexpr const char* LINKAGE = "bench.QuietGameScreen_";
-    void updateStatus() override {}
-    void foundDiamond() override {}
-    void onRockTap() override {}
-    void tapUpdate() override {}
-    void onDestroyRock() override {}
-    void generatePickaxeSuccess(double, double) override {}
-    void generatePickaxeFail(double, double) override {}
-    void addLog(const std::string&) override {}
-    std::shared_ptr<runtime::MovieClip> hitAnimation() override { return hit; }
-    void updateInfoMenu() override {}
-    std::shared_ptr<runtime::MovieClip> hit = std::make_shared<runtime::MovieClip>(5);
+    QuietGameScreen() {
+        auto& events = rules::events();
+        heard += events.listen<rules::CoinsChanged>([](rules::CoinsChanged&) {});
+        heard += events.listen<rules::DiamondsChanged>([](rules::DiamondsChanged&) {});
+        heard += events.listen<rules::TapCounted>([](rules::TapCounted&) {});
+        heard += events.listen<rules::RockDestroyed>([](rules::RockDestroyed&) {});
+        heard += events.listen<rules::DiamondFound>([](rules::DiamondFound&) {});
+        heard += events.listen<rules::RuleNotice>([](rules::RuleNotice&) {});
+    }
+    runtime::Subscriptions heard;
 };
 
 void loadRuleData() {
@@ -68,6 +68,7 @@ void BM_RockTap(benchmark::State& state) {
     utils::info::resetGame();
     {
         runtime::Runtime rt{runtime::Runtime::Options{}};
+        session::GameSession gameSession;
         auto mainContent = std::make_shared<runtime::Sprite>();
         auto screens = std::make_shared<runtime::Sprite>();
         rt.stage().addChild(mainContent);
@@ -125,7 +126,7 @@ void BM_TwoHitsArithmetic(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoHitsArithmetic);
 
-bench::DeclareRatio ratio("rock tap (2 hits, screen calls, animation) vs arithmetic of 2 hits", "BM_RockTap",
+bench::DeclareRatio ratio("rock tap (2 hits, rule events, animation) vs arithmetic of 2 hits", "BM_RockTap",
                           "BM_TwoHitsArithmetic");
 
 }  // namespace

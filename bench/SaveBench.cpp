@@ -7,10 +7,10 @@
 #include <string>
 
 #include "BenchRatios.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 
 namespace fs = std::filesystem;
 using utils::info::GameData;

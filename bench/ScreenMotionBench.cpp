@@ -87,10 +87,10 @@ void BM_ScreenFrameOpenClosePanel(benchmark::State& state) {
     std::int64_t cycles = 0;
     for (auto _ : state) {
         auto panel = zelk::ScreenBase::getScreen("popups");
-        if (!panel || panel->transitionOutComplete) {
+        if (!panel || panel->state() == zelk::ScreenState::Hidden) {
             zelk::ScreenBase::showScreenByLinkage("bench.Panel_", "popups");
             ++cycles;
-        } else if (panel->transitionInComplete && !panel->hideInit) {
+        } else if (panel->state() == zelk::ScreenState::Shown) {
             panel->hide();
         }
         scene.rt.advance(kFrameMs);

@@ -1,5 +1,5 @@
 // What one tap's sounds cost the main thread: the hit, and the coin of a destroyed rock, through the game
-// screen's play operations and the sound service, against the 16.7 ms of one frame at 60 frames a second.
+// sounds and the sound service, against the 16.7 ms of one frame at 60 frames a second.
 // Measured with the decoded samples shared between plays (what the game does) and with every play
 // decoding its file again, as a sound service without any cache would.
 #include <benchmark/benchmark.h>
@@ -9,10 +9,8 @@
 #include "BenchRatios.h"
 #include "runtime/Audio.h"
 #include "runtime/Runtime.h"
-#include "screens/game/ScreenGame.h"
+#include "session/GameSounds.h"
 #include "zelk/sound/SoundManager.h"
-
-using screens::game::ScreenGame;
 
 namespace {
 
@@ -26,8 +24,8 @@ void tapSounds(benchmark::State& state, bool shareDecoded) {
     zelk::SoundManager::addGroup("coin", 0.2);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        ScreenGame::playHitSound();
-        ScreenGame::playCoinSound();
+        session::sounds().hit();
+        session::sounds().coin();
         auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         // Four taps a second, as a busy player taps: the earlier sounds fade out and free their channels

@@ -1,5 +1,7 @@
 # Fails when a file of src/ includes a header of a higher layer: runtime (src/runtime) -> framework
-# (src/zelk, src/movu) -> game (every other folder of src/) -> program (src/main.cpp).
+# (src/zelk, src/movu) -> game (every other folder of src/) -> program (src/main.cpp). Inside the game,
+# the rules (src/rules) include nothing of the screens (src/screens) nor of the session that wires the
+# rules to their listeners (src/session): the rules announce, the others listen.
 # Run with: cmake -DSOURCE_ROOT=<src folder> -P CheckLayers.cmake
 if(NOT SOURCE_ROOT OR NOT IS_DIRECTORY "${SOURCE_ROOT}")
   message(FATAL_ERROR "LayerCheck: SOURCE_ROOT must name the src folder")
@@ -46,7 +48,8 @@ foreach(file ${files})
         set(target "")
       endif()
     endif()
-    if(target STREQUAL "" AND (EXISTS "${SOURCE_ROOT}/${included}" OR included MATCHES "^(runtime|zelk|movu)/"))
+    if(target STREQUAL "" AND (EXISTS "${SOURCE_ROOT}/${included}" OR
+        included MATCHES "^(runtime|zelk|movu|screens|session)/"))
       set(target "${included}")
     endif()
     if(target STREQUAL "")
@@ -58,6 +61,10 @@ foreach(file ${files})
       list(GET LAYER_NAMES ${theirs} theirName)
       message("${file}:${number}: the ${ownName} includes \"${included}\" of the ${theirName}")
       math(EXPR violations "${violations} + 1")
+    elseif(file MATCHES "^rules/" AND target MATCHES "^(screens|session)/")
+      string(REGEX REPLACE "/.*" "" theirFolder "${target}")
+      message("${file}:${number}: the rules include \"${included}\" of ${theirFolder}/")
+      math(EXPR violations "${violations} + 1")
     endif()
   endforeach()
 endforeach()
@@ -65,6 +72,7 @@ endforeach()
 list(LENGTH files count)
 if(violations GREATER 0)
   message(FATAL_ERROR "LayerCheck: ${violations} upward include(s) in ${count} files; a layer includes only "
-    "itself and the layers below (runtime -> framework -> game)")
+    "itself and the layers below (runtime -> framework -> game), and the rules nothing of the screens or "
+    "the session")
 endif()
 message("LayerCheck: ${count} files, no upward include")

@@ -15,10 +15,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "utils/info/Stores.h"
 #include "zelk/platform/files/FileManager.h"
 

@@ -13,19 +13,22 @@
 #include "events/LoaderEvent.h"
 #include "events/MainEvent.h"
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
 #include "runtime/TextField.h"
 #include "runtime/Utf8.h"
+#include "screens/main/MainData.h"
 #include "screens/utils/ScreenData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
+#include "session/GameSession.h"
 #include "utils/info/AppData.h"
 #include "utils/info/FileData.h"
-#include "utils/info/GameData.h"
 #include "utils/info/PopupData.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
@@ -44,11 +47,6 @@ using runtime::Event;
 using runtime::Runtime;
 
 namespace {
-// The text of a failure as the debug trace shows it: what failed, then where.
-std::string traceOf(const char* where, const std::exception& e) {
-    return std::string(e.what()) + "\n    at " + where;
-}
-
 // The line (from 1) of a byte offset.
 std::size_t lineOf(const std::string& text, std::size_t offset) {
     std::size_t line = 1;
@@ -134,7 +132,7 @@ void reportTextInNumbers() {
 }
 }  // namespace
 
-MainLoader::MainLoader() {
+MainLoader::MainLoader(session::GameSession* session) : session_(session) {
     setName("MainLoader");
     // The analytics package's root class and its tracker get their code before the package loads.
     assets::analytics::AnalyticsAsset::registerCodeClass();
@@ -166,29 +164,21 @@ std::string MainLoader::phaseName(Phase p) {
 }
 
 template <class F>
-void MainLoader::guarded(const char* where, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        zelk::Trace::debug(traceOf(where, e));
-    }
-}
-
-template <class F>
 void MainLoader::chainStep(const char* where, F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        // The load chain has no way round a step that failed: stop with the reason.
-        zelk::Trace::debug(traceOf(where, e));
-        fail(std::string(where) + ": " + e.what());
+        // The load chain has no way round a step that failed: stop with the reason, in the one form of a
+        // caught failure.
+        fail(runtime::failureLine(where, e.what()));
     }
 }
 
 void MainLoader::onAddedToStage() {
     startSubs_.clear();
+    if (session_) session_->activate();
     // One guard around the three steps: a failing step stops the ones after it.
-    guarded("MainLoader.onAddedToStage", [this] {
+    runtime::guard("MainLoader.onAddedToStage", [this] {
         setParams();
         loadGame();
         setEvents();
@@ -228,7 +218,7 @@ void MainLoader::showDevice() {
 }
 
 void MainLoader::setADS() {
-    try {
+    runtime::guard("MainLoader.setADS", [] {
         using movu::AdsManager;
         namespace settings = delvora::settings;
         if (zelk::isAndroid()) {
@@ -240,9 +230,7 @@ void MainLoader::setADS() {
             AdsManager::setChartboost(settings::CHARTBOOST_APP_ID, settings::CHARTBOOST_SIGNATURE);
         }
         AdsManager::setVideoRewardedPriority({AdsManager::CHARTBOOST});
-    } catch (const std::exception& e) {
-        zelk::Trace::debug(traceOf("MainLoader.setADS", e));
-    }
+    });
 }
 
 void MainLoader::loadGame() {
@@ -279,10 +267,10 @@ void MainLoader::setEvents() {
     fileQueueSubs_ +=
         FileLoaderItem::addEventListener(LoaderEvent::LOAD_LIST_ERROR, [this](Event& e) { onQueueError(e); });
     appSubs_ += rt.application().addEventListener(runtime::EventType::ACTIVATE, [this](Event&) {
-        guarded("MainLoader.onApplicationActivate", [this] { onApplicationActivate(); });
+        runtime::guard("MainLoader.onApplicationActivate", [this] { onApplicationActivate(); });
     });
     appSubs_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE, [this](Event&) {
-        guarded("MainLoader.onApplicationDeactivate", [this] { onApplicationDeactivate(); });
+        runtime::guard("MainLoader.onApplicationDeactivate", [this] { onApplicationDeactivate(); });
     });
 }
 
@@ -404,9 +392,8 @@ void MainLoader::onAssetLoaded() {
         else
             zelk::Trace::debug("MainLoader: the analytics package has no assets.analytics.AnalyticsAsset");
     }
-    zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::MAIN,
-                                          screens::utils::ScreenGroupName::MAIN,
-                                          runtime::platform::programLocation());
+    zelk::ScreenManager::showScreen(screens::utils::ScreenGroupName::MAIN,
+                                    screens::main::MainData{runtime::platform::programLocation()});
 }
 
 void MainLoader::onApplicationActivate() {

@@ -19,6 +19,10 @@ class TextField;
 // configuration and through it the data files, loads the sprite sheets and asset packages, fits the
 // 960 x 600 content to the screen and then hands over to the main screen. For the rest of the run it
 // follows the application in and out of the foreground.
+namespace session {
+class GameSession;
+}
+
 class MainLoader : public runtime::Sprite {
   public:
     static constexpr const char* XML_PATH = "data/config.xml";
@@ -33,8 +37,12 @@ class MainLoader : public runtime::Sprite {
         std::string file;
     };
 
-    MainLoader();
+    // The start-up of the game of `session` (the program's, built in main): the session is made current
+    // as the start-up begins, so the save it loads and the screens it shows are that session's. Without
+    // one the start-up runs in whatever session is current.
+    explicit MainLoader(session::GameSession* session = nullptr);
     ~MainLoader() override;
+    session::GameSession* session() const { return session_; }
     std::string kind() const override { return "MainLoader"; }
 
     // Every screen lives inside this container; it is scaled and centred to fit the screen.
@@ -84,13 +92,11 @@ class MainLoader : public runtime::Sprite {
     // Stops the start-up: one console line naming the file and the fault, the text in the window, and
     // (headless) the program ends with exit code 1.
     void fail(const std::string& message);
-    // Runs a step of the chain; an error it raises is written with its trace, as the start-up steps are.
-    template <class F>
-    void guarded(const char* where, F&& step);
     // A step of the load chain: an error it raises stops the start-up with that error.
     template <class F>
     void chainStep(const char* where, F&& step);
 
+    session::GameSession* session_ = nullptr;
     Phase phase_ = Phase::Created;
     std::string errorText_;
     runtime::FileRequestPtr configRequest_;

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "MainLoader.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/CommandLine.h"
 #include "runtime/Console.h"
 #include "runtime/DemoScene.h"
 #include "runtime/Driver.h"
 #include "runtime/Fonts.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/PlatformServices.h"
@@ -19,8 +22,7 @@
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
+#include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/base/screen/ScreenContents.h"
 #include "zelk/display/BitmapText.h"
@@ -97,10 +99,13 @@ int main(int argc, char** argv) {
                 return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
+        // The game of this run: its state, the rule events and their standing listeners (sounds,
+        // analytics), handed to the start-up.
+        session::GameSession gameSession;
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
         loadMainPackage();
-        auto loader = std::make_shared<MainLoader>();
+        auto loader = std::make_shared<MainLoader>(&gameSession);
         rt.stage().addChild(loader);
 
         if (cl->headless) {
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
         rt.run();
         return loader->exitCode();
     } catch (const std::exception& e) {
-        console::write(std::string("delvora: ") + e.what());
+        reportFailure("delvora", e.what());
         return 1;
     }
 }

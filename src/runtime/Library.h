@@ -76,6 +76,12 @@ class ClassSpace {
     void registerLinkage(const std::string& linkage, Creator creator);
     // Code for every linkage whose package names this code class.
     void registerCode(const std::string& codeClass, Creator creator);
+    // The same for a class of ours that names its code class itself (T::CODE_CLASS): every linkage
+    // whose package names that code class makes a T.
+    template <class T>
+    void registerCodeClass() {
+        registerCode(T::CODE_CLASS, [] { return std::make_shared<T>(); });
+    }
     void addPackage(AssetPackagePtr package);
 
     // Code that packages bring besides visual classes (a tracker's static operations): the program

@@ -1,5 +1,6 @@
 #include "screens/ScreenClasses.h"
 
+#include "runtime/Library.h"
 #include "screens/alert/ScreenAlert.h"
 #include "screens/diamonds/ScreenDiamonds.h"
 #include "screens/game/CraftMovie.h"
@@ -19,21 +20,22 @@
 namespace screens {
 
 void registerScreenClasses() {
-    zelk::MovieButton::registerCodeClass();
-    zelk::CheckBox::registerCodeClass();
-    zelk::BitmapText::registerCodeClass();
-    game::RockItem::registerCodeClass();
-    game::CraftMovie::registerCodeClass();
-    game::Log::registerCodeClass();
-    game::InfoMenu::registerCodeClass();
-    game::StoneInfo::registerCodeClass();
-    game::ScreenGame::registerCodeClass();
-    main::ScreenMain::registerCodeClass();
-    alert::ScreenAlert::registerCodeClass();
-    trophy::ScreenTrophy::registerCodeClass();
-    upgrade::UpgradeItem::registerCodeClass();
-    upgrade::ScreenUpgrade::registerCodeClass();
-    diamonds::ScreenDiamonds::registerCodeClass();
+    auto& space = runtime::ClassSpace::main();
+    space.registerCodeClass<zelk::MovieButton>();
+    space.registerCodeClass<zelk::CheckBox>();
+    space.registerCodeClass<zelk::BitmapText>();
+    space.registerCodeClass<game::RockItem>();
+    space.registerCodeClass<game::CraftMovie>();
+    space.registerCodeClass<game::Log>();
+    space.registerCodeClass<game::InfoMenu>();
+    space.registerCodeClass<game::StoneInfo>();
+    space.registerCodeClass<game::ScreenGame>();
+    space.registerCodeClass<main::ScreenMain>();
+    space.registerCodeClass<alert::ScreenAlert>();
+    space.registerCodeClass<trophy::ScreenTrophy>();
+    space.registerCodeClass<upgrade::UpgradeItem>();
+    space.registerCodeClass<upgrade::ScreenUpgrade>();
+    space.registerCodeClass<diamonds::ScreenDiamonds>();
 }
 
 }  // namespace screens

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "RulesFixture.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Library.h"
 #include "runtime/Sprite.h"
 #include "runtime/TextField.h"
 #include "screens/alert/AlertData.h"
 #include "screens/game/CraftMovie.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/MovieButton.h"
 
 using screens::game::CraftMovie;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "RulesFixture.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 
 using screens::game::RockItem;
 using utils::info::GameData;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "RulesFixture.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Library.h"
 #include "runtime/Sprite.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 
 using screens::game::RockItem;
 using utils::info::GameData;
@@ -301,7 +301,7 @@ TEST_F(RockTest, RockPicturesOfThePackageAreRocks) {
     auto pkg = runtime::AssetPackage::load(rules::sourcePath("assets/main"), &error);
     ASSERT_TRUE(pkg) << error;
     runtime::ClassSpace::main().addPackage(pkg);
-    RockItem::registerCodeClass();
+    runtime::ClassSpace::main().registerCodeClass<RockItem>();
     auto brick = runtime::ClassSpace::main().createAs<RockItem>("assets.rocks.Brick");
     ASSERT_TRUE(brick);
     EXPECT_EQ(brick->totalFrames(), 3);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "support/FakeGameScreen.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "utils/info/Stores.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -98,7 +98,7 @@ class RulesTest : public ::testing::Test {
         o.deviceId = "rules-device";
         runtime::platform::configure(o);
         loadShippedData();
-        utils::info::resetGame();
+        // The world's game session starts a new game.
         world = std::make_unique<FakeGameWorld>();
     }
     void TearDown() override {

@@ -41,6 +41,25 @@ TEST(EventDispatcher, SubscriptionRemovesWhenItGoes) {
     EXPECT_FALSE(d.hasEventListener("x"));
 }
 
+// Assigning over a live subscription ends the listener it held before it takes the new one.
+TEST(EventDispatcher, AssigningOverALiveSubscriptionRemovesItsOldListener) {
+    EventDispatcher d;
+    std::string heard;
+    Subscription s = d.addEventListener("x", [&](Event&) { heard += "old "; });
+    s = d.addEventListener("x", [&](Event&) { heard += "new "; });
+    EXPECT_EQ(d.listenerCount("x"), 1u);
+    Event ev("x");
+    d.dispatchEvent(ev);
+    EXPECT_EQ(heard, "new ");
+    // From another dispatcher, and from an empty one: the old listener goes all the same.
+    EventDispatcher other;
+    s = other.addEventListener("x", [&](Event&) { heard += "other "; });
+    EXPECT_FALSE(d.hasEventListener("x"));
+    s = Subscription();
+    EXPECT_FALSE(other.hasEventListener("x"));
+    EXPECT_FALSE(s.active());
+}
+
 TEST(EventDispatcher, SubscriptionOutlivingDispatcherIsHarmless) {
     Subscription s;
     {

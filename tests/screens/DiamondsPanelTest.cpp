@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "rules/GameData.h"
 #include "screens/diamonds/ScreenDiamonds.h"
-#include "utils/info/GameData.h"
 #include "zelk/net/Share.h"
 
 using screens::diamonds::ScreenDiamonds;
 using utils::info::GameData;
+
+// The device a case runs as, by name (found by argument lookup).
+namespace runtime::platform {
+inline void PrintTo(Device device, std::ostream* os) {
+    *os << (device == Device::Android ? "Android" : device == Device::IOS ? "iOS" : "desktop");
+}
+}  // namespace runtime::platform
 
 namespace {
 constexpr const char* DIAMONDS = screens::utils::ScreenType::DIAMONDS;

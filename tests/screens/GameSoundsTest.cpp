@@ -1,4 +1,4 @@
-// The game's own sound files and the game screen's play operations that pick them.
+// The game's own sound files and the game sounds' play operations that pick them.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -11,12 +11,11 @@
 #include "runtime/Audio.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
-#include "screens/game/ScreenGame.h"
+#include "session/GameSounds.h"
 #include "support/SoundFixture.h"
 #include "zelk/sound/SoundManager.h"
 
 using runtime::Sound;
-using screens::game::ScreenGame;
 using soundtest::SoundTest;
 using zelk::SoundManager;
 
@@ -86,24 +85,24 @@ TEST_F(GameSounds, EachPlayOperationDrawsItsFileAndStartsItInItsGroup) {
     SoundManager::addGroup("diamond", 1);
     SoundManager::addGroup("utils", 0.6);
     struct Case {
-        void (*play)();
+        void (session::GameSounds::*play)();
         double draw;
         const char* group;
         const char* url;
         double levelAtOnce;  // an immediate start is at its level at once, a fade-in at 0
     };
-    for (Case c : {Case{ScreenGame::playHitSound, 0.0, "hit", "sounds/hit/hit_1.mp3", 0},
-                   Case{ScreenGame::playHitSound, 0.34, "hit", "sounds/hit/hit_2.mp3", 0},
-                   Case{ScreenGame::playHitSound, 0.999999, "hit", "sounds/hit/hit_3.mp3", 0},
-                   Case{ScreenGame::playCoinSound, 0.7, "coin", "sounds/coins/coin_1.mp3", 0},
-                   Case{ScreenGame::playDiamondSound, 0.1, "diamond", "sounds/diamonds/diamond_1.mp3", 1},
-                   Case{ScreenGame::playButtonSound, 0.5, "utils", "sounds/utils/click.mp3", 0.6}}) {
+    for (Case c : {Case{&session::GameSounds::hit, 0.0, "hit", "sounds/hit/hit_1.mp3", 0},
+                   Case{&session::GameSounds::hit, 0.34, "hit", "sounds/hit/hit_2.mp3", 0},
+                   Case{&session::GameSounds::hit, 0.999999, "hit", "sounds/hit/hit_3.mp3", 0},
+                   Case{&session::GameSounds::coin, 0.7, "coin", "sounds/coins/coin_1.mp3", 0},
+                   Case{&session::GameSounds::diamond, 0.1, "diamond", "sounds/diamonds/diamond_1.mp3", 1},
+                   Case{&session::GameSounds::button, 0.5, "utils", "sounds/utils/click.mp3", 0.6}}) {
         int draws = 0;
         runtime::setRandomSource([&] {
             ++draws;
             return c.draw;
         });
-        c.play();
+        (session::sounds().*c.play)();
         EXPECT_EQ(draws, 1) << c.url;
         auto item = SoundManager::getGroup(c.group)->currentSound;
         ASSERT_NE(item, nullptr) << c.url;
@@ -117,14 +116,15 @@ TEST_F(GameSounds, EachPlayOperationDrawsItsFileAndStartsItInItsGroup) {
 }
 
 TEST_F(GameSounds, CraftSoundsPlayInTheirOwnGroupAndNeverCutAFoundDiamond) {
-    ScreenGame::playDiamondSound();
+    session::sounds().diamond();
     auto found = SoundManager::getGroup("diamond")->currentSound;
-    auto craft = SoundManager::playURL(ScreenGame::PICKAXE_SUCCESS_SOUND, ScreenGame::SOUND_PICKAXE);
+    auto craft =
+        SoundManager::playURL(session::GameSounds::PICKAXE_SUCCESS_SOUND, session::GameSounds::SOUND_PICKAXE);
     EXPECT_EQ(SoundManager::getGroup("diamonds")->volume(), 1);
     rt.advance(200);
     EXPECT_TRUE(found->channel && found->channel->playing());
     EXPECT_GT(found->channel->level(), 0);
-    SoundManager::playURL(ScreenGame::PICKAXE_FAIL_SOUND, ScreenGame::SOUND_PICKAXE);
+    SoundManager::playURL(session::GameSounds::PICKAXE_FAIL_SOUND, session::GameSounds::SOUND_PICKAXE);
     rt.advance(1100);
     EXPECT_EQ(craft->channel, nullptr);  // the second craft sound replaced the first
     EXPECT_EQ(SoundManager::getGroup("diamond")->currentSound, found);
@@ -132,12 +132,12 @@ TEST_F(GameSounds, CraftSoundsPlayInTheirOwnGroupAndNeverCutAFoundDiamond) {
 
 TEST_F(GameSounds, ARecorderTakesThePlaysInsteadOfTheSoundService) {
     std::vector<std::string> played;
-    ScreenGame::setSoundPlayer([&](const std::string& group) { played.push_back(group); });
-    ScreenGame::playHitSound();
-    ScreenGame::playButtonSound();
+    session::sounds().setPlayer([&](const std::string& group) { played.push_back(group); });
+    session::sounds().hit();
+    session::sounds().button();
     EXPECT_EQ(played, (std::vector<std::string>{"hit", "utils"}));
     EXPECT_TRUE(zelk::SoundGroup::groups().empty());
-    ScreenGame::setSoundPlayer(nullptr);
-    ScreenGame::playCoinSound();
+    session::sounds().setPlayer(nullptr);
+    session::sounds().coin();
     EXPECT_NE(SoundManager::getGroup("coin"), nullptr);
 }

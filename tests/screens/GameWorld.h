@@ -11,6 +11,7 @@
 
 #include "MainLoader.h"
 #include "events/MainEvent.h"
+#include "rules/GameData.h"
 #include "runtime/Console.h"
 #include "runtime/HitSender.h"
 #include "runtime/Library.h"
@@ -19,7 +20,7 @@
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
-#include "utils/info/GameData.h"
+#include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/base/screen/ScreenContents.h"
 
@@ -28,6 +29,7 @@
 // back from the sender; no collector, so nothing leaves). Sound groups played are recorded. `prepare` runs
 // before the start-up (set saved fields there, as a save file would).
 struct GameWorld {
+    session::GameSession gameSession;
     std::filesystem::path docs;
     std::unique_ptr<runtime::Runtime> rt;
     std::shared_ptr<MainLoader> loader;
@@ -54,17 +56,15 @@ struct GameWorld {
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         if (pkg) runtime::ClassSpace::main().addPackage(pkg);
-        screens::game::ScreenGame::setSoundPlayer(
-            [this](const std::string& group) { sounds.push_back(group); });
+        gameSession.sounds().setPlayer([this](const std::string& group) { sounds.push_back(group); });
         prepare();
-        loader = std::make_shared<MainLoader>();
+        loader = std::make_shared<MainLoader>(&gameSession);
         rt->stage().addChild(loader);
         for (int i = 0; i < 100 && !loader->finished() && !loader->failed(); ++i) rt->advance(50);
         rt->advance(600);  // past the fade-ins
     }
     GameWorld() : GameWorld([] {}) {}
     ~GameWorld() {
-        screens::game::ScreenGame::setSoundPlayer(nullptr);
         loader.reset();
         zelk::ScreenBase::reset();
         rt.reset();
@@ -79,7 +79,8 @@ struct GameWorld {
         return std::dynamic_pointer_cast<screens::game::ScreenGame>(zelk::ScreenBase::getScreen("screens"));
     }
     std::shared_ptr<screens::game::RockItem> rock() const {
-        return utils::info::GameData::currentRockMovie.lock();
+        return std::dynamic_pointer_cast<screens::game::RockItem>(
+            utils::info::GameData::currentRockMovie.lock());
     }
     // What the dump says about one object of a group's current screen ("infoMenu/txtPower").
     nlohmann::json object(const std::string& group, const std::string& path) const {

@@ -15,6 +15,8 @@
 
 #include "delvora/Settings.h"
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/AdNetworks.h"
 #include "runtime/AppRating.h"
 #include "runtime/Browser.h"
@@ -34,8 +36,6 @@
 #include "screens/upgrade/UpgradeItem.h"
 #include "screens/utils/ScreenType.h"
 #include "support/FakeGameScreen.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/analytics/GoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/display/BitmapText.h"
@@ -110,6 +110,7 @@ struct HeadlessServices {
 // tracker running. Scripts run through the driver on virtual time.
 class PanelFixture : public ::testing::Test {
   protected:
+    session::GameSession gameSession;
     std::unique_ptr<runtime::Runtime> rt;
     std::shared_ptr<runtime::Sprite> mainContent;
     std::shared_ptr<FakeGameScreen> game;
@@ -159,12 +160,12 @@ class PanelFixture : public ::testing::Test {
         zelk::ScreenBase::reset();
         auto& space = runtime::ClassSpace::main();
         space.clear();
-        zelk::MovieButton::registerCodeClass();
-        zelk::CheckBox::registerCodeClass();
-        zelk::BitmapText::registerCodeClass();
-        screens::upgrade::UpgradeItem::registerCodeClass();
-        screens::upgrade::ScreenUpgrade::registerCodeClass();
-        screens::diamonds::ScreenDiamonds::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<zelk::MovieButton>();
+        runtime::ClassSpace::main().registerCodeClass<zelk::CheckBox>();
+        runtime::ClassSpace::main().registerCodeClass<zelk::BitmapText>();
+        runtime::ClassSpace::main().registerCodeClass<screens::upgrade::UpgradeItem>();
+        runtime::ClassSpace::main().registerCodeClass<screens::upgrade::ScreenUpgrade>();
+        runtime::ClassSpace::main().registerCodeClass<screens::diamonds::ScreenDiamonds>();
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         ASSERT_TRUE(pkg) << error;
@@ -197,8 +198,7 @@ class PanelFixture : public ::testing::Test {
         game = std::dynamic_pointer_cast<FakeGameScreen>(
             zelk::ScreenBase::showScreenByLinkage(FakeGameScreen::LINKAGE, "screens"));
         rt->advance(600);
-        screens::game::ScreenGame::setSoundPlayer(
-            [this](const std::string& group) { sounds.push_back(group); });
+        gameSession.sounds().setPlayer([this](const std::string& group) { sounds.push_back(group); });
 
         driver = std::make_unique<runtime::ScriptDriver>(*rt, out);
         driver->addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
@@ -208,7 +208,6 @@ class PanelFixture : public ::testing::Test {
     }
 
     void TearDown() override {
-        screens::game::ScreenGame::setSoundPlayer(nullptr);
         // A dialog or a video the test left open goes with its runtime.
         while (runtime::NativeDialog::pressTop(0)) {
         }

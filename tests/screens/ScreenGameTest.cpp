@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "runtime/Console.h"
 #include "screens/GameWorld.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
 #include "screens/trophy/TrophyData.h"
-#include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/MovieButton.h"
 
 using utils::info::GameData;
@@ -119,6 +120,10 @@ struct TrophyCase {
     bool levelEvent;
     bool nextShown;  // after the tap: a further rock exists and is unlocked
 };
+void PrintTo(const TrophyCase& c, std::ostream* os) {
+    *os << "level " << c.level << " of " << c.maxLevel << " gives " << (c.trophy ? c.trophy : "no trophy");
+}
+
 class Trophies : public ::testing::TestWithParam<TrophyCase> {};
 
 TEST_P(Trophies, OneStrongTap) {
@@ -150,6 +155,30 @@ INSTANTIATE_TEST_SUITE_P(ScreenGame, Trophies,
                                            TrophyCase{319, 320, "trophy_legendary", 320, false, false},
                                            TrophyCase{62, 63, nullptr, 63, false, true},
                                            TrophyCase{64, 64, nullptr, 65, true, true}));
+
+// A modal shown without its data says so in one console line and still closes with its OK button; the
+// trophy no longer falls back on a bronze it was never given.
+TEST(ScreenGame, AModalWithoutItsDataIsAClearFailureAndStillCloses) {
+    GameWorld w;
+    w.rt->advance(2000);
+    if (auto alert = zelk::ScreenBase::getScreen("priority"))  // the welcome of a new game
+        w.tapAt(*alert->getChild<runtime::DisplayObject>("buttonOK"));
+    w.rt->advance(600);
+    runtime::console::clear();
+    zelk::ScreenBase::showScreenByLinkage(TROPHY, "priority");
+    w.rt->advance(600);
+    EXPECT_EQ(w.current("priority"), std::string(TROPHY) + " shown");
+    bool reported = false;
+    for (const auto& line : runtime::console::lines())
+        reported = reported || line ==
+                                   "ScreenTrophy.enter: the screen screens.trophy.ScreenTrophy_ was shown "
+                                   "without its data (it takes TrophyData)";
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(w.count("trophy trophy_bronze world-device"), 0);
+    w.tapAt(*zelk::ScreenBase::getScreen("priority")->getChild<runtime::DisplayObject>("buttonOK"));
+    w.rt->advance(400);
+    EXPECT_EQ(w.current("priority"), std::string(TROPHY) + " hidden");
+}
 
 TEST(ScreenGame, TheUpgradeHintComesOnceAtLevelTwoAndNeverFromLevelFour) {
     {

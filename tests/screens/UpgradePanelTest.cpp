@@ -6,11 +6,11 @@
 #include <string>
 
 #include "PanelFixture.h"
+#include "rules/GameData.h"
+#include "rules/Upgrades.h"
 #include "runtime/Tween.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Upgrades.h"
 
 using screens::upgrade::ScreenUpgrade;
 using screens::upgrade::UpgradeItem;
@@ -29,7 +29,7 @@ class UpgradePanel : public PanelFixture {
     }
     std::string rowChild(const char* id) const {
         for (auto& r : ScreenUpgrade::ROWS)
-            if (std::string(r.id) == id) return r.child;
+            if (std::string(r.id) == id) return r.panelRow;
         return "?";
     }
     zelk::MovieButtonPtr buyButton(const char* id) const {

@@ -294,6 +294,10 @@ struct BadInput {
     const char* expect;
 };
 
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class StartupBadInput : public ::testing::TestWithParam<BadInput> {};
 
 // Each case is its own test, so its own process: the static stores start empty every time.

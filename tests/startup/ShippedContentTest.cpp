@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "rules/UpgradeTable.h"
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Runtime.h"
@@ -77,4 +78,36 @@ TEST(ShippedContent, PickaxePictureHasEveryPictureIdAndElement) {
         EXPECT_TRUE(element->hasLabel(e.child_value("name"))) << e.child_value("name");
     }
     EXPECT_EQ(elements, 5);
+}
+
+// The upgrade table and what ships agree: every upgrade of the table has its rules, its title, its row
+// in the panel and its icon frame, and the rules file has no upgrade the table lacks.
+TEST(ShippedContent, EveryUpgradeOfTheTableHasItsRulesTitleRowAndIcon) {
+    runtime::Runtime rt{runtime::Runtime::Options{}};
+    std::string error;
+    auto pkg = runtime::AssetPackage::load(path("assets/main"), &error);
+    ASSERT_TRUE(pkg) << error;
+    runtime::ClassSpace::main().addPackage(pkg);
+    pugi::xml_document upgrades, language;
+    ASSERT_TRUE(upgrades.load_file(path("data/upgrades.xml").c_str()));
+    ASSERT_TRUE(language.load_file(path("data/language.xml").c_str()));
+    auto panel = runtime::ClassSpace::main().create("screens.upgrade.ScreenUpgrade_");
+    auto icon = runtime::ClassSpace::main().create("screens.upgrade.UpgradeIcon_");
+    ASSERT_TRUE(panel && icon);
+    std::set<std::string> rows;
+    for (const auto& kind : rules::UPGRADES) {
+        EXPECT_TRUE(upgrades.child("upgrades").child(kind.id)) << kind.id;
+        bool titled = false;
+        for (auto entry : language.child("language").child("upgrades").children("upgrade"))
+            titled = titled || std::string(entry.child_value("id")) == kind.languageId;
+        EXPECT_TRUE(titled) << kind.id;
+        EXPECT_TRUE(panel->getChildByName(kind.panelRow)) << kind.id << " row " << kind.panelRow;
+        EXPECT_TRUE(icon->hasLabel(kind.icon)) << kind.id;
+        rows.insert(kind.panelRow);
+    }
+    EXPECT_EQ(rows.size(), rules::UPGRADE_COUNT) << "two upgrades share a row";
+    for (auto entry : upgrades.child("upgrades").children()) {
+        if (entry.type() != pugi::node_element) continue;
+        EXPECT_TRUE(rules::upgradeKind(entry.name())) << entry.name() << " is not in the upgrade table";
+    }
 }

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "rules/RulesFixture.h"
 #include "runtime/Console.h"
-#include "screens/game/GameScreenCalls.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/ScreenGame.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
+#include "session/GameSession.h"
+#include "utils/info/Stores.h"
 
 using nlohmann::json;
 using screens::game::RockItem;
@@ -30,7 +31,7 @@ class GameDataTest : public rules::RulesTest {
         runtime::console::setEcho(false);
         runtime::console::clear();
         // Sounds go into the same list as the screen's calls, so the order of the two shows.
-        ScreenGame::setSoundPlayer(
+        world->gameSession.sounds().setPlayer(
             [this](const std::string& group) { screen().calls.push_back("sound " + group); });
     }
 
@@ -89,30 +90,108 @@ TEST_F(GameDataTest, CurrencyOperationsRefreshTheStatusAndPlayTheirSound) {
     }
 }
 
-TEST(GameDataWithoutScreen, CurrencyOperationsWorkBeforeAnyScreenExists) {
+TEST(GameDataWithoutScreen, CurrencyOperationsWorkBeforeAnyScreenOrSessionExists) {
     runtime::Runtime rt{runtime::Runtime::Options{}};
-    EXPECT_EQ(screens::game::currentGameScreen(), nullptr);  // no group "screens" at all
+    EXPECT_EQ(session::GameSession::current(), nullptr);
     GameData::addCoin(3);
     GameData::removeDiamond(1);
     EXPECT_EQ(GameData::getCoins(), 3);
     EXPECT_EQ(GameData::getDiamonds(), 4);
 }
 
-TEST(GameDataWithoutScreen, AnEmptyGroupOrAnotherScreenIsNoGameScreen) {
-    runtime::Runtime rt{runtime::Runtime::Options{}};
-    auto content = std::make_shared<runtime::Sprite>();
-    rt.stage().addChild(content);
-    zelk::ScreenBase::addGroup("screens", content);
-    EXPECT_EQ(screens::game::currentGameScreen(), nullptr);
-    runtime::ClassSpace::main().registerLinkage("tests.PlainScreen_",
-                                                [] { return std::make_shared<zelk::ScreenBase>(); });
-    ASSERT_TRUE(zelk::ScreenBase::showScreenByLinkage("tests.PlainScreen_", "screens"));
-    EXPECT_EQ(screens::game::currentGameScreen(), nullptr);
-    zelk::ScreenBase::reset();
+// The rules announce on the events of the current session only: a screen listening to another session's
+// events hears nothing of this one, and a session made inside another gives the outer one back.
+TEST(GameDataWithoutScreen, TheRulesAnnounceOnTheCurrentSessionsEvents) {
+    std::vector<std::string> heard;
+    session::GameSession outer;
+    outer.sounds().setPlayer([&](const std::string& group) { heard.push_back("outer sound " + group); });
+    auto outerCoins = outer.events().listen<rules::CoinsChanged>([&](rules::CoinsChanged& e) {
+        heard.push_back("outer " + std::to_string(int(e.amount)) + (e.gained ? " gained" : " spent"));
+    });
+    {
+        session::GameSession inner;
+        inner.sounds().setPlayer([&](const std::string& group) { heard.push_back("inner sound " + group); });
+        EXPECT_EQ(session::GameSession::current(), &inner);
+        GameData::addCoin(2);
+        EXPECT_EQ(heard, std::vector<std::string>{"inner sound coin"});
+    }
+    EXPECT_EQ(session::GameSession::current(), &outer);
+    heard.clear();
+    GameData::addCoin(5);
+    GameData::removeCoin(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"outer 5 gained", "outer sound coin", "outer 1 spent"}));
+    // The inner session's coins went with it.
+    EXPECT_EQ(GameData::getCoins(), 4);
 }
 
-TEST_F(GameDataTest, TheCurrentScreenOfScreensIsTheGameScreen) {
-    EXPECT_EQ(screens::game::currentGameScreen(), static_cast<screens::game::GameScreenCalls*>(&screen()));
+// Each session has a game of its own: a new session starts a new game, the game that was current steps
+// aside untouched and comes back when the new one ends or when its session is made current again.
+TEST(GameSessions, TwoSessionsInOneProcessNeverSeeEachOthersGame) {
+    GameData::addCoin(7);  // outside any session
+    Pickaxe::power = 40;
+    {
+        session::GameSession first;
+        EXPECT_EQ(GameData::getCoins(), 0);
+        EXPECT_EQ(Pickaxe::power, Pickaxe::NEW_GAME_POWER);
+        GameData::addCoin(5);
+        GameData::currentLevel = 3;
+        GameData::upgrades["blacksmith"] = 2;
+        session::GameSession second;
+        EXPECT_EQ(GameData::getCoins(), 0);
+        EXPECT_EQ(GameData::currentLevel, 0);
+        EXPECT_EQ(GameData::upgradeLevel("blacksmith"), 0);
+        GameData::addDiamond(10);
+        Pickaxe::name = "Second's pick";
+
+        first.activate();
+        EXPECT_TRUE(first.isCurrent());
+        EXPECT_EQ(GameData::getCoins(), 5);
+        EXPECT_EQ(GameData::getDiamonds(), 5);
+        EXPECT_EQ(GameData::currentLevel, 3);
+        EXPECT_EQ(GameData::upgradeLevel("blacksmith"), 2);
+        EXPECT_EQ(Pickaxe::name, "Broken Pick");
+
+        second.activate();
+        EXPECT_EQ(GameData::getDiamonds(), 15);
+        EXPECT_EQ(GameData::getCoins(), 0);
+        EXPECT_EQ(Pickaxe::name, "Second's pick");
+        first.activate();
+    }
+    // The state from before any session is back as it was.
+    EXPECT_EQ(session::GameSession::current(), nullptr);
+    EXPECT_EQ(GameData::getCoins(), 7);
+    EXPECT_EQ(Pickaxe::power, 40);
+}
+
+// Every part of the game moves with its session: whatever a game can be set to, a new session's
+// starts as a new game's, and the old one's comes back unchanged.
+TEST(GameSessions, EveryPartOfTheGameMovesWithItsSession) {
+    utils::info::resetGame();
+    const json newGame = GameData::dumpState();
+    const json newPick = Pickaxe::dumpState();
+    for (const auto& field : GameData::savedFields()) {
+        if (field.kind == utils::info::SavedField::Kind::Pickaxe) continue;
+        json value = field.kind == utils::info::SavedField::Kind::Flag ? json(field.initial == 0)
+                     : field.kind == utils::info::SavedField::Kind::Upgrades
+                         ? json{{"blacksmith", 4}, {"extra", 1}}
+                         : json(field.initial + 3);
+        GameData::setData(json{{field.name, value}});
+    }
+    GameData::rocksLength = 320;
+    GameData::isActived = false;
+    GameData::canPause = false;
+    Pickaxe::setProperty("name", "Kept");
+    Pickaxe::setProperty("element", "flame");
+    const json played = GameData::dumpState();
+    const json playedPick = Pickaxe::dumpState();
+    ASSERT_NE(played, newGame);
+    {
+        session::GameSession fresh;
+        EXPECT_EQ(GameData::dumpState(), newGame);
+        EXPECT_EQ(Pickaxe::dumpState(), newPick);
+    }
+    EXPECT_EQ(GameData::dumpState(), played);
+    EXPECT_EQ(Pickaxe::dumpState(), playedPick);
 }
 
 TEST_F(GameDataTest, SetDataConvertsEachValueToItsFieldsType) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "delvora/Settings.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
@@ -353,6 +353,10 @@ struct DamagedSave {
     json holds;
     const char* line;
 };
+
+void PrintTo(const DamagedSave& c, std::ostream* os) {
+    *os << c.name << ": " << c.record;
+}
 
 class DamagedSaves : public SaveFileTest, public ::testing::WithParamInterface<DamagedSave> {};
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "MainLoader.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;

@@ -7,9 +7,9 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "rules/GameData.h"
 #include "rules/RulesFixture.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Upgrades.h"
+#include "rules/Upgrades.h"
 #include "zelk/xml/XMLObject.h"
 
 using utils::info::GameData;

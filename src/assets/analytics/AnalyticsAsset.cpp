@@ -20,7 +20,7 @@ void AnalyticsAsset::onAdded() {
 }
 
 void AnalyticsAsset::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<AnalyticsAsset>(); });
+    runtime::ClassSpace::main().registerCodeClass<AnalyticsAsset>();
     zelk::GoogleAnalytics::registerDefinition();
 }
 

@@ -5,6 +5,7 @@
 
 #include "events/LoaderEvent.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "screens/utils/ScreenData.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -34,7 +35,7 @@ utils::info::FileContent FileLoaderItem::parse(const std::string& text, std::str
             return zelk::XMLObject::parser(doc);
         } catch (const std::exception& e) {
             // Well-formed but refused by the tree (nested too deeply): keep the text and say why.
-            runtime::console::write(std::string(nameForErrors) + ": not added to the data tree: " + e.what());
+            runtime::reportFailure(nameForErrors, std::string("not added to the data tree: ") + e.what());
         }
     }
     return text;

@@ -6,6 +6,7 @@
 #include "runtime/AdMob.h"
 #include "runtime/AmazonAds.h"
 #include "runtime/Chartboost.h"
+#include "runtime/Guard.h"
 #include "runtime/Runtime.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -19,7 +20,7 @@ std::string platformName() {
 }
 
 void traceError(const std::exception& e, const char* where) {
-    zelk::Trace::debug(std::string(e.what()) + "\n    at " + where);
+    runtime::reportFailure(where, e.what());
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "runtime/Chartboost.h"
+#include "runtime/Guard.h"
 #include "runtime/Runtime.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -41,7 +42,7 @@ void ChartboostModule::cacheAds() {
         if (!instance->hasInterstitial(DEFAULT_LOCATION)) instance->cacheInterstitial(DEFAULT_LOCATION);
         if (!instance->hasRewardedVideo(DEFAULT_LOCATION)) instance->cacheRewardedVideo(DEFAULT_LOCATION);
     } catch (const std::exception& e) {
-        zelk::Trace::debug(std::string(e.what()) + "\n    at ChartboostModule.cacheAds");
+        runtime::reportFailure("ChartboostModule.cacheAds", e.what());
     }
 }
 
@@ -52,13 +53,12 @@ void ChartboostModule::track(const std::string& action, const std::string& label
 void ChartboostModule::listen() {
     subs_.clear();
     // Each handler: its callback (when it has one and it is set), the analytics event, the trace line. An
-    // error ends that handler and goes no further.
+    // error ends that handler, is reported, and goes no further.
     auto on = [](const char* type, auto handler) {
-        subs_ += instance->addEventListener(type, [handler](runtime::Event& e) {
-            try {
+        subs_ += instance->addEventListener(type, [handler, type](runtime::Event& e) {
+            runtime::guard(std::string("ChartboostModule.") + type, [&] {
                 if (auto* ce = e.as<ChartboostEvent>()) handler(*ce);
-            } catch (...) {
-            }
+            });
         });
     };
     auto plain = [&on](const char* type, const char* action) {

@@ -1,39 +1,23 @@
 #pragma once
 #include <functional>
-#include <memory>
+#include <string>
 
-#include "runtime/Event.h"
-#include "zelk/base/screen/ScreenBase.h"
-
-namespace zelk {
-class BitmapText;
-class MovieButton;
-}  // namespace zelk
+#include "screens/utils/ModalScreen.h"
 
 namespace screens::alert {
 
 // A modal message with an OK button, shown in the group "priority" with an AlertData. Its backdrop
 // covers the whole device screen and takes every tap below it until OK is pressed.
-class ScreenAlert : public zelk::ScreenBase {
+class ScreenAlert : public screens::utils::ModalScreen {
   public:
     static constexpr const char* CODE_CLASS = "screens.alert.ScreenAlert";
     // Top of the band the title is centred in, design units.
     static constexpr double TITLE_TOP = 165;
 
-    ScreenAlert();
-    ~ScreenAlert() override;
     std::string kind() const override { return "ScreenAlert"; }
 
-    static void registerCodeClass();
-
-  private:
-    void onAdded();
-    void onRemoved();
-    void onOK();
-
-    std::function<void()> callback_;
-    runtime::Subscriptions lifecycle_;
-    runtime::Subscription okClick_;
+  protected:
+    std::function<void()> showContent() override;
 };
 
 }  // namespace screens::alert

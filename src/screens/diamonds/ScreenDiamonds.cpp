@@ -4,16 +4,17 @@
 #include <functional>
 
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
 #include "runtime/AppRating.h"
 #include "runtime/Browser.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Runtime.h"
 #include "runtime/Tween.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -48,15 +49,6 @@ std::weak_ptr<const void> rewardOwner() {
     return owner;
 }
 
-// A step of the panel whose failure goes to the debug trace instead of ending the program.
-void guarded(const char* where, const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string("ScreenDiamonds.") + where + " Error: " + error.what());
-    }
-}
-
 // Shows the reward dialog with the texts of language.messages.<texts>, pays the diamonds and lets the
 // panel, if it is still there, follow the new state.
 void reward(double diamonds, const std::string& texts, std::weak_ptr<ScreenDiamonds> panel) {
@@ -77,19 +69,11 @@ void scheduleReward(double diamonds, const char* texts, std::weak_ptr<ScreenDiam
 ScreenDiamonds::ScreenDiamonds() {
     zelk::ABGoogleAnalytics::trackEvent("free_stuff", "open", deviceId());
     screens::utils::PanelMotion::apply(*this);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
 ScreenDiamonds::~ScreenDiamonds() = default;
 
-void ScreenDiamonds::onAdded() {
-    guarded("onAddedToStage", [this] { enter(); });
-}
-
-void ScreenDiamonds::enter() {
+void ScreenDiamonds::onEnter() {
     txtTitle_ = getChild<zelk::BitmapText>("txtTitle");
     txtBannerTitle_ = getChild<zelk::BitmapText>("txtBannerTitle");
     txtFacebookTitle_ = getChild<zelk::BitmapText>("txtFacebookTitle");
@@ -126,23 +110,25 @@ void ScreenDiamonds::enter() {
 
     shown_.clear();
     if (rating)
-        shown_ += runtime::AppRating::addEventListener(
-            runtime::AppRatingEvent::RATE,
-            [this](runtime::Event&) { guarded("onRateChosen", [this] { onRateChosen(); }); });
+        shown_ +=
+            runtime::AppRating::addEventListener(runtime::AppRatingEvent::RATE, [this](runtime::Event&) {
+                runtime::guard("ScreenDiamonds.rateChosen", [this] { onRateChosen(); });
+            });
     shown_ += runtime::NativeDialog::addEventListener(runtime::NativeDialogEvent::CLOSED,
                                                       [this](runtime::Event&) { onDialogClosed(); });
     auto press = [this](const zelk::MovieButtonPtr& button, const char* where,
                         void (ScreenDiamonds::*step)()) {
         if (!button) return;
-        shown_ += button->addEventListener(
-            zelk::MouseTouchEvent::CLICK,
-            [this, where, step](runtime::Event&) { guarded(where, [this, step] { (this->*step)(); }); });
+        shown_ +=
+            button->addEventListener(zelk::MouseTouchEvent::CLICK, [this, where, step](runtime::Event&) {
+                runtime::guard(where, [this, step] { (this->*step)(); });
+            });
     };
-    press(buttonFacebook_, "facebook", &ScreenDiamonds::onFacebook);
-    press(buttonTwitter_, "twitter", &ScreenDiamonds::onTwitter);
-    press(buttonRateApp_, "rate", &ScreenDiamonds::onRate);
-    press(buttonReward_, "reward", &ScreenDiamonds::onWatch);
-    press(buttonClose_, "close", &ScreenDiamonds::onClose);
+    press(buttonFacebook_, "ScreenDiamonds.facebook", &ScreenDiamonds::onFacebook);
+    press(buttonTwitter_, "ScreenDiamonds.twitter", &ScreenDiamonds::onTwitter);
+    press(buttonRateApp_, "ScreenDiamonds.rate", &ScreenDiamonds::onRate);
+    press(buttonReward_, "ScreenDiamonds.reward", &ScreenDiamonds::onWatch);
+    press(buttonClose_, "ScreenDiamonds.close", &ScreenDiamonds::onClose);
 }
 
 void ScreenDiamonds::fillTexts() {
@@ -160,7 +146,7 @@ void ScreenDiamonds::fillTexts() {
     if (buttonReward_) buttonReward_->setTitle(text("language.messages.freestuff.buttonReward"));
 }
 
-void ScreenDiamonds::onRemoved() {
+void ScreenDiamonds::onExit() {
     videoTimer_.cancel();
     shown_.clear();
     if (preloader_) preloader_->stop();
@@ -219,7 +205,7 @@ void ScreenDiamonds::onTwitter() {
 }
 
 void ScreenDiamonds::onRate() {
-    guarded("rate", [] { runtime::AppRating::showRatingDialog(); });
+    runtime::guard("ScreenDiamonds.rateDialog", [] { runtime::AppRating::showRatingDialog(); });
     zelk::ABGoogleAnalytics::trackEvent("free_stuff", "rate_app", deviceId());
 }
 
@@ -236,12 +222,8 @@ void ScreenDiamonds::onDialogClosed() {
 }
 
 void ScreenDiamonds::onClose() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     hide();
-}
-
-void ScreenDiamonds::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenDiamonds>(); });
 }
 
 }  // namespace screens::diamonds

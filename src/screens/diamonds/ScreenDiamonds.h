@@ -36,13 +36,11 @@ class ScreenDiamonds : public zelk::ScreenBase {
     // Watch follows whether a rewarded video is ready.
     void checkVideo();
 
-    // Makes every class of the packages whose code class is CODE_CLASS a free-stuff panel.
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void enter();
-    void onRemoved();
     void fillTexts();
     void onFacebook();
     void onTwitter();
@@ -66,7 +64,6 @@ class ScreenDiamonds : public zelk::ScreenBase {
     zelk::MovieButtonPtr buttonClose_;
     std::shared_ptr<runtime::MovieClip> preloader_;
 
-    runtime::Subscriptions lifecycle_;
     // Buttons and service events, while the panel is on the stage.
     runtime::Subscriptions shown_;
     runtime::TimerHandle videoTimer_;

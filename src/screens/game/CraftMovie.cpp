@@ -3,14 +3,15 @@
 #include <exception>
 #include <utility>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "screens/alert/AlertData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -62,11 +63,7 @@ void CraftMovie::onAdded() {
     click_.reset();
     if (auto b = button())
         click_ = b->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
-            try {
-                craft();
-            } catch (const std::exception& error) {
-                runtime::console::write(std::string("CraftMovie craft: ") + error.what());
-            }
+            runtime::guard("CraftMovie.craft", [this] { craft(); });
         });
     update();
 }
@@ -81,10 +78,7 @@ void CraftMovie::craft() {
         track("game", "craft", deviceId);
     else
         zelk::ABGoogleAnalytics::trackEvent("game", "craft", deviceId);
-    GameData::craftCount += 1;
-    // The without-diamond luck makes the craft free; otherwise it costs the price, success or not.
-    if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(diamonds_);
-    Pickaxe::generate();
+    Pickaxe::craft(diamonds_);
     update();
     auto b = button();
     if (!GameData::noDiamondsAlert && b && !b->enabled()) {
@@ -93,17 +87,13 @@ void CraftMovie::craft() {
         alert.callback = [] {
             zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
         };
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
+        zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
         GameData::noDiamondsAlert = true;
     }
 }
 
 void CraftMovie::setTrackEvent(TrackEvent track) {
     trackEvent() = std::move(track);
-}
-
-void CraftMovie::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<CraftMovie>(); });
 }
 
 }  // namespace screens::game

@@ -36,9 +36,6 @@ class CraftMovie : public runtime::MovieClip {
         std::function<void(const std::string& category, const std::string& action, const std::string& label)>;
     static void setTrackEvent(TrackEvent track);
 
-    // Makes every class of the packages whose code class is CODE_CLASS a CraftMovie.
-    static void registerCodeClass();
-
   private:
     void onAdded();
     void onRemoved();

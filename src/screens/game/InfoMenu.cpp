@@ -3,11 +3,12 @@
 #include <cmath>
 #include <exception>
 
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/getNumberWithPoints.h"
 
@@ -69,7 +70,7 @@ void InfoMenu::showPick() {
         pick_->gotoAndStop(Pickaxe::id);
     } catch (const std::exception& error) {
         // A saved picture id the package does not know: keep the picture that is shown.
-        runtime::console::write(std::string("InfoMenu: ") + error.what());
+        runtime::reportFailure("InfoMenu", error.what());
     }
     auto element = pick_->getChild<runtime::MovieClip>("element");
     if (!element) return;
@@ -84,12 +85,8 @@ void InfoMenu::showPick() {
         element->setVisible(true);
     } catch (const std::exception& error) {
         element->setVisible(false);
-        runtime::console::write(std::string("InfoMenu: ") + error.what());
+        runtime::reportFailure("InfoMenu", error.what());
     }
-}
-
-void InfoMenu::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<InfoMenu>(); });
 }
 
 }  // namespace screens::game

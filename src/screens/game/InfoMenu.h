@@ -25,7 +25,6 @@ class InfoMenu : public runtime::MovieClip {
     // The pickaxe picture, or null when the package has none.
     const std::shared_ptr<runtime::MovieClip>& pick() const { return pick_; }
 
-    static void registerCodeClass();
     void childrenBuilt() override;
 
   private:

@@ -43,8 +43,4 @@ void Log::show(const std::string& markup) {
     if (auto label = getChild<zelk::BitmapText>("txtLog")) label->setHtmlText(markup);
 }
 
-void Log::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<Log>(); });
-}
-
 }  // namespace screens::game

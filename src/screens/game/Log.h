@@ -25,7 +25,6 @@ class Log : public runtime::MovieClip {
     // The rich text the log set last ("" when empty).
     const std::string& text() const { return text_; }
 
-    static void registerCodeClass();
     void childrenBuilt() override;
 
   private:

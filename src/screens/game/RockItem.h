@@ -2,15 +2,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "rules/Rock.h"
 #include "runtime/Event.h"
 #include "runtime/Geometry.h"
 #include "runtime/MovieClip.h"
 
 namespace screens::game {
 
-// The rock being mined: a three-frame picture (3 intact, 2 damaged, 1 nearly destroyed) with the mining
-// rules. Every rock picture class of the main package has this code class.
-class RockItem : public runtime::MovieClip {
+// The rock being mined as the player sees it: a three-frame picture (3 intact, 2 damaged, 1 nearly
+// destroyed) over the mining rules of rules::Rock, taking the taps of the mining area. Every rock picture
+// class of the main package has this code class.
+class RockItem : public runtime::MovieClip, public rules::Rock {
   public:
     // Sent after every write of the hitpoints.
     static constexpr const char* HITPOINTS = "hitpoints";
@@ -20,37 +22,26 @@ class RockItem : public runtime::MovieClip {
     RockItem();
     ~RockItem() override;
 
-    // The level formulas, for level number L (from 1).
-    static double difficultyAt(int level);
-    static double maxHitpointsAt(int level);
-    static double moneyAt(int level);
-
-    // From the current level of the game state.
-    double difficulty() const;
-    double maxHitpoints() const { return maxHitpoints_; }
-    // Ignores the value: computes the full hitpoints from the level and refills the rock.
-    void setMaxHitpoints(double ignored = 0);
-    double money() const { return money_; }
-    // Ignores the value: computes the coin value from the level.
-    void setMoney(double ignored = 0);
-    double luck() const { return luck_; }
-    void setLuck(double luck) { luck_ = luck; }
-    double hitpoints() const { return hitpoints_; }
-    // The hit rules: damage frame, destruction with refill and payout, the notification.
-    void setHitpoints(double value);
-
-    // One automatic hit (the game screen's 1000 ms timer).
-    void setAutoDamage();
-    // One player tap at a stage position: two hits, sound, hit animation.
+    // One player tap at a stage position: the two hits of the rules, with the hit sound and the burst
+    // (TAPPED, which the game screen answers by placing its hit animation) after the first.
     void tap(runtime::Point stagePosition);
+    // Sent after the first hit of a tap, at the tap's stage position.
+    static constexpr const char* TAPPED = "rockTapped";
 
-    // Makes every rock picture class of the packages a RockItem.
-    static void registerCodeClass();
+    // Plays a tap's burst (the game screen's hit animation) where the tap was: at the stage position
+    // taken into the content of the group "main", turned at random, from its first frame.
+    static void placeBurst(runtime::MovieClip& burst, runtime::Point stagePosition);
+
+    std::string rockName() const override { return name(); }
 
     // {hitpoints, maxHitpoints, money, difficulty, frame} for the driver's dump.
     nlohmann::json dumpState() const;
     // The dump of the rock being mined (GameData::currentRockMovie); null when there is none.
     static nlohmann::json dumpCurrent();
+
+  protected:
+    // The damage frame and the HITPOINTS notice.
+    void hitpointsWritten() override;
 
   private:
     // Entering the display: scale 2, no input for the children, stopped, taps on the container.
@@ -60,11 +51,14 @@ class RockItem : public runtime::MovieClip {
 
     runtime::Subscriptions lifecycle_;
     runtime::Subscription tapSubscription_;
-    double maxHitpoints_ = 0;
-    double hitpoints_ = 0;
-    double money_ = 0;
-    double luck_ = 0;
-    bool autoHit_ = false;
+};
+
+// Where a tap on the rock was, for whoever shows it (TAPPED; it bubbles up to the screen).
+struct RockTapEvent : runtime::Event {
+    RockTapEvent(runtime::Point at, double hitDamage)
+        : runtime::Event(RockItem::TAPPED, true), stagePosition(at), damage(hitDamage) {}
+    runtime::Point stagePosition;
+    double damage;
 };
 
 }  // namespace screens::game

@@ -5,8 +5,12 @@
 #include <utility>
 
 #include "movu/modules/AdsManager.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "rules/RuleEvents.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Random.h"
@@ -20,9 +24,8 @@
 #include "screens/trophy/TrophyData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/display/BitmapText.h"
@@ -50,18 +53,8 @@ constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
 
-void addSoundGroup(const std::string& name, double volume) {
-    zelk::SoundManager::addGroup(name, volume);
-}
-
 void setOutputLevel(double level) {
     runtime::Audio::setOutputLevel(level);
-}
-
-// The crafting results have a group of their own ("diamonds", made on first use at volume 1), so they
-// never cut the sound of a found diamond.
-void playCraftSound(const std::string& path) {
-    zelk::SoundManager::playURL(path, ScreenGame::SOUND_PICKAXE);
 }
 
 void setVideoRewardedCallbacks(ScreenGame& screen) {
@@ -95,24 +88,9 @@ void replaceFirst(std::string& text, const std::string& what, const std::string&
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-template <class F>
-void guarded(const char* where, F&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at " + where);
-    }
-}
-
 }  // namespace
 
-ScreenGame::ScreenGame() {
-    // Higher than the framework's own set-up, which then shows the screen.
-    lifecycle_ += addEventListener(
-        runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); }, 1);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
-}
+ScreenGame::ScreenGame() = default;
 
 ScreenGame::~ScreenGame() = default;
 
@@ -135,11 +113,11 @@ void ScreenGame::findChildren() {
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
 }
 
-void ScreenGame::onAdded() {
+void ScreenGame::onEnter() {
     findChildren();
     auto& rt = runtime::Runtime::instance();
-    // One guard: a failing step leaves the steps before it in place and skips the rest.
-    guarded("ScreenGame.init", [&] {
+    // A failing step leaves the steps before it in place and skips the rest (the enter hook's guard).
+    {
         zelk::ABGoogleAnalytics::trackEvent("game", "open", deviceId());
         rt.stage().setInputMode("touchPoint");
         if (buttonHelp_) buttonHelp_->setVisible(false);
@@ -152,7 +130,7 @@ void ScreenGame::onAdded() {
             rt.tween(gameContent_, AREA_FADE_SECONDS, {{{"alpha", 1.0}}});
         }
         autoDamageTimer_ = rt.clock().setInterval(TIMER_PERIOD_MS, [this] {
-            guarded("ScreenGame.autoDamage", [this] {
+            runtime::guard("ScreenGame.autoDamage", [this] {
                 if (rock_) rock_->setAutoDamage();
             });
         });
@@ -165,8 +143,7 @@ void ScreenGame::onAdded() {
         if (GameData::maxLevelEnabled == 0) {
             screens::alert::AlertData alert;
             alert.title = LanguageData::message("tapOnRock");
-            zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY,
-                                                  std::move(alert));
+            zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
             addLog(LanguageData::message("welcome"));
         } else {
             addLog(LanguageData::message("welcomeBack"));
@@ -174,21 +151,19 @@ void ScreenGame::onAdded() {
 
         setVideoRewardedCallbacks(*this);
         videoTimer_ = rt.clock().setInterval(
-            TIMER_PERIOD_MS, [this] { guarded("ScreenGame.checkVideo", [this] { checkVideo(); }); });
+            TIMER_PERIOD_MS, [this] { runtime::guard("ScreenGame.checkVideo", [this] { checkVideo(); }); });
 
-        addSoundGroup(ScreenGame::SOUND_HIT, 0.2);
-        addSoundGroup(ScreenGame::SOUND_COIN, 0.2);
-        addSoundGroup(ScreenGame::SOUND_DIAMOND, 1);
-        addSoundGroup(ScreenGame::SOUND_BUTTON, 0.6);
+        session::sounds().addGroups();
 
         attachButtons();
+        listenToRules();
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
-    });
+    }
 }
 
-void ScreenGame::onRemoved() {
+void ScreenGame::onExit() {
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
@@ -199,7 +174,7 @@ void ScreenGame::attachButtons() {
     auto onClick = [this](const std::shared_ptr<runtime::DisplayObject>& target, auto action) {
         if (!target) return;
         shown_ += target->addEventListener(zelk::MouseTouchEvent::CLICK, [this, action](runtime::Event&) {
-            guarded("ScreenGame.button", [this, action] { (this->*action)(); });
+            runtime::guard("ScreenGame.button", [this, action] { (this->*action)(); });
         });
     };
     onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
@@ -208,29 +183,29 @@ void ScreenGame::attachButtons() {
     onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
         shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
-            guarded("ScreenGame.sound", [this] { onSoundChange(); });
+            runtime::guard("ScreenGame.sound", [this] { onSoundChange(); });
         });
 }
 
 void ScreenGame::openUpgrade() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
-    ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenGame::openDiamonds() {
     zelk::ScreenBase::showScreenByLinkage(ScreenType::DIAMONDS, ScreenGroupName::POPUPS);
-    ScreenGame::playButtonSound();
+    session::sounds().button();
 }
 
 void ScreenGame::previousLevel() {
     GameData::currentLevel -= 1;
-    ScreenGame::playButtonSound();
+    session::sounds().button();
     setRock();
 }
 
 void ScreenGame::nextLevel() {
     GameData::currentLevel += 1;
-    ScreenGame::playButtonSound();
+    session::sounds().button();
     setRock();
 }
 
@@ -292,48 +267,69 @@ void ScreenGame::updateStatus() {
     if (craftMovie_) craftMovie_->update();
 }
 
-void ScreenGame::foundDiamond() {
-    addLog(LanguageData::message("foundDiamond"));
+void ScreenGame::listenToRules() {
+    auto& rules = ::rules::events();
+    // What the rules announce is shown at once; each answer runs in the guard of its own.
+    auto on = [this, &rules]<class E>(const char* where, void (*answer)(ScreenGame&, E&)) {
+        shown_ += rules.listen<E>(
+            [this, where, answer](E& e) { runtime::guard(where, [&] { answer(*this, e); }); });
+    };
+    on(
+        "ScreenGame.coins", +[](ScreenGame& s, ::rules::CoinsChanged&) { s.updateStatus(); });
+    on(
+        "ScreenGame.diamonds", +[](ScreenGame& s, ::rules::DiamondsChanged&) { s.updateStatus(); });
+    on(
+        "ScreenGame.diamondFound",
+        +[](ScreenGame& s, ::rules::DiamondFound&) { s.addLog(LanguageData::message("foundDiamond")); });
+    on(
+        "ScreenGame.taps", +[](ScreenGame& s, ::rules::TapCounted&) { s.showTaps(); });
+    on(
+        "ScreenGame.rockDestroyed", +[](ScreenGame& s, ::rules::RockDestroyed&) { s.checkButtons(); });
+    on(
+        "ScreenGame.trophy", +[](ScreenGame& s, ::rules::TrophyWon& e) { s.showTrophy(e.trophy); });
+    on(
+        "ScreenGame.hint", +[](ScreenGame& s, ::rules::UpgradeHintDue&) { s.showUpgradeHint(); });
+    on(
+        "ScreenGame.craft", +[](ScreenGame& s, ::rules::CraftDone& e) {
+            if (e.better)
+                s.generatePickaxeSuccess(e.oldPower, e.newPower);
+            else
+                s.generatePickaxeFail(e.oldPower, e.newPower);
+        });
+    on(
+        "ScreenGame.notice",
+        +[](ScreenGame& s, ::rules::RuleNotice& e) { s.addLog(LanguageData::message(e.message.c_str())); });
+    on(
+        "ScreenGame.upgrade", +[](ScreenGame& s, ::rules::UpgradeBought&) { s.updateInfoMenu(); });
+    // The rock's taps bubble up here: the burst goes where the finger was.
+    shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
+        if (auto* tapped = e.as<RockTapEvent>()) placeHitAnimation(tapped->stagePosition);
+    });
 }
 
-void ScreenGame::onRockTap() {
-    bool hintLevel = GameData::maxLevelEnabled == 2 || GameData::maxLevelEnabled == 3;
-    if (!GameData::upgradeAlert && hintLevel && rock_ && Pickaxe::getDamage(rock_->difficulty()) == 0) {
-        screens::alert::AlertData alert;
-        alert.title = LanguageData::message("upgradeAlert");
-        alert.callback = [] {
-            zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
-            ScreenGame::playButtonSound();
-        };
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::ALERT, ScreenGroupName::PRIORITY, std::move(alert));
-        GameData::upgradeAlert = true;
-    }
-    if (GameData::maxLevelEnabled >= 4) GameData::upgradeAlert = true;
-    tapUpdate();
-}
-
-void ScreenGame::tapUpdate() {
-    GameData::taps += 1;
+void ScreenGame::showTaps() {
     if (auto taps = infoMenu_ ? infoMenu_->txtTaps() : nullptr)
         taps->setText(zelk::getNumberWithPoints(GameData::taps));
 }
 
-void ScreenGame::onDestroyRock() {
-    auto showTrophy = [] {
-        screens::trophy::TrophyData trophy;
-        trophy.level = (GameData::maxLevelEnabled + 1) / 64;
-        zelk::ScreenBase::showScreenByLinkage(ScreenType::TROPHY, ScreenGroupName::PRIORITY,
-                                              std::move(trophy));
+void ScreenGame::showTrophy(int trophy) {
+    screens::trophy::TrophyData won;
+    won.level = trophy;
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(won));
+}
+
+void ScreenGame::showUpgradeHint() {
+    screens::alert::AlertData alert;
+    alert.title = LanguageData::message("upgradeAlert");
+    alert.callback = [] {
+        zelk::ScreenBase::showScreenByLinkage(ScreenType::UPGRADE, ScreenGroupName::POPUPS);
+        session::sounds().button();
     };
-    if (GameData::currentLevel == GameData::maxLevelEnabled) {
-        if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % 64 == 1) showTrophy();
-        GameData::maxLevelEnabled += 1;
-        GameData::rocksCount += 1;
-        zelk::ABGoogleAnalytics::trackEvent("game", "level", std::to_string(GameData::maxLevelEnabled));
-    } else if (GameData::currentLevel == 319) {
-        showTrophy();
-    }
-    checkButtons();
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
+}
+
+void ScreenGame::placeHitAnimation(runtime::Point stagePosition) {
+    if (hitAnimation_) RockItem::placeBurst(*hitAnimation_, stagePosition);
 }
 
 std::string ScreenGame::getMessage(pugi::xml_node list) {
@@ -357,7 +353,6 @@ void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     replaceFirst(text, "$color", "#66CC33");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound(PICKAXE_SUCCESS_SOUND);
 }
 
 void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
@@ -366,7 +361,6 @@ void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     replaceFirst(text, "$color", "#FF3333");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
-    playCraftSound(PICKAXE_FAIL_SOUND);
 }
 
 void ScreenGame::addLog(const std::string& text) {
@@ -385,7 +379,7 @@ void ScreenGame::onVideoRewarded(double amount) {
     zelk::Trace::debug("GIVE onVideoRewarded", amount);
     // Whatever the network reports, a watched video pays the same.
     rewardTimers_.push_back(runtime::Runtime::instance().clock().setTimeout(REWARD_DELAY_MS, [] {
-        guarded("ScreenGame.onVideoRewarded", [] {
+        runtime::guard("ScreenGame.onVideoRewarded", [] {
             auto video = LanguageData::root().child("messages").child("video");
             showNativeAlert(0, video.child_value("title"), video.child_value("message"),
                             video.child_value("button"));
@@ -411,10 +405,6 @@ void ScreenGame::checkVideo() {
         iconAnimation_->setVisible(false);
         iconAnimation_->stop();
     }
-}
-
-void ScreenGame::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenGame>(); });
 }
 
 }  // namespace screens::game

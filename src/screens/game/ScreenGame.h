@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -8,7 +6,6 @@
 
 #include "runtime/Clock.h"
 #include "runtime/Event.h"
-#include "screens/game/GameScreenCalls.h"
 #include "zelk/base/screen/ScreenBase.h"
 
 namespace zelk {
@@ -28,36 +25,9 @@ class StoneInfo;
 // The screen the game is played on (code class screens.game.ScreenGame), shown in the group "screens" for
 // the whole run: the rock of the current level in the mining area, level navigation, the status, log,
 // pickaxe and rock widgets, the craft control, the panels' buttons, the two 1 s timers and the sound
-// toggle. Its class-level play operations (in ScreenGameSounds.cpp) need no screen, so every sound of the
-// game can be played whether or not a game screen is shown.
-class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
+// toggle. While shown it listens to the rule events and shows what they announce.
+class ScreenGame : public zelk::ScreenBase {
   public:
-    // The sound groups the four operations play in.
-    static constexpr const char* SOUND_BUTTON = "utils";
-    static constexpr const char* SOUND_HIT = "hit";
-    static constexpr const char* SOUND_COIN = "coin";
-    static constexpr const char* SOUND_DIAMOND = "diamond";
-    // The group of the two crafting-result sounds: not "diamond", so a craft never cuts a found diamond.
-    static constexpr const char* SOUND_PICKAXE = "diamonds";
-
-    // The sound files, one drawn at random at each play, and their folders.
-    static constexpr std::array<const char*, 1> BUTTON_SOUNDS = {"click.mp3"};
-    static constexpr std::array<const char*, 1> COIN_SOUNDS = {"coin_1.mp3"};
-    static constexpr std::array<const char*, 1> DIAMOND_SOUNDS = {"diamond_1.mp3"};
-    static constexpr std::array<const char*, 3> HIT_SOUNDS = {"hit_1.mp3", "hit_2.mp3", "hit_3.mp3"};
-    static constexpr const char* PICKAXE_SUCCESS_SOUND = "sounds/pickaxe/success.mp3";
-    static constexpr const char* PICKAXE_FAIL_SOUND = "sounds/pickaxe/fail.mp3";
-
-    static void playButtonSound();
-    static void playHitSound();
-    static void playCoinSound();
-    static void playDiamondSound();
-
-    // Tests install a recorder here that is told the group of each play instead of the sound service;
-    // setting an empty one puts the sound service back.
-    using SoundPlayer = std::function<void(const std::string& soundGroup)>;
-    static void setSoundPlayer(SoundPlayer player);
-
     // The code class name the game screen's layout names.
     static constexpr const char* CODE_CLASS = "screens.game.ScreenGame";
 
@@ -65,17 +35,16 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     ~ScreenGame() override;
     std::string kind() const override { return "ScreenGame"; }
 
-    // --- what the rules tell the screen ---
-    void updateStatus() override;
-    void foundDiamond() override;
-    void onRockTap() override;
-    void tapUpdate() override;
-    void onDestroyRock() override;
-    void generatePickaxeSuccess(double oldPower, double newPower) override;
-    void generatePickaxeFail(double oldPower, double newPower) override;
-    void addLog(const std::string& text) override;
-    std::shared_ptr<runtime::MovieClip> hitAnimation() override;
-    void updateInfoMenu() override;
+    // --- what the screen shows of the rule events ---
+    // Coins or diamonds changed: the new totals.
+    void updateStatus();
+    void generatePickaxeSuccess(double oldPower, double newPower);
+    void generatePickaxeFail(double oldPower, double newPower);
+    // The message log (`log.addLog`); the text may carry colour markup.
+    void addLog(const std::string& text);
+    std::shared_ptr<runtime::MovieClip> hitAnimation();
+    // Refreshes the pickaxe information widget (`infoMenu.update()`).
+    void updateInfoMenu();
 
     // One message of a list element (its `message` children), drawn at random; "" for an empty list.
     static std::string getMessage(pugi::xml_node list);
@@ -91,12 +60,11 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     // Visibility of Prev and Next, then the widgets and the status.
     void checkButtons();
 
-    // Makes every class of the packages whose code class is CODE_CLASS a ScreenGame.
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void findChildren();
     void attachButtons();
     void openUpgrade();
@@ -104,8 +72,12 @@ class ScreenGame : public zelk::ScreenBase, public GameScreenCalls {
     void previousLevel();
     void nextLevel();
     void onSoundChange();
+    void listenToRules();
+    void showTaps();
+    void showTrophy(int trophy);
+    void showUpgradeHint();
+    void placeHitAnimation(runtime::Point stagePosition);
 
-    runtime::Subscriptions lifecycle_;
     runtime::Subscriptions shown_;
     runtime::TimerHandle autoDamageTimer_;
     runtime::TimerHandle videoTimer_;

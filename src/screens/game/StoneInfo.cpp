@@ -1,9 +1,9 @@
 #include "screens/game/StoneInfo.h"
 
+#include "rules/GameData.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "screens/game/RockItem.h"
-#include "utils/info/GameData.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/getNumberWithPoints.h"
 
@@ -40,10 +40,6 @@ void StoneInfo::updateBar() {
     // A new value replaces the run to the old one, so the bar never lags behind a quick second hit.
     rt.killTweensOf(green.get());
     rt.tween(green, BAR_SECONDS, {{{"scaleX", ratio}}});
-}
-
-void StoneInfo::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<StoneInfo>(); });
 }
 
 }  // namespace screens::game

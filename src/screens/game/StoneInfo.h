@@ -23,8 +23,6 @@ class StoneInfo : public runtime::MovieClip {
     // Follows this rock from now on; the rock already shown changes nothing.
     void setRockItem(const std::shared_ptr<RockItem>& rock);
 
-    static void registerCodeClass();
-
   private:
     void updateBar();
 

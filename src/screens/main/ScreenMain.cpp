@@ -5,6 +5,7 @@
 #include "events/MainEvent.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
+#include "screens/main/MainData.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "zelk/debug/Trace.h"
@@ -13,27 +14,21 @@ namespace screens::main {
 
 using screens::utils::ScreenGroupName;
 
-ScreenMain::ScreenMain() {
-    // Before the framework's own set-up: the game screen is asked for first and shows at once.
-    added_ = addEventListener(
-        runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); }, 1);
-}
+ScreenMain::ScreenMain() = default;
 
 ScreenMain::~ScreenMain() = default;
 
-void ScreenMain::onAdded() {
-    try {
-        if (const auto* location = std::any_cast<std::string>(&data)) objLoaderInfo = *location;
-        zelk::ScreenBase::addGroup(ScreenGroupName::SCREENS,
-                                   getChild<runtime::DisplayObjectContainer>("screenContent"));
-        zelk::ScreenBase::addGroup(ScreenGroupName::POPUPS,
-                                   getChild<runtime::DisplayObjectContainer>("popupContent"));
-        zelk::ScreenBase::addGroup(ScreenGroupName::PRIORITY,
-                                   getChild<runtime::DisplayObjectContainer>("priorityContent"));
-        init();
-    } catch (const std::exception& error) {
-        zelk::Trace::debug(std::string(error.what()) + "\n    at ScreenMain.init");
-    }
+// Before the framework's own set-up: the game screen is asked for first and shows at once.
+void ScreenMain::onEnter() {
+    zelk::ScreenBase::addGroup(ScreenGroupName::SCREENS,
+                               getChild<runtime::DisplayObjectContainer>("screenContent"));
+    zelk::ScreenBase::addGroup(ScreenGroupName::POPUPS,
+                               getChild<runtime::DisplayObjectContainer>("popupContent"));
+    zelk::ScreenBase::addGroup(ScreenGroupName::PRIORITY,
+                               getChild<runtime::DisplayObjectContainer>("priorityContent"));
+    init();
+    // Last: the groups and the game come first whatever the data.
+    objLoaderInfo = dataAs<MainData>().location;
 }
 
 void ScreenMain::sendKillLoader() {
@@ -50,10 +45,6 @@ void ScreenMain::show() {
     // Nobody listens any more: the start-up acted on the first one.
     sendKillLoader();
     zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::GAME, ScreenGroupName::SCREENS);
-}
-
-void ScreenMain::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenMain>(); });
 }
 
 }  // namespace screens::main

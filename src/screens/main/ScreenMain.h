@@ -25,13 +25,11 @@ class ScreenMain : public zelk::ScreenBase {
     // The program's own location record the screen was shown with, kept for the run.
     std::string objLoaderInfo;
 
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
 
   private:
-    void onAdded();
     void sendKillLoader();
-
-    runtime::Subscription added_;
 };
 
 }  // namespace screens::main

@@ -1,31 +1,22 @@
 #pragma once
 #include <functional>
+#include <string>
 
-#include "runtime/Event.h"
-#include "zelk/base/screen/ScreenBase.h"
+#include "screens/utils/ModalScreen.h"
 
 namespace screens::trophy {
 
 // The trophy reached at a level milestone, shown in the group "priority" with a TrophyData: the picture
 // of its level over a full-screen backdrop, and an OK button.
-class ScreenTrophy : public zelk::ScreenBase {
+class ScreenTrophy : public screens::utils::ModalScreen {
   public:
     static constexpr const char* CODE_CLASS = "screens.trophy.ScreenTrophy";
 
-    ScreenTrophy();
-    ~ScreenTrophy() override;
     std::string kind() const override { return "ScreenTrophy"; }
 
-    static void registerCodeClass();
-
-  private:
-    void onAdded();
-    void onRemoved();
-    void onOK();
-
-    std::function<void()> callback_;
-    runtime::Subscriptions lifecycle_;
-    runtime::Subscription okClick_;
+  protected:
+    std::function<void()> showContent() override;
+    void clearContent() override;
 };
 
 }  // namespace screens::trophy

@@ -3,11 +3,12 @@
 #include <exception>
 
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Stage.h"
 #include "runtime/Tween.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/PanelMotion.h"
+#include "session/GameSounds.h"
 #include "utils/info/getScale.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -19,10 +20,6 @@ namespace screens::upgrade {
 ScreenUpgrade::ScreenUpgrade() {
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "open", zelk::XMLObject::get("deviceId").toString());
     screens::utils::PanelMotion::apply(*this);
-    lifecycle_ +=
-        addEventListener(runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAdded(); });
-    lifecycle_ +=
-        addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) { onRemoved(); });
 }
 
 ScreenUpgrade::~ScreenUpgrade() = default;
@@ -38,31 +35,27 @@ void ScreenUpgrade::checkButtons() {
         if (r) r->checkButton();
 }
 
-void ScreenUpgrade::onAdded() {
-    try {
-        txtTitle_ = getChild<zelk::BitmapText>("txtTitle");
-        buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
-        for (std::size_t i = 0; i < ROWS.size(); ++i) {
-            rows_[i] = getChild<UpgradeItem>(ROWS[i].child);
-            if (rows_[i])
-                rows_[i]->setId(ROWS[i].id);
-            else
-                runtime::console::write(std::string("ScreenUpgrade: the layout has no row ") + ROWS[i].child);
-        }
-        shown_.clear();
-        // Every tap anywhere, a buy included once it has been handled, re-tests all six rows.
-        if (stage())
-            shown_ += stage()->addEventListener(zelk::MouseTouchEvent::CLICK,
-                                                [this](runtime::Event&) { checkButtons(); });
-        if (buttonClose_)
-            shown_ += buttonClose_->addEventListener(zelk::MouseTouchEvent::CLICK,
-                                                     [this](runtime::Event&) { onClose(); });
-    } catch (const std::exception& error) {
-        runtime::console::write(std::string("ScreenUpgrade set-up: ") + error.what());
+void ScreenUpgrade::onEnter() {
+    txtTitle_ = getChild<zelk::BitmapText>("txtTitle");
+    buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
+    for (std::size_t i = 0; i < ROWS.size(); ++i) {
+        rows_[i] = getChild<UpgradeItem>(ROWS[i].panelRow);
+        if (rows_[i])
+            rows_[i]->setId(ROWS[i].id);
+        else
+            runtime::console::write(std::string("ScreenUpgrade: the layout has no row ") + ROWS[i].panelRow);
     }
+    shown_.clear();
+    // Every tap anywhere, a buy included once it has been handled, re-tests every row.
+    if (stage())
+        shown_ += stage()->addEventListener(zelk::MouseTouchEvent::CLICK,
+                                            [this](runtime::Event&) { checkButtons(); });
+    if (buttonClose_)
+        shown_ += buttonClose_->addEventListener(zelk::MouseTouchEvent::CLICK,
+                                                 [this](runtime::Event&) { onClose(); });
 }
 
-void ScreenUpgrade::onRemoved() {
+void ScreenUpgrade::onExit() {
     shown_.clear();
     // A closed panel is never shown again, though its group names it until the next one: it lets go of
     // its rows and buttons now.
@@ -73,16 +66,10 @@ void ScreenUpgrade::onRemoved() {
 }
 
 void ScreenUpgrade::onClose() {
-    try {
-        screens::game::ScreenGame::playButtonSound();
+    runtime::guard("ScreenUpgrade.close", [this] {
+        session::sounds().button();
         hide();
-    } catch (const std::exception& error) {
-        runtime::console::write(std::string("ScreenUpgrade close: ") + error.what());
-    }
-}
-
-void ScreenUpgrade::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<ScreenUpgrade>(); });
+    });
 }
 
 }  // namespace screens::upgrade

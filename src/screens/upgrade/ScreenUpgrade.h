@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "rules/UpgradeTable.h"
 #include "runtime/Event.h"
 #include "screens/upgrade/UpgradeItem.h"
 #include "zelk/base/screen/ScreenBase.h"
@@ -11,24 +12,15 @@
 
 namespace screens::upgrade {
 
-// The upgrade panel: six rows, one per upgrade, sliding in from below over the game screen in the group
+// The upgrade panel: one row per upgrade, sliding in from below over the game screen in the group
 // "popups" and out upwards when it is closed.
 class ScreenUpgrade : public zelk::ScreenBase {
   public:
     // The code class name of the panel's visual class.
     static constexpr const char* CODE_CLASS = "screens.upgrade.ScreenUpgrade";
 
-    // The rows' child names and the upgrade each one shows, in the panel's order.
-    struct Row {
-        const char* child;
-        const char* id;
-    };
-    static constexpr std::array<Row, 6> ROWS = {{{"upgradeBlacksmith", "blacksmith"},
-                                                 {"forgePerfectChance", "perfect_chance"},
-                                                 {"forgeQuality", "quality"},
-                                                 {"luckFindDiamond", "luck_diamond"},
-                                                 {"forgeWithoutDiamonds", "without_diamond"},
-                                                 {"autoClickDamage", "click_damage"}}};
+    // The rows, in the panel's order: one per upgrade of the table, each a child of the layout.
+    static constexpr const auto& ROWS = rules::UPGRADES;
 
     ScreenUpgrade();
     ~ScreenUpgrade() override;
@@ -39,18 +31,16 @@ class ScreenUpgrade : public zelk::ScreenBase {
     // The row of an upgrade id, or null.
     UpgradeItemPtr row(const std::string& id) const;
 
-    // Makes every class of the packages whose code class is CODE_CLASS an upgrade panel.
-    static void registerCodeClass();
+  protected:
+    void onEnter() override;
+    void onExit() override;
 
   private:
-    void onAdded();
-    void onRemoved();
     void onClose();
 
-    std::array<UpgradeItemPtr, 6> rows_;
+    std::array<UpgradeItemPtr, rules::UPGRADE_COUNT> rows_;
     zelk::BitmapTextPtr txtTitle_;
     zelk::MovieButtonPtr buttonClose_;
-    runtime::Subscriptions lifecycle_;
     // The stage-wide tap and the close button, while the panel is on the stage.
     runtime::Subscriptions shown_;
 };

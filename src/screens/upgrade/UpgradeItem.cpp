@@ -2,18 +2,20 @@
 
 #include <cmath>
 #include <exception>
+#include <string_view>
 
+#include "rules/GameData.h"
+#include "rules/UpgradeTable.h"
+#include "rules/Upgrades.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "screens/alert/AlertData.h"
-#include "screens/game/GameScreenCalls.h"
-#include "screens/game/ScreenGame.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
-#include "utils/info/GameData.h"
+#include "session/GameSounds.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Upgrades.h"
 #include "zelk/analytics/abstract/ABGoogleAnalytics.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
@@ -31,22 +33,14 @@ std::size_t& liveRows() {
     return n;
 }
 
-// The upgrade's name in the language file: the first `upgrade` of its `upgrades` section with this id.
-std::string upgradeName(const std::string& id) {
+// The upgrade's name in the language file: the first `upgrade` of its `upgrades` section with the
+// upgrade's language id.
+std::string upgradeName(const rules::UpgradeKind& kind) {
     for (auto entry : ::utils::info::LanguageData::root().child("upgrades").children("upgrade"))
-        if (id == entry.child_value("id")) return entry.child_value("name");
+        if (std::string_view(kind.languageId) == entry.child_value("id")) return entry.child_value("name");
     return "";
 }
 
-// Runs a tap handler so that a failure is reported on the console instead of ending the program.
-template <class F>
-void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& error) {
-        runtime::console::write(std::string("UpgradeItem ") + what + ": " + error.what());
-    }
-}
 }  // namespace
 
 UpgradeItem::UpgradeItem() {
@@ -82,8 +76,12 @@ void UpgradeItem::findChildren() {
 
 void UpgradeItem::setId(const std::string& id) {
     id_ = id;
-    if (icon_ && icon_->hasLabel(id)) icon_->gotoAndStop(id);
-    if (txtTitle_) txtTitle_->setText(upgradeName(id));
+    if (const rules::UpgradeKind* kind = rules::upgradeKind(id)) {
+        if (icon_ && icon_->hasLabel(kind->icon)) icon_->gotoAndStop(kind->icon);
+        if (txtTitle_) txtTitle_->setText(upgradeName(*kind));
+    } else if (txtTitle_) {
+        txtTitle_->setText("");
+    }
     setData();
 }
 
@@ -127,11 +125,13 @@ void UpgradeItem::onAdded() {
     if (icon_) icon_->stop();
     shown_.clear();
     if (infoHit_)
-        shown_ += infoHit_->addEventListener(
-            zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { guarded("help", [this] { onHelp(); }); });
+        shown_ += infoHit_->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
+            runtime::guard("UpgradeItem.help", [this] { onHelp(); });
+        });
     if (buttonAdd_)
-        shown_ += buttonAdd_->addEventListener(
-            zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) { guarded("buy", [this] { onBuy(); }); });
+        shown_ += buttonAdd_->addEventListener(zelk::MouseTouchEvent::CLICK, [this](runtime::Event&) {
+            runtime::guard("UpgradeItem.buy", [this] { onBuy(); });
+        });
     checkTimer_ =
         runtime::Runtime::instance().clock().setInterval(CHECK_INTERVAL_MS, [this] { checkButton(); });
 }
@@ -155,12 +155,11 @@ void UpgradeItem::onHelp() {
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "help", id_);
     screens::alert::AlertData alert;
     alert.title = Upgrades::entry(id_).child_value("help");
-    zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::ALERT,
-                                          screens::utils::ScreenGroupName::PRIORITY, std::move(alert));
+    zelk::ScreenManager::showScreen(screens::utils::ScreenGroupName::PRIORITY, std::move(alert));
 }
 
 void UpgradeItem::onBuy() {
-    screens::game::ScreenGame::playButtonSound();
+    session::sounds().button();
     double before = GameData::upgradeLevel(id_);
     Upgrades::buy(id_);
     // A buy the rules refused (a second tap before the button caught up) is neither shown nor reported.
@@ -168,12 +167,7 @@ void UpgradeItem::onBuy() {
     setData();
     zelk::ABGoogleAnalytics::trackEvent("upgrades", "add", id_);
     zelk::ABGoogleAnalytics::trackEvent("upgrades", id_, zelk::numberToText(GameData::upgradeLevel(id_)));
-    if (auto* game = screens::game::currentGameScreen()) game->updateInfoMenu();
     // The tap goes on to the stage, where the panel re-tests every row.
-}
-
-void UpgradeItem::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<UpgradeItem>(); });
 }
 
 }  // namespace screens::upgrade

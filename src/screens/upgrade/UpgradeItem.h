@@ -40,8 +40,6 @@ class UpgradeItem : public runtime::MovieClip {
     // Rows that exist right now (the leak check of the tests).
     static std::size_t instanceCount();
 
-    // Makes every class of the packages whose code class is CODE_CLASS an UpgradeItem.
-    static void registerCodeClass();
     void childrenBuilt() override;
 
   private:

@@ -2,9 +2,9 @@
 
 #include "core/loader/FileLoaderItem.h"
 #include "core/loader/LoaderItem.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
 #include "utils/info/AppData.h"
-#include "utils/info/GameData.h"
-#include "utils/info/Pickaxe.h"
 #include "zelk/utils/Stores.h"
 
 namespace utils::info {

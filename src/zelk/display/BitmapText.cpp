@@ -148,8 +148,4 @@ double BitmapText::pixelDensity() const {
     return std::clamp(std::ceil(scale * 4) / 4, 1.0, 8.0);
 }
 
-void BitmapText::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<BitmapText>(); });
-}
-
 }  // namespace zelk

@@ -49,9 +49,6 @@ class BitmapText : public runtime::MovieClip {
     // Draws the field again now, into a transparent buffer of the field's size.
     void update();
 
-    // Makes every class of the packages whose code class is CODE_CLASS a BitmapText.
-    static void registerCodeClass();
-
   private:
     // Device pixels per unit of the label's own space where it is shown now (1 off the stage).
     double pixelDensity() const;

@@ -73,8 +73,4 @@ std::vector<std::shared_ptr<CheckBox>> CheckBox::allCheckBoxes() {
     return InstanceList<CheckBox>::all();
 }
 
-void CheckBox::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<CheckBox>(); });
-}
-
 }  // namespace zelk

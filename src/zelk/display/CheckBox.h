@@ -35,8 +35,6 @@ class CheckBox : public runtime::MovieClip {
 
     // Every live check box, in order of creation.
     static std::vector<std::shared_ptr<CheckBox>> allCheckBoxes();
-    // Makes every class of the packages whose code class is CODE_CLASS a CheckBox.
-    static void registerCodeClass();
 
     // A package has built the four frames: start on "off".
     void childrenBuilt() override;

@@ -209,8 +209,4 @@ std::vector<std::shared_ptr<MovieButton>> MovieButton::allButtons() {
     return InstanceList<MovieButton>::all();
 }
 
-void MovieButton::registerCodeClass() {
-    runtime::ClassSpace::main().registerCode(CODE_CLASS, [] { return std::make_shared<MovieButton>(); });
-}
-
 }  // namespace zelk

@@ -82,9 +82,6 @@ class MovieButton : public runtime::MovieClip {
     // Every live button, in order of creation.
     static std::vector<std::shared_ptr<MovieButton>> allButtons();
 
-    // Makes every class of the packages whose code class is CODE_CLASS a MovieButton.
-    static void registerCodeClass();
-
     // Runs setup() once the package has built the children.
     void childrenBuilt() override;
 

@@ -1,5 +1,6 @@
 #include "zelk/sound/SoundItem.h"
 
+#include "runtime/Guard.h"
 #include "runtime/Runtime.h"
 #include "zelk/sound/SoundGroup.h"
 
@@ -92,14 +93,13 @@ void SoundItem::stop() {
 void SoundItem::kill() {
     endListener_.reset();
     errorListener_.reset();
-    try {
+    // A channel or sound that fails to let go is reported; the item forgets them all the same.
+    runtime::guard("SoundItem.kill", [this] {
         if (channel) channel->stop();
-    } catch (...) {
-    }
-    try {
+    });
+    runtime::guard("SoundItem.kill", [this] {
         if (sound) sound->close();
-    } catch (...) {
-    }
+    });
     sound = nullptr;
     channel = nullptr;
 }

@@ -36,11 +36,11 @@ TEST_F(ScreenGroups, FirstScreenFadesInOverHalfASecondAndIgnoresTapsUntilThen) {
     rt.advance(249);
     tapButton(*a);
     EXPECT_EQ(a->clicks, 0);
-    EXPECT_FALSE(a->transitionInComplete);
+    EXPECT_NE(a->state(), zelk::ScreenState::Shown);
 
     rt.advance(1);
     EXPECT_DOUBLE_EQ(a->alpha(), 1);
-    EXPECT_TRUE(a->transitionInComplete);
+    EXPECT_EQ(a->state(), zelk::ScreenState::Shown);
     tapButton(*a);
     EXPECT_EQ(a->clicks, 1);
     EXPECT_EQ(log, prefixed("A", kShowEvents));
@@ -79,7 +79,7 @@ TEST_F(ScreenGroups, SelfHideFadesOutOverAFifthOfASecondThenRemovesAndReclaims) 
     EXPECT_EQ(log, expected);
     // It closed itself: the group still names it until another screen comes.
     EXPECT_EQ(ScreenBase::getScreen("screens"), a);
-    EXPECT_TRUE(a->transitionOutComplete);
+    EXPECT_EQ(a->state(), zelk::ScreenState::Hidden);
 }
 
 TEST_F(ScreenGroups, NewScreenOverShownOneWaitsForItsHideAndGoesOnTopBeforeItIsRemoved) {
@@ -102,7 +102,7 @@ TEST_F(ScreenGroups, NewScreenOverShownOneWaitsForItsHideAndGoesOnTopBeforeItIsR
                                              "A:out_transition_complete", "A:hide_motion_finish"}));
     EXPECT_LT(at("B:show_motion_init"), at("A:hide_motion_finish"));
     rt.advance(500);
-    EXPECT_TRUE(b->transitionInComplete);
+    EXPECT_EQ(b->state(), zelk::ScreenState::Shown);
 }
 
 TEST_F(ScreenGroups, RequestWhileCurrentStillShowsIsIgnoredAndReleased) {
@@ -116,7 +116,7 @@ TEST_F(ScreenGroups, RequestWhileCurrentStillShowsIsIgnoredAndReleased) {
     EXPECT_EQ(ScreenBase::getGroup("screens")->nextScreen, nullptr);
     rt.advance(2000);
     EXPECT_EQ(ScreenBase::getScreen("screens"), a);
-    EXPECT_TRUE(a->transitionInComplete);
+    EXPECT_EQ(a->state(), zelk::ScreenState::Shown);
     EXPECT_EQ(countOf("A:hide_motion_init"), 0);
     EXPECT_EQ(screensLayer->numChildren(), 1);
 }
@@ -176,10 +176,10 @@ TEST_F(ScreenGroups, ScreenMotionsAndTimesOverrideTheClassDefaults) {
     rt.advance(100);
     EXPECT_DOUBLE_EQ(s->y(), 600);  // the delay
     rt.advance(299);
-    EXPECT_FALSE(s->transitionInComplete);
+    EXPECT_NE(s->state(), zelk::ScreenState::Shown);
     rt.advance(1);
     EXPECT_DOUBLE_EQ(s->y(), 0);
-    EXPECT_TRUE(s->transitionInComplete);
+    EXPECT_EQ(s->state(), zelk::ScreenState::Shown);
     s->hide();
     rt.advance(300);
     EXPECT_DOUBLE_EQ(s->y(), -600);
@@ -196,9 +196,9 @@ TEST_F(ScreenGroups, ZeroTimesMeanTheClassDefaultsAndTheDefaultsCanChange) {
         ScreenBase::addGroup("screens", screensLayer);
         auto s = show("timed");
         rt.advance(c.expectedMs - 1);
-        EXPECT_FALSE(s->transitionInComplete) << c.expectedMs;
+        EXPECT_NE(s->state(), zelk::ScreenState::Shown) << c.expectedMs;
         rt.advance(1);
-        EXPECT_TRUE(s->transitionInComplete) << c.expectedMs;
+        EXPECT_EQ(s->state(), zelk::ScreenState::Shown) << c.expectedMs;
         screensLayer->removeChildren();
     }
 }
@@ -207,7 +207,7 @@ TEST_F(ScreenGroups, UnsetClassMotionShowsAtOnce) {
     ScreenBase::defaultInitMotion.reset();
     ScreenBase::defaultShowMotion.reset();
     auto a = show("A");
-    EXPECT_TRUE(a->transitionInComplete);
+    EXPECT_EQ(a->state(), zelk::ScreenState::Shown);
     EXPECT_DOUBLE_EQ(a->alpha(), 1);
     EXPECT_EQ(log, prefixed("A", kShowEvents));
 }
@@ -260,7 +260,7 @@ TEST_F(ScreenGroups, LinkageWithoutAScreenReturnsNullAndLeavesTheGroupAlone) {
         runtime::console::clear();
         EXPECT_EQ(ScreenBase::showScreenByLinkage(linkage, "screens"), nullptr) << linkage;
         ASSERT_EQ(runtime::console::lines().size(), 1u) << linkage;
-        EXPECT_EQ(runtime::console::lines()[0].rfind("ScreenBase.showScreenByLinkage Error:\n", 0), 0u)
+        EXPECT_EQ(runtime::console::lines()[0].rfind("ScreenManager.showScreenByLinkage: ", 0), 0u)
             << runtime::console::lines()[0];
         EXPECT_EQ(ScreenBase::getScreen("screens"), a);
         EXPECT_EQ(ScreenBase::getGroup("screens")->nextScreen, nullptr);
@@ -324,8 +324,8 @@ TEST_F(ScreenGroups, PermanentScreenIsReusedForItsLinkage) {
     EXPECT_EQ(again, k);
     EXPECT_TRUE(inLayer(*screensLayer, *k));
     rt.advance(500);
-    EXPECT_TRUE(k->transitionInComplete);
-    EXPECT_FALSE(k->transitionOutComplete);
+    EXPECT_EQ(k->state(), zelk::ScreenState::Shown);
+    EXPECT_NE(k->state(), zelk::ScreenState::Hidden);
     // Shown for the second time, it hides again before the next screen comes.
     auto b = show("B");
     EXPECT_FALSE(inLayer(*screensLayer, *b));
@@ -346,7 +346,7 @@ TEST_F(ScreenGroups, PermanentScreenAskedForWhileItHidesComesBack) {
     EXPECT_TRUE(inLayer(*screensLayer, *k));
     EXPECT_EQ(screensLayer->numChildren(), 1);
     rt.advance(500);
-    EXPECT_TRUE(k->transitionInComplete);
+    EXPECT_EQ(k->state(), zelk::ScreenState::Shown);
     EXPECT_DOUBLE_EQ(k->alpha(), 1);
     EXPECT_EQ(countOf("keep:show_motion_init"), 2);
 }
@@ -363,7 +363,7 @@ TEST_F(ScreenGroups, ThousandShowsAndHidesLeaveOnlyTheLastScreen) {
             EXPECT_TRUE(show(names[(i + 1) % 3])) << i;
         }
         rt.advance(i % 2 == 0 && i > 0 ? 700 : 500);
-        ASSERT_TRUE(s->transitionInComplete) << i;
+        ASSERT_EQ(s->state(), zelk::ScreenState::Shown) << i;
         if (i % 2 == 0) {
             s->hide();
             rt.advance(200);

@@ -46,14 +46,14 @@ TEST_F(TimelineScreens, InLabelKeepsTheFirstFrameAndTheScreenIsUsableFromInCompl
     rt.advance(1);  // frame 4: "inComplete"
     EXPECT_EQ(s->currentFrame(), 4);
     EXPECT_EQ(log, (std::vector<std::string>{"anim:show_motion_init", "anim:in_transition_complete"}));
-    EXPECT_FALSE(s->transitionInComplete);
+    EXPECT_NE(s->state(), zelk::ScreenState::Shown);
     tapButton(*s);
     EXPECT_EQ(s->clicks, 1);
 
     rt.advance(1000);  // stops on "motionInComplete"
     EXPECT_EQ(s->currentFrame(), 6);
     EXPECT_FALSE(s->isPlaying());
-    EXPECT_TRUE(s->transitionInComplete);
+    EXPECT_EQ(s->state(), zelk::ScreenState::Shown);
     EXPECT_EQ(countOf("anim:in_transition_complete"), 1);
     EXPECT_EQ(log.back(), "anim:show_motion_finish");
     EXPECT_FALSE(rt.tweens().isTweening(s.get()));
@@ -77,7 +77,7 @@ TEST_F(TimelineScreens, OutCompleteLetsTheNextScreenStartWhileTheOldOneStillAnim
     EXPECT_EQ(log.back(), "anim:hide_motion_finish");
     EXPECT_EQ(countOf("anim:out_transition_complete"), 1);
     rt.advance(500);
-    EXPECT_TRUE(b->transitionInComplete);
+    EXPECT_EQ(b->state(), zelk::ScreenState::Shown);
 }
 
 TEST_F(TimelineScreens, WithoutCompleteLabelsTheEndFramesSendThem) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "zelk/analytics/GoogleAnalytics.h"
 #include "zelk/debug/Trace.h"
@@ -20,8 +21,7 @@ void ABGoogleAnalytics::trackEvent(const std::string& category, const std::strin
         const auto& tracker = std::any_cast<const GoogleAnalytics::Definition&>(definition);
         tracker.trackEvent(category, action, label);
     } catch (const std::exception& e) {
-        runtime::console::write(std::string(e.what()) +
-                                "\n    at zelk.analytics.abstract::ABGoogleAnalytics/trackEvent()");
+        runtime::reportFailure("ABGoogleAnalytics.trackEvent", e.what());
     }
 }
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "runtime/Console.h"
-#include "runtime/Driver.h"
+#include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
@@ -16,26 +16,6 @@
 namespace zelk {
 
 namespace {
-// Members go in reverse order at exit: the groups come last so the screens they still hold can leave
-// the live list and the counters while those exist.
-struct ClassState {
-    std::vector<ScreenBase*> live;
-    std::size_t instances = 0;
-    std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
-    ScreenRecordLookup records;
-    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
-};
-
-ClassState& state() {
-    static ClassState s;
-    return s;
-}
-
-// A failure as the console shows it: what failed, then where.
-std::string traceOf(const std::exception& e, const char* where) {
-    return std::string(e.what()) + "\n    at " + where;
-}
-
 runtime::TweenVars tweenTo(const MotionMap& motion) {
     runtime::TweenVars vars;
     vars.to.assign(motion.values.begin(), motion.values.end());
@@ -43,164 +23,57 @@ runtime::TweenVars tweenTo(const MotionMap& motion) {
     vars.delay = motion.delay;
     return vars;
 }
-
-nlohmann::json describe(const std::shared_ptr<ScreenBase>& screen) {
-    if (!screen) return nullptr;
-    return {{"linkage", screen->linkage}, {"state", screen->stateName()}};
-}
 }  // namespace
 
 ScreenBase::ScreenBase(int totalFrames) : runtime::MovieClip(totalFrames) {
     stop();
-    auto& s = state();
-    s.live.push_back(this);
-    ++s.instances;
-    // Lowest priority: the screen's own set-up for this moment runs first.
+    ScreenManager::enlist(this);
+    // The screen's own set-up comes first (a priority above anyone else's at the default), then the
+    // framework's, at the lowest priority, which starts the show.
+    enterHandler_ = addEventListener(
+        runtime::EventType::ADDED_TO_STAGE,
+        [this](runtime::Event&) {
+            // Entering is the start of a show.
+            state_ = ScreenState::Showing;
+            runtime::guard(kind() + ".enter", [this] { onEnter(); });
+        },
+        1);
+    exitHandler_ = addEventListener(runtime::EventType::REMOVED_FROM_STAGE, [this](runtime::Event&) {
+        runtime::guard(kind() + ".exit", [this] { onExit(); });
+    });
     setUpHandler_ = addEventListener(
         runtime::EventType::ADDED_TO_STAGE, [this](runtime::Event&) { onAddedToStage(); },
         std::numeric_limits<int>::min());
 }
 
 ScreenBase::~ScreenBase() {
-    leaveLiveList();
-    --state().instances;
-}
-
-void ScreenBase::leaveLiveList() {
-    auto& live = state().live;
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
-}
-
-// --- class level ---------------------------------------------------------------------------------------
-
-std::shared_ptr<ScreenGroup> ScreenBase::addGroup(
-    const std::string& name, std::shared_ptr<runtime::DisplayObjectContainer> container) {
-    if (auto group = getGroup(name)) {
-        // The screens it held stay where they are; the group simply starts over on the new container.
-        group->content = container;
-        group->currentScreen.reset();
-        group->nextScreen.reset();
-        return group;
-    }
-    auto group = std::make_shared<ScreenGroup>(name, container);
-    state().groups.push_back(group);
-    return group;
-}
-
-std::shared_ptr<ScreenGroup> ScreenBase::getGroup(const std::string& name) {
-    for (auto& group : state().groups)
-        if (group->name == name) return group;
-    return nullptr;
-}
-
-std::shared_ptr<ScreenBase> ScreenBase::getScreen(const std::string& groupName) {
-    auto group = getGroup(groupName);
-    if (!group) throw Error("ScreenGroup '" + groupName + "' not exists");
-    return group->currentScreen;
-}
-
-std::shared_ptr<ScreenBase> ScreenBase::showScreenByLinkage(const std::string& linkageName,
-                                                            const std::string& groupName,
-                                                            std::any screenData) {
-    std::shared_ptr<ScreenBase> screen;
-    for (ScreenBase* live : state().live) {
-        if (live->permanently && live->linkage == linkageName) {
-            screen = std::static_pointer_cast<ScreenBase>(live->weak_from_this().lock());
-            if (screen) break;
-        }
-    }
-    if (!screen) {
-        try {
-            auto clip = runtime::ClassSpace::main().create(linkageName);
-            if (!clip) throw Error("no screen class '" + linkageName + "'");
-            screen = std::dynamic_pointer_cast<ScreenBase>(clip);
-            if (!screen) throw Error("'" + linkageName + "' is not a screen class");
-        } catch (const std::exception& e) {
-            runtime::console::write("ScreenBase.showScreenByLinkage Error:\n" +
-                                    traceOf(e, "ScreenBase.showScreenByLinkage"));
-            return nullptr;
-        }
-    }
-    auto group = getGroup(groupName);
-    if (!group) throw Error("Group: '" + groupName + "' not exists, execute the method ScreenBase.addGroup");
-    screen->linkage = linkageName;
-    screen->data = std::move(screenData);
-    screen->group = group;
-    screen->screenData = state().records ? state().records(linkageName) : nullptr;
-    std::ostringstream line;
-    line << "INSTANCE " << *screen;
-    runtime::console::write(line.str());
-    group->addScreen(screen);
-    return screen;
-}
-
-runtime::EventDispatcher& ScreenBase::classDispatcher() {
-    return *state().dispatcher;
-}
-
-runtime::Subscription ScreenBase::addClassEventListener(const std::string& type, runtime::Listener listener) {
-    return classDispatcher().addEventListener(type, std::move(listener));
-}
-
-const std::vector<ScreenBase*>& ScreenBase::liveScreens() {
-    return state().live;
-}
-
-std::size_t ScreenBase::instanceCount() {
-    return state().instances;
-}
-
-std::vector<std::shared_ptr<ScreenGroup>> ScreenBase::groups() {
-    return {state().groups.begin(), state().groups.end()};
-}
-
-nlohmann::json ScreenBase::dumpGroups() {
-    nlohmann::json groups = nlohmann::json::object();
-    for (auto& group : state().groups)
-        groups[group->name] = {{"currentScreen", describe(group->currentScreen)},
-                               {"nextScreen", describe(group->nextScreen)}};
-    return groups;
-}
-
-runtime::DisplayObjectPtr ScreenBase::resolveDriverPath(const std::string& groupName,
-                                                        std::span<const std::string> names) {
-    auto group = getGroup(groupName);
-    if (!group) throw runtime::ScriptError("no screen group '" + groupName + "'");
-    if (!group->currentScreen) throw runtime::ScriptError("screen group '" + groupName + "' shows no screen");
-    if (names.empty()) return group->currentScreen;
-    // Screens rarely have names of their own: say which screen lacks the child.
-    auto first = group->currentScreen->getChildByName(names[0]);
-    if (!first)
-        throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" + groupName +
-                                   "' has no child '" + names[0] + "'");
-    return runtime::ScriptDriver::descend(first, names.subspan(1));
-}
-
-void ScreenBase::setScreenRecordLookup(ScreenRecordLookup lookup) {
-    state().records = std::move(lookup);
-}
-
-void ScreenBase::reset() {
-    auto& s = state();
-    s.groups.clear();
-    s.live.clear();
-    // Listeners of the old dispatcher go quiet with it.
-    s.dispatcher = std::make_unique<runtime::EventDispatcher>();
-    defaultShowMotionTime = 0.5;
-    defaultHideMotionTime = 0.2;
-    defaultInitMotion = MotionMap{{{"alpha", 0.0}}};
-    defaultShowMotion = MotionMap{{{"alpha", 1.0}}};
-    defaultHideMotion = MotionMap{{{"alpha", 0.0}}};
+    ScreenManager::leaveLiveList(this);
+    ScreenManager::destroyed();
 }
 
 // --- one screen ----------------------------------------------------------------------------------------
 
 std::string ScreenBase::stateName() const {
-    if (transitionOutComplete) return "hidden";
-    if (hideInit) return "hiding";
-    if (transitionInComplete) return "shown";
-    // A waiting screen has not been added yet.
-    return stage() ? "showing" : "hidden";
+    switch (state_) {
+        case ScreenState::Hidden:
+            return "hidden";
+        case ScreenState::Hiding:
+            return "hiding";
+        case ScreenState::Shown:
+            return "shown";
+        case ScreenState::Showing:
+            // One taken off the stage by someone else during its show is not showing any more.
+            return stage() ? "showing" : "hidden";
+        case ScreenState::Waiting:
+            break;
+    }
+    return "hidden";
+}
+
+void ScreenBase::throwMissingData(const char* typeName) const {
+    throw Error("the screen " + (linkage.empty() ? kind() : linkage) + " was shown " +
+                (data.has_value() ? "with data of another type" : "without its data") + " (it takes " +
+                typeName + ")");
 }
 
 bool ScreenBase::dispatchEvent(runtime::Event& event) {
@@ -224,8 +97,8 @@ void ScreenBase::send(const char* type) {
 void ScreenBase::onAddedToStage() {
     auto keepAlive = weak_from_this().lock();
     // A fresh show: a permanent screen shown again starts from scratch.
-    transitionInComplete = transitionOutComplete = false;
-    onShowCompleteDispatch = onHideCompleteDispatch = false;
+    state_ = ScreenState::Showing;
+    inCompleteSent_ = outCompleteSent_ = false;
     if (!initMotion) initMotion = defaultInitMotion;
     // A screen with its own "in" animation shows its designed first frame instead.
     if (!hasLabel(TRANSITION_IN) && initMotion)
@@ -247,7 +120,6 @@ void ScreenBase::bindLabels() {
 
 void ScreenBase::show() {
     send(ScreenEvent::SHOW_MOTION_INIT);
-    hideInit = false;
     if (!showMotion) showMotion = defaultShowMotion;
     if (hasLabel(TRANSITION_IN)) {
         gotoAndPlay(TRANSITION_IN);
@@ -270,25 +142,25 @@ void ScreenBase::onShowMotionFinish() {
     auto keepAlive = weak_from_this().lock();
     try {
         stop();
-        transitionInComplete = true;
+        // A screen told to hide during its show stays hiding.
+        if (state_ == ScreenState::Showing) state_ = ScreenState::Shown;
         enableScreen(true);
-        if (!onShowCompleteDispatch) onInTransitionComplete();
+        if (!inCompleteSent_) onInTransitionComplete();
         send(ScreenEvent::SHOW_MOTION_FINISH);
     } catch (const std::exception& e) {
-        runtime::console::write("onShowError " + linkage);
-        runtime::console::write(traceOf(e, "ScreenBase.onShowMotionFinish"));
+        runtime::reportFailure(kind() + ".show", std::string(e.what()) + " (" + linkage + ")");
     }
 }
 
 void ScreenBase::onInTransitionComplete() {
-    onShowCompleteDispatch = true;
+    inCompleteSent_ = true;
     enableScreen(true);
     send(ScreenEvent::IN_TRANSITION_COMPLETE);
 }
 
 void ScreenBase::hide() {
-    if (hideInit) return;
-    hideInit = true;
+    if (state_ == ScreenState::Hiding || state_ == ScreenState::Hidden) return;
+    state_ = ScreenState::Hiding;
     auto keepAlive = weak_from_this().lock();
     enableScreen(false);
     send(ScreenEvent::HIDE_MOTION_INIT);
@@ -314,16 +186,16 @@ void ScreenBase::onHideMotionFinish() {
     // The group lets go of us during this step; we must last until its end.
     auto keepAlive = weak_from_this().lock();
     stop();
-    transitionOutComplete = true;
-    if (!onHideCompleteDispatch || permanently) onOutTransitionComplete();
+    state_ = ScreenState::Hidden;
+    if (!outCompleteSent_ || permanently) onOutTransitionComplete();
     send(ScreenEvent::HIDE_MOTION_FINISH);
     try {
         if (auto* container = parent()) container->removeChild(this);
     } catch (const std::exception& e) {
-        runtime::console::write("ScreenBase.remove Error:\n" + traceOf(e, "ScreenBase.onHideMotionFinish"));
+        runtime::reportFailure(kind() + ".remove", std::string(e.what()) + " (" + linkage + ")");
     }
     if (!permanently) {
-        leaveLiveList();
+        ScreenManager::leaveLiveList(this);
         setUpHandler_.reset();
     } else if (comesBack_) {
         // Asked for again while it hid, it is its own successor and starts a fresh show now.
@@ -336,7 +208,7 @@ void ScreenBase::onHideMotionFinish() {
 }
 
 void ScreenBase::onOutTransitionComplete() {
-    onHideCompleteDispatch = true;
+    outCompleteSent_ = true;
     // Only the group's current screen hands over to the waiting one; a screen the group ignored has none.
     if (auto g = group.lock(); g && g->currentScreen.get() == this) {
         comesBack_ = g->nextScreen.get() == this;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "runtime/DisplayObjectContainer.h"
@@ -16,6 +18,7 @@
 #include "runtime/MovieClip.h"
 #include "runtime/Tween.h"
 #include "zelk/base/screen/ScreenGroup.h"
+#include "zelk/base/screen/ScreenManager.h"
 #include "zelk/base/screen/ScreenRecord.h"
 #include "zelk/base/screen/events/ScreenEvent.h"
 
@@ -29,9 +32,14 @@ struct MotionMap {
     double delay = 0;
 };
 
+// Where a screen is: made and waiting for its group to put it on the stage, moving in, shown, moving
+// out, or hidden (its hide finished).
+enum class ScreenState { Waiting, Showing, Shown, Hiding, Hidden };
+
 // Base of every screen: a container with its own timeline, shown in a named group with a show motion and
-// taken away with a hide motion. Screens are made by linkage name through
-// runtime::ClassSpace::main() and are owned by their group from their show until their hide has finished.
+// taken away with a hide motion; the state machine of one screen. The screen manager (ScreenManager)
+// makes screens by linkage name through runtime::ClassSpace::main(); they are owned by their group from
+// their show until their hide has finished.
 class ScreenBase : public runtime::MovieClip {
   public:
     // Frame labels a screen's timeline may carry.
@@ -46,28 +54,40 @@ class ScreenBase : public runtime::MovieClip {
     ~ScreenBase() override;
     std::string kind() const override { return "ScreenBase"; }
 
-    // --- class level -------------------------------------------------------------------------------
+    // --- class level: the screen manager's, under the names screens have always called ---------------
 
-    // The group of that name on `container`; an existing group takes the new container and forgets its
-    // screens (they are neither hidden nor removed).
     static std::shared_ptr<ScreenGroup> addGroup(const std::string& name,
-                                                 std::shared_ptr<runtime::DisplayObjectContainer> container);
-    // The group of that name, or null.
-    static std::shared_ptr<ScreenGroup> getGroup(const std::string& name);
-    // The group's current screen (null when it never showed one). Throws zelk::Error
-    // "ScreenGroup '<name>' not exists" when no group has the name.
-    static std::shared_ptr<ScreenBase> getScreen(const std::string& groupName);
-    // Creates the screen of `linkage` (or reuses a permanent one) and hands it to the group, which shows
-    // it, ignores it or lets it wait. Null, with a console line, when no screen can be made for the name.
-    // Throws zelk::Error when no group has the name.
+                                                 std::shared_ptr<runtime::DisplayObjectContainer> container) {
+        return ScreenManager::addGroup(name, std::move(container));
+    }
+    static std::shared_ptr<ScreenGroup> getGroup(const std::string& name) {
+        return ScreenManager::getGroup(name);
+    }
+    static std::shared_ptr<ScreenBase> getScreen(const std::string& groupName) {
+        return ScreenManager::getScreen(groupName);
+    }
     static std::shared_ptr<ScreenBase> showScreenByLinkage(const std::string& linkage,
                                                            const std::string& groupName = "default",
-                                                           std::any data = {});
-
-    // The class-level dispatcher: it receives a copy of every event any screen sends.
-    static runtime::EventDispatcher& classDispatcher();
+                                                           std::any data = {}) {
+        return ScreenManager::showScreenByLinkage(linkage, groupName, std::move(data));
+    }
+    static runtime::EventDispatcher& classDispatcher() { return ScreenManager::classDispatcher(); }
     [[nodiscard]] static runtime::Subscription addClassEventListener(const std::string& type,
-                                                                     runtime::Listener listener);
+                                                                     runtime::Listener listener) {
+        return ScreenManager::addClassEventListener(type, std::move(listener));
+    }
+    static const std::vector<ScreenBase*>& liveScreens() { return ScreenManager::liveScreens(); }
+    static std::size_t instanceCount() { return ScreenManager::instanceCount(); }
+    static std::vector<std::shared_ptr<ScreenGroup>> groups() { return ScreenManager::groups(); }
+    static nlohmann::json dumpGroups() { return ScreenManager::dumpGroups(); }
+    static runtime::DisplayObjectPtr resolveDriverPath(const std::string& groupName,
+                                                       std::span<const std::string> names) {
+        return ScreenManager::resolveDriverPath(groupName, names);
+    }
+    static void setScreenRecordLookup(ScreenRecordLookup lookup) {
+        ScreenManager::setScreenRecordLookup(std::move(lookup));
+    }
+    static void reset() { ScreenManager::reset(); }
 
     // Program-wide motion defaults; a screen that sets nothing fades in over 0.5 s and out over 0.2 s.
     inline static double defaultShowMotionTime = 0.5;
@@ -77,33 +97,13 @@ class ScreenBase : public runtime::MovieClip {
     inline static std::optional<MotionMap> defaultShowMotion = MotionMap{{{"alpha", 1.0}}};
     inline static std::optional<MotionMap> defaultHideMotion = MotionMap{{{"alpha", 0.0}}};
 
-    // Every screen from its creation until it is removed (or destroyed); searched for permanent screens.
-    static const std::vector<ScreenBase*>& liveScreens();
-    // ScreenBase objects that exist right now, whoever holds them (the leak check of the tests).
-    static std::size_t instanceCount();
-
-    // Every group, in the order of creation.
-    static std::vector<std::shared_ptr<ScreenGroup>> groups();
-
-    // The "groups" section of the driver's dump: every group by name with its current and waiting screen.
-    static nlohmann::json dumpGroups();
-    // The driver's "GROUP:path/to/child" form: the object below the group's current screen (the screen
-    // itself for an empty path). Throws runtime::ScriptError when there is no such group, screen or child.
-    static runtime::DisplayObjectPtr resolveDriverPath(const std::string& groupName,
-                                                       std::span<const std::string> names);
-
-    // Where showScreenByLinkage finds the registry entry of a screen (none installed: no entry). The
-    // lookup is wiring, not state: reset keeps it.
-    static void setScreenRecordLookup(ScreenRecordLookup lookup);
-
-    // Forgets every group, the live list and the motion defaults (tests and benchmarks).
-    static void reset();
-
     // --- one screen --------------------------------------------------------------------------------
 
     // Starts the hide; further calls do nothing until a show starts again.
     void hide();
 
+    // Where the screen is in its show and hide.
+    ScreenState state() const { return state_; }
     // "showing", "shown", "hiding" or "hidden", for the dump.
     std::string stateName() const;
 
@@ -111,6 +111,16 @@ class ScreenBase : public runtime::MovieClip {
     std::string linkage;
     // What the caller passed to showScreenByLinkage.
     std::any data;
+    // The data as the type this screen takes; throws zelk::Error naming the screen and the type (its
+    // Data::NAME when it has one) when it was shown with none or with another type.
+    template <class Data>
+    const Data& dataAs() const {
+        if (const auto* typed = std::any_cast<Data>(&data)) return *typed;
+        if constexpr (requires { Data::NAME; })
+            throwMissingData(Data::NAME);
+        else
+            throwMissingData(typeid(Data).name());
+    }
     // The group the screen was shown in.
     std::weak_ptr<ScreenGroup> group;
     // The registry entry whose linkage is the screen's, or null.
@@ -131,16 +141,16 @@ class ScreenBase : public runtime::MovieClip {
     double showMotionTime = 0;
     double hideMotionTime = 0;
 
-    bool transitionInComplete = false;
-    bool transitionOutComplete = false;
-    bool hideInit = false;
-    bool onShowCompleteDispatch = false;
-    bool onHideCompleteDispatch = false;
-
     // Sends the event on the screen (through the display tree) and a copy on the class-level dispatcher.
     bool dispatchEvent(runtime::Event& event) override;
 
   protected:
+    // What a screen does as it comes on the stage (before its show starts: find its children, listen,
+    // fill itself in) and as it leaves it (let go of what it took). Each runs inside one guard: a failure
+    // is reported as "<kind>.enter: ..." or "<kind>.exit: ..." and the show or the removal goes on.
+    virtual void onEnter() {}
+    virtual void onExit() {}
+
     // The steps of the show and the hide; screens do not call them, the framework and the labels do.
     void onAddedToStage();
     void show();
@@ -154,8 +164,15 @@ class ScreenBase : public runtime::MovieClip {
   private:
     void send(const char* type);
     void bindLabels();
-    void leaveLiveList();
+    [[noreturn]] void throwMissingData(const char* typeName) const;
 
+    ScreenState state_ = ScreenState::Waiting;
+    // Whether this show's in-complete and this hide's out-complete steps were sent (by a label or the
+    // motion's end), so neither is sent twice.
+    bool inCompleteSent_ = false;
+    bool outCompleteSent_ = false;
+    runtime::Subscription enterHandler_;
+    runtime::Subscription exitHandler_;
     runtime::Subscription setUpHandler_;
     // A permanent screen that was its group's waiting screen when it hid: it is shown again once removed.
     bool comesBack_ = false;

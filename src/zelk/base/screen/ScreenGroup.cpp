@@ -14,10 +14,11 @@ void ScreenGroup::addScreen(const std::shared_ptr<ScreenBase>& screen) {
     if (!currentScreen) return putOnTop(screen);
     // A screen still moving in keeps its place; the request is dropped. One that was told to hide during
     // its show never finishes it, so it must not block its group for good.
-    if (!currentScreen->transitionInComplete && !currentScreen->hideInit) return;
+    ScreenState current = currentScreen->state();
+    if (current == ScreenState::Waiting || current == ScreenState::Showing) return;
     if (screen == nextScreen) return putOnTop(screen);
     // The current screen closed itself: nothing to wait for.
-    if (currentScreen->transitionOutComplete) return putOnTop(screen);
+    if (current == ScreenState::Hidden) return putOnTop(screen);
     // Whatever was waiting is never shown; dropping our hold releases it.
     nextScreen = screen;
     currentScreen->hide();

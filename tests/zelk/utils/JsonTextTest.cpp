@@ -16,6 +16,10 @@ struct Case {
     std::string text;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.value.dump() << " as \"" << c.text << "\"";
+}
+
 class JsonText : public ::testing::TestWithParam<Case> {};
 
 TEST_P(JsonText, Writes) {

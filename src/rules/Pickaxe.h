@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace utils::info {
+namespace rules {
 
 // The player's one pickaxe: a static store for the whole run, with its damage rules and crafting.
 class Pickaxe {
@@ -26,8 +26,12 @@ class Pickaxe {
     static double getDamage(double difficulty);
     static double getAutoDamage(double difficulty);
 
-    // One craft; true when the pickaxe was replaced by a stronger one.
+    // One forge: a new power drawn, the pickaxe replaced when it is stronger (and the game saved); then
+    // CraftDone. True when it was replaced.
     static bool generate();
+    // One craft the player pays for: counted, `price` diamonds unless the without-diamond luck spares
+    // them, then the forge.
+    static bool craft(double price);
     // The range [lo, hi) the next craft draws its power from (before a perfect forge): the blacksmith's
     // bounds for its stored level, the lower one raised by the quality upgrade.
     static std::pair<double, double> powerBounds();
@@ -42,4 +46,9 @@ class Pickaxe {
     static void reset();
 };
 
+}  // namespace rules
+
+// The names the rest of the game has always used.
+namespace utils::info {
+using rules::Pickaxe;
 }  // namespace utils::info

@@ -2,7 +2,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-namespace utils::info {
+namespace rules {
 
 // Price of going up one level, in whole coins and diamonds (not-a-number when a formula fails).
 struct UpgradePrice {
@@ -16,7 +16,7 @@ struct UpgradeBuyState {
     bool atMaximum = false;
 };
 
-// The rules of the six upgrades, read from data/upgrades.xml.
+// The rules of the upgrades (the upgrade table, rules/UpgradeTable.h), read from data/upgrades.xml.
 class Upgrades {
   public:
     // The upgrade's entry in data/upgrades.xml; empty when there is none.
@@ -32,10 +32,17 @@ class Upgrades {
     // The player's buy state of one upgrade at its stored level.
     static UpgradeBuyState canBuy(const std::string& id);
     // Buys one level at the player's current price: coins, diamonds unless spared, level + 1. Does nothing
-    // when the buy is not enabled.
+    // when the buy is not enabled. Announces UpgradeBought.
     static void buy(const std::string& id);
     // Every "level", in any letter case, replaced by the decimal text of the number.
     static std::string replaceLevel(const std::string& formula, double level);
 };
 
+}  // namespace rules
+
+// The names the rest of the game has always used.
+namespace utils::info {
+using rules::UpgradeBuyState;
+using rules::UpgradePrice;
+using rules::Upgrades;
 }  // namespace utils::info

@@ -1,4 +1,4 @@
-#include "utils/info/GameData.h"
+#include "rules/GameData.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,15 +11,15 @@
 #include <utility>
 
 #include "delvora/Settings.h"
+#include "rules/Pickaxe.h"
+#include "rules/Rock.h"
+#include "rules/RuleEvents.h"
+#include "rules/Upgrades.h"
 #include "runtime/Console.h"
+#include "runtime/Guard.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
 #include "runtime/Utf8.h"
-#include "screens/game/GameScreenCalls.h"
-#include "screens/game/RockItem.h"
-#include "screens/game/ScreenGame.h"
-#include "utils/info/Pickaxe.h"
-#include "utils/info/Upgrades.h"
 #include "zelk/platform/files/FileManager.h"
 #include "zelk/utils/JsonText.h"
 #include "zelk/utils/StringUtils.h"
@@ -29,7 +29,7 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace utils::info {
+namespace rules {
 
 const zelk::XXTEA GameData::cryptor{};
 
@@ -39,10 +39,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // The save file read at start-up was there but could not be read; the first save keeps it aside.
 bool unreadableSave = false;
-
-void notifyStatus() {
-    if (auto* screen = screens::game::currentGameScreen()) screen->updateStatus();
-}
 
 // A saved value as a number, the way a typed field takes it: null and false are 0, true is 1, a numeric
 // text its number (blank text 0), anything else not-a-number.
@@ -129,7 +125,7 @@ nlohmann::ordered_json upgradesRecord() {
         auto it = GameData::upgrades.find(id);
         if (it != GameData::upgrades.end()) record[id] = it->second;
     }
-    // Ids a save brought along beyond the six go back out as they came in.
+    // Ids a save brought along beyond the game's own go back out as they came in.
     for (const auto& [id, level] : GameData::upgrades)
         if (!record.contains(id)) record[id] = level;
     return record;
@@ -139,26 +135,24 @@ nlohmann::ordered_json upgradesRecord() {
 
 void GameData::addCoin(double amount) {
     coin += amount;
-    notifyStatus();
-    screens::game::ScreenGame::playCoinSound();
+    events().announce<CoinsChanged>(amount, coin, true);
 }
 
 void GameData::addDiamond(double amount) {
     diamonds += amount;
-    notifyStatus();
-    screens::game::ScreenGame::playDiamondSound();
+    events().announce<DiamondsChanged>(amount, diamonds, true);
 }
 
 void GameData::removeCoin(double amount) {
     coin -= amount;
     if (coin < 0) coin = 0;
-    notifyStatus();
+    events().announce<CoinsChanged>(amount, coin, false);
 }
 
 void GameData::removeDiamond(double amount) {
     diamonds -= amount;
     if (diamonds < 0) diamonds = 0;
-    notifyStatus();
+    events().announce<DiamondsChanged>(amount, diamonds, false);
 }
 
 double GameData::upgradeLevel(const std::string& id) {
@@ -228,7 +222,7 @@ void readField(const SavedField& field, const json& value) {
             break;
         case SavedField::Kind::Upgrades:
             // Replaced as a whole; an id the saved table lacks starts at level 0, as in a new game, since
-            // without a level its effects and prices could not be computed. Ids beyond the six are kept.
+            // without a level its effects and prices could not be computed. Other ids are kept.
             GameData::upgrades.clear();
             if (value.is_object()) {
                 for (const auto& [id, level] : value.items())
@@ -301,8 +295,7 @@ void resetField(const SavedField& field) {
             *std::get<bool*>(field.member) = field.initial != 0;
             break;
         case SavedField::Kind::Upgrades:
-            GameData::upgrades.clear();
-            for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades[id] = field.initial;
+            GameData::upgrades = upgradeLevels(field.initial);
             break;
         case SavedField::Kind::Pickaxe:
             // The pickaxe is a store of its own with its own reset.
@@ -337,7 +330,7 @@ void GameData::save() {
             record[field.name] = fieldValue<nlohmann::ordered_json>(field);
         hex = cryptor.encrypt(byteSafeJson(zelk::toJsonText(record)), keyText());
     } catch (const std::exception& e) {
-        runtime::console::write(std::string("GameData.save: the game could not be saved: ") + e.what());
+        runtime::reportFailure("GameData.save", std::string("the game could not be saved: ") + e.what());
         return;
     }
     keepUnreadableSaveAside();
@@ -345,8 +338,8 @@ void GameData::save() {
         // The file manager writes beside the old file and renames, so a failed write leaves the last save.
         zelk::FileManager::saveString(FILENAME, hex, zelk::FileManager::DOCUMENTS());
     } catch (const std::exception& e) {
-        runtime::console::write(
-            std::string("GameData.save: the game could not be saved, the last save is kept: ") + e.what());
+        runtime::reportFailure(
+            "GameData.save", std::string("the game could not be saved, the last save is kept: ") + e.what());
         return;
     }
     unreadableSave = false;
@@ -366,9 +359,8 @@ bool GameData::applySaveText(const std::string& fileText) {
         plain.erase(plain.find_last_not_of('\0') + 1);
         record = parseRecord(plain);
     } catch (const std::exception& e) {
-        runtime::console::write(
-            std::string("GameData.load: the save file cannot be read, a new game starts: ") + e.what() +
-            "\n    at GameData.applySaveText\n    at MainLoader.loadGame");
+        runtime::reportFailure("GameData.load",
+                               std::string("the save file cannot be read, a new game starts: ") + e.what());
         return false;
     }
     if (!record.is_object()) {
@@ -409,7 +401,7 @@ bool GameData::unreadableSaveFound() {
 
 bool GameData::foundDiamond(double luck) {
     double r = runtime::random();
-    double bonus = Upgrades::effectValue("luck_diamond");
+    double bonus = Upgrades::effectValue(upgrade::LUCK_DIAMOND);
     auto rock = currentRockMovie.lock();
     // Only a rock on the screen draws diamonds; without one there is nothing to find.
     if (!rock) return false;
@@ -424,13 +416,13 @@ bool GameData::foundDiamond(double luck) {
         chance /= 1.4;
     if (!(r < chance)) return false;
     addDiamond(1);
-    if (auto* screen = screens::game::currentGameScreen()) screen->foundDiamond();
+    events().announce<DiamondFound>(diamonds);
     return true;
 }
 
 bool GameData::hasWithoutDiamondLuck() {
     double r = runtime::random();
-    return r < Upgrades::effectValue("without_diamond");
+    return r < Upgrades::effectValue(upgrade::WITHOUT_DIAMOND);
 }
 
 void GameData::reset() {
@@ -441,6 +433,47 @@ void GameData::reset() {
     isActived = true;
     canPause = true;
     unreadableSave = false;
+}
+
+template <class Visit>
+void GameData::eachPart(GameState& s, Visit&& visit) {
+    visit(s.currentLevel, currentLevel);
+    visit(s.maxLevelEnabled, maxLevelEnabled);
+    visit(s.upgrades, upgrades);
+    visit(s.taps, taps);
+    visit(s.craftCount, craftCount);
+    visit(s.rocksCount, rocksCount);
+    visit(s.version, version);
+    visit(s.soundEnabled, soundEnabled);
+    visit(s.rateApplication, rateApplication);
+    visit(s.shareFacebook, shareFacebook);
+    visit(s.shareTwitter, shareTwitter);
+    visit(s.upgradeAlert, upgradeAlert);
+    visit(s.noDiamondsAlert, noDiamondsAlert);
+    visit(s.rocksLength, rocksLength);
+    visit(s.currentRock, currentRock);
+    visit(s.currentRockMovie, currentRockMovie);
+    visit(s.isActived, isActived);
+    visit(s.canPause, canPause);
+    visit(s.coin, coin);
+    visit(s.diamonds, diamonds);
+    visit(s.unreadableSave, unreadableSave);
+    visit(s.pickaxeId, Pickaxe::id);
+    visit(s.pickaxeName, Pickaxe::name);
+    visit(s.pickaxePower, Pickaxe::power);
+    visit(s.pickaxeElement, Pickaxe::element);
+}
+
+GameState GameData::takeState() {
+    GameState state;
+    eachPart(state, [](auto& part, auto& live) { part = std::move(live); });
+    reset();
+    Pickaxe::reset();
+    return state;
+}
+
+void GameData::putState(GameState&& state) {
+    eachPart(state, [](auto& part, auto& live) { live = std::move(part); });
 }
 
 json GameData::parseRecord(const std::string& text, int maxDepth) {
@@ -486,7 +519,7 @@ json GameData::dumpState() {
         j["currentRock"] = nullptr;
     }
     if (auto rock = currentRockMovie.lock()) {
-        j["currentRockMovie"] = {{"name", rock->name()},
+        j["currentRockMovie"] = {{"name", rock->rockName()},
                                  {"hitpoints", rock->hitpoints()},
                                  {"maxHitpoints", rock->maxHitpoints()},
                                  {"money", rock->money()},
@@ -499,4 +532,4 @@ json GameData::dumpState() {
     return j;
 }
 
-}  // namespace utils::info
+}  // namespace rules

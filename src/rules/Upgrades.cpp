@@ -1,16 +1,17 @@
-#include "utils/info/Upgrades.h"
+#include "rules/Upgrades.h"
 
 #include <cctype>
 #include <cmath>
 #include <limits>
 
-#include "utils/info/GameData.h"
+#include "rules/GameData.h"
+#include "rules/RuleEvents.h"
 #include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 #include "zelk/utils/mathString.h"
 #include "zelk/xml/XMLObject.h"
 
-namespace utils::info {
+namespace rules {
 
 namespace {
 
@@ -109,6 +110,7 @@ void Upgrades::buy(const std::string& id) {
     // The draw is made for every buy, also when the diamond price is 0.
     if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(p.diamonds);
     GameData::upgrades[id] = n + 1;
+    events().announce<UpgradeBought>(id, n + 1);
 }
 
-}  // namespace utils::info
+}  // namespace rules

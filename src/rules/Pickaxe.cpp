@@ -1,19 +1,22 @@
-#include "utils/info/Pickaxe.h"
+#include "rules/Pickaxe.h"
 
 #include <cmath>
 #include <pugixml.hpp>
 
+#include "rules/GameData.h"
+#include "rules/RuleEvents.h"
+#include "rules/UpgradeTable.h"
+#include "rules/Upgrades.h"
 #include "runtime/Random.h"
-#include "screens/game/GameScreenCalls.h"
-#include "utils/info/GameData.h"
 #include "utils/info/LanguageData.h"
-#include "utils/info/Upgrades.h"
 #include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 #include "zelk/utils/mathString.h"
 #include "zelk/utils/rand/RandomManager.h"
 
-namespace utils::info {
+namespace rules {
+
+using utils::info::LanguageData;
 
 namespace {
 
@@ -53,7 +56,7 @@ zelk::RandomManager& elementChooser() {
 void rebuildElementChooser() {
     auto& chooser = elementChooser();
     chooser.removeAll();
-    for (auto child : Upgrades::entry("perfect_chance").child("elements").children()) {
+    for (auto child : Upgrades::entry(upgrade::PERFECT_CHANCE).child("elements").children()) {
         if (child.type() != pugi::node_element) continue;
         Element e{child.child_value("name"), child.child("multiplier").text().as_double(1)};
         chooser.add(child.child("value").text().as_double(0), e);
@@ -61,8 +64,8 @@ void rebuildElementChooser() {
 }
 
 std::pair<double, double> boundsAt(double b) {
-    pugi::xml_node entry = Upgrades::levelEntry("blacksmith", b);
-    double q = Upgrades::effectValue("quality");
+    pugi::xml_node entry = Upgrades::levelEntry(upgrade::BLACKSMITH, b);
+    double q = Upgrades::effectValue(upgrade::QUALITY);
     double lo = zelk::mathString(Upgrades::replaceLevel(entry.child_value("min"), b + 1));
     double hi = zelk::mathString(Upgrades::replaceLevel(entry.child_value("max"), b + 1));
     lo = lo + (hi - lo) * q;
@@ -116,20 +119,20 @@ double Pickaxe::getDamage(double difficulty) {
 
 double Pickaxe::getAutoDamage(double difficulty) {
     // Only the product is rounded: 3.975 x 0.1 gives 0, not 4 x 0.1.
-    return wholeDamage(rawDamage(difficulty) * Upgrades::effectValue("click_damage"));
+    return wholeDamage(rawDamage(difficulty) * Upgrades::effectValue(upgrade::CLICK_DAMAGE));
 }
 
 std::pair<double, double> Pickaxe::powerBounds() {
-    return boundsAt(GameData::upgradeLevel("blacksmith"));
+    return boundsAt(GameData::upgradeLevel(upgrade::BLACKSMITH));
 }
 
 bool Pickaxe::generate() {
     rebuildElementChooser();
-    double b = GameData::upgradeLevel("blacksmith");
+    double b = GameData::upgradeLevel(upgrade::BLACKSMITH);
     double oldPower = power;
     double newPower = drawPower(b);
 
-    bool perfect = runtime::random() < Upgrades::effectValue("perfect_chance");
+    bool perfect = runtime::random() < Upgrades::effectValue(upgrade::PERFECT_CHANCE);
     std::optional<Element> forged;
     if (perfect) {
         if (auto item = elementChooser().getData()) {
@@ -141,7 +144,6 @@ bool Pickaxe::generate() {
     if (perfect) newPower = newPower * forged->multiplier;
     newPower = roundHalfAway(newPower);
 
-    auto* screen = screens::game::currentGameScreen();
     if (newPower > oldPower) {
         power = newPower;
         if (perfect && b > 15) {
@@ -151,13 +153,20 @@ bool Pickaxe::generate() {
             choosePicture(b);
         }
         element = perfect ? forged->name : std::string();
-        if (perfect && screen) screen->addLog(LanguageData::message("perfectForge"));
-        if (screen) screen->generatePickaxeSuccess(oldPower, newPower);
+        if (perfect) events().announce<RuleNotice>("perfectForge");
+        events().announce<CraftDone>(oldPower, newPower, true, perfect);
         GameData::save();
         return true;
     }
-    if (screen) screen->generatePickaxeFail(oldPower, newPower);
+    events().announce<CraftDone>(oldPower, newPower, false, perfect);
     return false;
+}
+
+bool Pickaxe::craft(double price) {
+    GameData::craftCount += 1;
+    // The without-diamond luck makes the craft free; otherwise it costs the price, success or not.
+    if (!GameData::hasWithoutDiamondLuck()) GameData::removeDiamond(price);
+    return generate();
 }
 
 nlohmann::ordered_json Pickaxe::getData() {
@@ -218,4 +227,4 @@ void Pickaxe::reset() {
     element.reset();
 }
 
-}  // namespace utils::info
+}  // namespace rules

@@ -1,22 +1,23 @@
 #pragma once
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pugixml.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "rules/UpgradeTable.h"
 #include "zelk/utils/XXTEA.h"
 
-namespace screens::game {
-class RockItem;
-}
+namespace rules {
 
-namespace utils::info {
+class Rock;
 
 // One saved field of the game state: its key in the save record, the dump and the driver's `game`
 // command; where it lives; how a saved value converts; its new-game value; the bounds a loaded value is
@@ -38,8 +39,39 @@ struct SavedField {
     double high = HUGE_VAL;
 };
 
-// The player's progress and a few run-time flags: one static store for the whole run. Coins and diamonds
-// change only through the four currency operations, which also refresh the game screen's status.
+// Everything the game state and the pickaxe hold for one game session, while the session is not the
+// current one (the current session's lives in GameData and Pickaxe, under the names the game uses).
+struct GameState {
+    std::int32_t currentLevel = 0;
+    std::int32_t maxLevelEnabled = 0;
+    std::map<std::string, double> upgrades = upgradeLevels(0);
+    double taps = 0;
+    double craftCount = 0;
+    double rocksCount = 0;
+    double version = 1.2;
+    bool soundEnabled = true;
+    bool rateApplication = false;
+    bool shareFacebook = false;
+    bool shareTwitter = false;
+    bool upgradeAlert = false;
+    bool noDiamondsAlert = false;
+    std::uint32_t rocksLength = 0;
+    pugi::xml_node currentRock;
+    std::weak_ptr<Rock> currentRockMovie;
+    bool isActived = true;
+    bool canPause = true;
+    double coin = 0;
+    double diamonds = 5;
+    bool unreadableSave = false;
+    std::string pickaxeId = "bad_0";
+    std::string pickaxeName = "Broken Pick";
+    double pickaxePower = 3;
+    std::optional<std::string> pickaxeElement;
+};
+
+// The player's progress and a few run-time flags of the current game session (session::GameSession owns
+// them; these are their names for the whole game). Coins and diamonds change only through the four
+// currency operations, which announce CoinsChanged and DiamondsChanged.
 class GameData {
   public:
     static constexpr const char* FILENAME = "delvora.dat";
@@ -51,17 +83,14 @@ class GameData {
     // The largest save file that is read. A whole game's record is under a kilobyte and its text grows
     // only with a long pickaxe name; a file past this is not a save, and is kept aside unread.
     static constexpr std::uintmax_t MAX_SAVE_BYTES = 1024 * 1024;
-    // The six upgrade ids, in the order of the upgrade screen.
-    static constexpr const char* UPGRADE_IDS[] = {"blacksmith",   "perfect_chance",  "quality",
-                                                  "luck_diamond", "without_diamond", "click_damage"};
+    // The upgrade ids, in the order of the upgrade table.
+    static constexpr std::array<const char*, UPGRADE_COUNT> UPGRADE_IDS = upgradeIds();
 
     // Saved.
     static inline std::int32_t currentLevel = 0;
     static inline std::int32_t maxLevelEnabled = 0;
     // Bought level of each upgrade by id; a save replaces the table as a whole.
-    static inline std::map<std::string, double> upgrades = {{"blacksmith", 0},      {"perfect_chance", 0},
-                                                            {"quality", 0},         {"luck_diamond", 0},
-                                                            {"without_diamond", 0}, {"click_damage", 0}};
+    static inline std::map<std::string, double> upgrades = upgradeLevels(0);
     static inline double taps = 0;
     static inline double craftCount = 0;
     static inline double rocksCount = 0;
@@ -78,7 +107,7 @@ class GameData {
     // The catalogue entry of the rock being mined (an `item` of data/rocks.xml); empty when none.
     static inline pugi::xml_node currentRock;
     // The rock being mined; the game screen owns it.
-    static inline std::weak_ptr<screens::game::RockItem> currentRockMovie;
+    static inline std::weak_ptr<Rock> currentRockMovie;
     static inline bool isActived = true;
     static inline bool canPause = true;
 
@@ -114,13 +143,18 @@ class GameData {
     // True while the save file found at start-up could not be read and has not yet been kept aside.
     static bool unreadableSaveFound();
 
-    // The diamond draw of a destroyed rock; true when a diamond was found (and added).
+    // The diamond draw of a destroyed rock; true when a diamond was found (added, then DiamondFound).
     static bool foundDiamond(double luck);
     // The draw that spares the diamonds of a craft or an upgrade buy.
     static bool hasWithoutDiamondLuck();
 
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
+
+    // Moves the state of the current session (the game state and the pickaxe) out, leaving a new game.
+    static GameState takeState();
+    // Makes `state` the current one.
+    static void putState(GameState&& state);
 
     // Reads JSON text nested at most `maxDepth` levels (the top level is 1). Throws nlohmann::json's
     // parse error for text that is no JSON and std::length_error for text nested deeper.
@@ -139,8 +173,18 @@ class GameData {
     static const SavedField* savedField(std::string_view name);
 
   private:
+    // Pairs every part of a GameState with the store that holds it while its session is current.
+    template <class Visit>
+    static void eachPart(GameState& state, Visit&& visit);
+
     static inline double coin = 0;
     static inline double diamonds = 5;
 };
 
+}  // namespace rules
+
+// The names the rest of the game has always used.
+namespace utils::info {
+using rules::GameData;
+using rules::SavedField;
 }  // namespace utils::info

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "display/LibraryFixture.h"
 #include "runtime/TextField.h"
+#include "zelk/display/LibraryFixture.h"
 #include "zelk/display/MovieButton.h"
 #include "zelk/platform/events/MouseTouchEvent.h"
 
@@ -47,7 +47,7 @@ class Buttons : public LibraryFixture {
 
     void SetUp() override {
         loadLibrary(kLibrary);
-        MovieButton::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<MovieButton>();
     }
 
     // A button of the linkage on the stage at (x, y), 100 x 40.

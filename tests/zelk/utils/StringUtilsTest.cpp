@@ -14,6 +14,10 @@ struct Case {
     std::string out;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.in) << " to " << ::testing::PrintToString(c.out);
+}
+
 class Trim : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Trim, RemovesWhiteSpaceAtBothEnds) {

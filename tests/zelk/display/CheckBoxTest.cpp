@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "display/LibraryFixture.h"
 #include "zelk/display/CheckBox.h"
+#include "zelk/display/LibraryFixture.h"
 
 using namespace runtime;
 using zelk::CheckBox;
@@ -26,7 +26,7 @@ class CheckBoxes : public LibraryFixture {
 
     void SetUp() override {
         loadLibrary(kLibrary);
-        CheckBox::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<CheckBox>();
         box = ClassSpace::main().createAs<CheckBox>("ui.Check_");
         ASSERT_TRUE(box);
         box->setPosition(100, 100);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "display/LibraryFixture.h"
 #include "support/Pixels.h"
 #include "zelk/display/BitmapText.h"
+#include "zelk/display/LibraryFixture.h"
 #include "zelk/utils/clearContainer.h"
 
 using namespace runtime;
@@ -36,7 +36,7 @@ class BitmapTexts : public LibraryFixture {
 
     void SetUp() override {
         loadLibrary(kLibrary);
-        BitmapText::registerCodeClass();
+        runtime::ClassSpace::main().registerCodeClass<BitmapText>();
         label = ClassSpace::main().createAs<BitmapText>("ui.Label_");
         ASSERT_TRUE(label);
     }

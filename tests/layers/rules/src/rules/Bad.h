@@ -1,0 +1,3 @@
+#pragma once
+// A rule that calls a screen.
+#include "screens/Game.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The screens listen to the rules.
+#include "rules/Fine.h"
