@@ -113,8 +113,9 @@ void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t 
 
 bool RenderContext::Piece::sameLook(const Piece& o) const {
     return kind == o.kind && bounds == o.bounds && r == o.r && g == o.g && b == o.b && a == o.a &&
-           alpha == o.alpha && smoothing == o.smoothing && rasterId == o.rasterId && x == o.x && y == o.y &&
-           w == o.w && h == o.h && points == o.points;
+           alpha == o.alpha && smoothing == o.smoothing && rasterId == o.rasterId && inner == o.inner &&
+           outer == o.outer && innerAlpha == o.innerAlpha && outerAlpha == o.outerAlpha &&
+           spread == o.spread && x == o.x && y == o.y && w == o.w && h == o.h && points == o.points;
 }
 
 bool RenderContext::changedRegions(std::vector<PixelRect>& out, std::size_t& changes) const {
@@ -414,6 +415,49 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
     }
 }
 
+// A radial gradient over the box (x, y, w, h) of the target, blended by the rule above: each pixel's
+// colour and alpha from its distance to the centre, measured in the box's own proportions, on its own
+// (so drawn clipped, the same pixels). Colours and alphas are interpolated apart, as SVG does.
+void blendRadial(SDL_Surface* dst, double x, double y, double w, double h, std::uint32_t inner,
+                 double innerAlpha, std::uint32_t outer, double outerAlpha, double spread, double alpha) {
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    int x0 = std::max(clip.x, int(std::floor(x))), x1 = std::min(clip.x + clip.w, int(std::ceil(x + w)));
+    int y0 = std::max(clip.y, int(std::floor(y))), y1 = std::min(clip.y + clip.h, int(std::ceil(y + h)));
+    if (x0 >= x1 || y0 >= y1 || w <= 0 || h <= 0) return;
+    // 1024 steps from the centre to the rim: finer than a byte of colour can show.
+    constexpr int kSteps = 1024;
+    Uint32 colours[kSteps + 1];
+    unsigned alphas[kSteps + 1];
+    const SDL_PixelFormat* f = dst->format;
+    for (int i = 0; i <= kSteps; ++i) {
+        double t = double(i) / kSteps;
+        auto mixChannel = [&](int shift) {
+            double a = (inner >> shift) & 0xFF, b = (outer >> shift) & 0xFF;
+            return Uint8(std::lround(a + (b - a) * t));
+        };
+        colours[i] = SDL_MapRGBA(f, mixChannel(16), mixChannel(8), mixChannel(0), 255);
+        alphas[i] = unsigned(
+            std::lround(std::clamp((innerAlpha + (outerAlpha - innerAlpha) * t) * alpha, 0.0, 1.0) * 255));
+    }
+    const Uint32 amask = f->Amask;
+    const double cx = x + w / 2, cy = y + h / 2, sx = 1 / (w * spread), sy = 1 / (h * spread);
+    for (int py = y0; py < y1; ++py) {
+        if (py + 0.5 < y || py + 0.5 >= y + h) continue;
+        Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + py * dst->pitch);
+        const double v = (py + 0.5 - cy) * sy, v2 = v * v;
+        for (int px = x0; px < x1; ++px) {
+            if (px + 0.5 < x || px + 0.5 >= x + w) continue;
+            const double u = (px + 0.5 - cx) * sx;
+            const double t = std::min(1.0, std::sqrt(u * u + v2));
+            const int i = int(t * kSteps + 0.5);
+            const unsigned a = alphas[i];
+            if (a == 0) continue;
+            d[px] = a == 255 ? (colours[i] | amask) : blendPixel(colours[i], d[px], a, amask);
+        }
+    }
+}
+
 // Whether every pixel of a 32-bit raster is fully covered.
 bool opaque(SDL_Surface* s) {
     if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
@@ -468,6 +512,46 @@ void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& 
         }
         p.bounds = pieceBounds(minX, minY, maxX, maxY);
     }
+    if (recording_)
+        record(std::move(p));
+    else
+        drawPiece(p);
+}
+
+void RenderContext::fillRadialGradient(const Rectangle& r, const Matrix& m, std::uint32_t inner,
+                                       double innerAlpha, std::uint32_t outer, double outerAlpha,
+                                       double radius, double alpha) {
+    if (r.empty() || alpha <= 0 || (innerAlpha <= 0 && outerAlpha <= 0)) return;
+    Piece p;
+    p.kind = Piece::Kind::RadialGradient;
+    p.inner = inner;
+    p.outer = outer;
+    p.innerAlpha = innerAlpha;
+    p.outerAlpha = outerAlpha;
+    p.spread = radius;
+    p.alpha = alpha;
+    // The box's corners in target pixels, in order round it.
+    Point q[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}),
+                  m.apply({r.x + r.width, r.y + r.height}), m.apply({r.x, r.y + r.height})};
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (auto& pt : q) {
+        p.points.push_back(float(pt.x));
+        p.points.push_back(float(pt.y));
+        minX = std::min(minX, float(pt.x));
+        minY = std::min(minY, float(pt.y));
+        maxX = std::max(maxX, float(pt.x));
+        maxY = std::max(maxY, float(pt.y));
+    }
+    p.bounds = pieceBounds(minX, minY, maxX, maxY);
+    const bool axisAligned = m.b == 0 && m.c == 0;
+    if (axisAligned) {
+        p.x = minX;
+        p.y = minY;
+        p.w = maxX - minX;
+        p.h = maxY - minY;
+    }
+    p.clipsExactly =
+        axisAligned && softwareTarget_ && byteChannels(softwareTarget_) && !SDL_MUSTLOCK(softwareTarget_);
     if (recording_)
         record(std::move(p));
     else
@@ -531,6 +615,45 @@ void RenderContext::drawPiece(const Piece& p) {
             SDL_SetTextureAlphaMod(tex, Uint8(std::lround(std::clamp(p.alpha, 0.0, 1.0) * 255)));
             SDL_RenderCopyF(renderer_, tex, nullptr, &r);
             SDL_SetTextureAlphaMod(tex, 255);
+            return;
+        }
+        case Piece::Kind::RadialGradient: {
+            if (p.clipsExactly) {
+                SDL_RenderFlush(renderer_);
+                setSurfaceClip();
+                blendRadial(softwareTarget_, p.x, p.y, p.w, p.h, p.inner, p.innerAlpha, p.outer, p.outerAlpha,
+                            p.spread, p.alpha);
+                return;
+            }
+            // Elsewhere a mesh with a colour at each corner of a fine grid over the box.
+            constexpr int kGrid = 24;
+            const float* q = p.points.data();
+            std::vector<SDL_Vertex> v;
+            v.reserve((kGrid + 1) * (kGrid + 1));
+            for (int j = 0; j <= kGrid; ++j)
+                for (int i = 0; i <= kGrid; ++i) {
+                    float fu = float(i) / kGrid, fv = float(j) / kGrid;
+                    float px = q[0] + (q[2] - q[0]) * fu + (q[6] - q[0]) * fv;
+                    float py = q[1] + (q[3] - q[1]) * fu + (q[7] - q[1]) * fv;
+                    double du = fu - 0.5, dv = fv - 0.5;
+                    double t = std::min(1.0, std::sqrt(du * du + dv * dv) / p.spread);
+                    auto mixChannel = [&](int shift) {
+                        double a = (p.inner >> shift) & 0xFF, b = (p.outer >> shift) & 0xFF;
+                        return Uint8(std::lround(a + (b - a) * t));
+                    };
+                    double a = (p.innerAlpha + (p.outerAlpha - p.innerAlpha) * t) * p.alpha;
+                    v.push_back(
+                        {{px, py}, {mixChannel(16), mixChannel(8), mixChannel(0), alphaByte(a)}, {0, 0}});
+                }
+            std::vector<int> idx;
+            idx.reserve(kGrid * kGrid * 6);
+            for (int j = 0; j < kGrid; ++j)
+                for (int i = 0; i < kGrid; ++i) {
+                    int a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
+                    for (int k : {a, b, d, a, d, c}) idx.push_back(k);
+                }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
             return;
         }
         case Piece::Kind::Quad: {

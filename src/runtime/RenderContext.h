@@ -59,6 +59,9 @@ class RenderContext {
 
     // Primitives for display objects.
     void fillPolygon(const std::vector<Point>& convex, const Matrix& m, std::uint32_t rgb, double alpha);
+    // A radial gradient over the rectangle `r` (see Graphics::beginRadialGradientFill), times `alpha`.
+    void fillRadialGradient(const Rectangle& r, const Matrix& m, std::uint32_t inner, double innerAlpha,
+                            std::uint32_t outer, double outerAlpha, double radius, double alpha);
     // `site` names what draws the image (its display object): vector art whose size on screen changed
     // since the frame before is in motion there, and is drawn from a nearby raster instead of a new one.
     void drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha, bool smoothing,
@@ -96,7 +99,7 @@ class RenderContext {
     // One piece of a frame: what one object draws with one call, resolved so that drawing it again gives
     // the same pixels. Two pieces with the same key and the same look draw the same pixels.
     struct Piece {
-        enum class Kind { FillRect, FillPolygon, Copy, ScaledCopy, Quad };
+        enum class Kind { FillRect, FillPolygon, Copy, ScaledCopy, Quad, RadialGradient };
         Kind kind = Kind::FillRect;
         const void* node = nullptr;  // the object drawing it and its call's number there: the key
         int ordinal = 0;
@@ -106,9 +109,11 @@ class RenderContext {
         double alpha = 1;
         bool smoothing = false;
         std::uint64_t rasterId = 0;
-        float x = 0, y = 0, w = 0, h = 0;  // rectangles and copies
-        std::vector<float> points;         // polygons and quads, x and y in turn
-        UploadPtr upload;                  // images, while the frame is drawn
+        float x = 0, y = 0, w = 0, h = 0;    // rectangles and copies
+        std::vector<float> points;           // polygons and quads, x and y in turn
+        std::uint32_t inner = 0, outer = 0;  // gradients: colours and alphas at the centre and the rim
+        double innerAlpha = 0, outerAlpha = 0, spread = 0;
+        UploadPtr upload;  // images, while the frame is drawn
         bool sameLook(const Piece& o) const;
     };
     PixelRect pieceBounds(float minX, float minY, float maxX, float maxY) const;

@@ -75,6 +75,7 @@ struct Scene {
     std::shared_ptr<TextField> text = make<TextField>("text");
     std::shared_ptr<Sprite> group = make<Sprite>("group");
     std::shared_ptr<Bitmap> inGroup = make<Bitmap>("inGroup", Image::fromSvg(kArt));
+    std::shared_ptr<Sprite> veil = make<Sprite>("veil");
 
     Scene() {
         backdrop->graphics().beginFill(0x204060);
@@ -102,6 +103,11 @@ struct Scene {
         group->setPosition(240, 100);
         group->addChild(inGroup);
         stage->addChild(group);
+        veil->graphics().beginRadialGradientFill(0x120A0E, 0.2, 0x503020, 0.7, 0.6);
+        veil->graphics().drawRect(0, 0, 100, 60);
+        veil->setPosition(60, 40);
+        veil->setScaleX(1.7);
+        stage->addChild(veil);
     }
 };
 
@@ -166,6 +172,9 @@ TEST_P(RedrawExactly, EveryChangeGivesThePixelsOfAWholeRedraw) {
              c.backdrop->graphics().beginFill(0x402010);
              c.backdrop->graphics().drawRect(0, 0, 320, 200);
          }},
+        {"veil stretched", [](Scene& c) { c.veil->setScaleY(2.2); }},
+        {"veil faded", [](Scene& c) { c.veil->setAlpha(0.4); }},
+        {"veil moved", [](Scene& c) { c.veil->setPosition(130, 70); }},
         {"partly off the stage", [](Scene& c) { c.vector->setPosition(-15, 185); }},
         {"gone off the stage", [](Scene& c) { c.vector->setPosition(-400, 500); }},
         {"two far changes at once",
