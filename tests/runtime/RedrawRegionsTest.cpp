@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     Scales, RedrawExactly,
     ::testing::Combine(::testing::Values(1.0, 1.5, 2.25),
                        ::testing::Values(TwoWayRender::Paths::SoftwareTarget, TwoWayRender::Paths::Renderer)),
-    [](const auto& info) {
-        return "scale_" + std::to_string(int(std::get<0>(info.param) * 100)) +
-               (std::get<1>(info.param) == TwoWayRender::Paths::Renderer ? "_renderer" : "_software_target");
+    [](const auto& c) {
+        return "scale_" + std::to_string(int(std::get<0>(c.param) * 100)) +
+               (std::get<1>(c.param) == TwoWayRender::Paths::Renderer ? "_renderer" : "_software_target");
     });
 
 TEST(RedrawRegionsShown, OutlinesGoWithTheNextFrame) {
