@@ -125,7 +125,8 @@ SDL_Surface* RasterDiskCache::load(std::uint64_t artHash, int requestW, int requ
         return nullptr;
     }
     // One read for the header and one for the pixels, straight into the surface.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen((folder_ + name).c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen((folder_ + name).c_str(), "rb"),
+                                                       &std::fclose);
     if (in) std::setvbuf(in.get(), nullptr, _IONBF, 0);
     Header h{};
     SDL_Surface* s = nullptr;
@@ -141,8 +142,8 @@ SDL_Surface* RasterDiskCache::load(std::uint64_t artHash, int requestW, int requ
             ok = std::fread(s->pixels, std::size_t(s->pitch) * std::size_t(h.height), 1, in.get()) == 1;
         } else {
             for (int y = 0; ok && y < h.height; ++y)
-                ok = std::fread(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch, std::size_t(h.width) * 4,
-                                1, in.get()) == 1;
+                ok = std::fread(static_cast<char*>(s->pixels) + std::ptrdiff_t(y) * s->pitch,
+                                std::size_t(h.width) * 4, 1, in.get()) == 1;
         }
         std::uint64_t sum = 0;
         if (ok) {

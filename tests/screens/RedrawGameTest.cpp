@@ -87,6 +87,5 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RedrawGame,
                          ::testing::Values(Size{960, 600, runtime::platform::Device::Desktop},
                                            Size{1920, 1080, runtime::platform::Device::Android}),
                          [](const auto& c) {
-                             return std::to_string(c.param.width) + "x" +
-                                    std::to_string(c.param.height);
+                             return std::to_string(c.param.width) + "x" + std::to_string(c.param.height);
                          });
