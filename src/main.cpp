@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     if (!cl->font.empty()) fonts::setOverride(cl->font);
 
     try {
+        // The game of this run: its state, the rule events and their standing listeners (sounds,
+        // analytics), handed to the start-up. Made before the runtime and gone after it, so whatever runs
+        // while the runtime ends (a last save) still works on this game.
+        session::GameSession gameSession;
         platform::configure(cl->platformOptions());
         // Rasters of the art drawn in earlier runs, so a start reads them instead of drawing them again.
         RasterDiskCache::configure(platform::cacheDirectory() + "rasters", RasterDiskCache::kDefaultMaxBytes);
@@ -99,9 +103,6 @@ int main(int argc, char** argv) {
                 return ScriptDriver(rt).runFile(cl->script);
             return 0;
         }
-        // The game of this run: its state, the rule events and their standing listeners (sounds,
-        // analytics), handed to the start-up.
-        session::GameSession gameSession;
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
         loadMainPackage();

@@ -81,8 +81,9 @@ class FakeGameScreen : public zelk::ScreenBase {
 // and "screens" on the stage, a fake game screen shown (and fully faded in) in "screens", and a recorder
 // of the sound groups the game sounds play.
 struct FakeGameWorld {
-    runtime::Runtime rt{runtime::Runtime::Options{}};
+    // First in, last out: the session outlives the runtime and everything on its stage.
     session::GameSession gameSession;
+    runtime::Runtime rt{runtime::Runtime::Options{}};
     std::shared_ptr<runtime::Sprite> mainContent = std::make_shared<runtime::Sprite>();
     std::shared_ptr<runtime::Sprite> screenContent = std::make_shared<runtime::Sprite>();
     std::shared_ptr<FakeGameScreen> screen;

@@ -267,40 +267,32 @@ void ScreenGame::updateStatus() {
     if (craftMovie_) craftMovie_->update();
 }
 
+template <class Event, class Answer>
+void ScreenGame::hear(const char* where, Answer answer) {
+    shown_ += ::rules::events().listen<Event>(
+        [where, answer](Event& e) { runtime::guard(where, [&] { answer(e); }); });
+}
+
 void ScreenGame::listenToRules() {
-    auto& rules = ::rules::events();
-    // What the rules announce is shown at once; each answer runs in the guard of its own.
-    auto on = [this, &rules]<class E>(const char* where, void (*answer)(ScreenGame&, E&)) {
-        shown_ += rules.listen<E>(
-            [this, where, answer](E& e) { runtime::guard(where, [&] { answer(*this, e); }); });
-    };
-    on(
-        "ScreenGame.coins", +[](ScreenGame& s, ::rules::CoinsChanged&) { s.updateStatus(); });
-    on(
-        "ScreenGame.diamonds", +[](ScreenGame& s, ::rules::DiamondsChanged&) { s.updateStatus(); });
-    on(
-        "ScreenGame.diamondFound",
-        +[](ScreenGame& s, ::rules::DiamondFound&) { s.addLog(LanguageData::message("foundDiamond")); });
-    on(
-        "ScreenGame.taps", +[](ScreenGame& s, ::rules::TapCounted&) { s.showTaps(); });
-    on(
-        "ScreenGame.rockDestroyed", +[](ScreenGame& s, ::rules::RockDestroyed&) { s.checkButtons(); });
-    on(
-        "ScreenGame.trophy", +[](ScreenGame& s, ::rules::TrophyWon& e) { s.showTrophy(e.trophy); });
-    on(
-        "ScreenGame.hint", +[](ScreenGame& s, ::rules::UpgradeHintDue&) { s.showUpgradeHint(); });
-    on(
-        "ScreenGame.craft", +[](ScreenGame& s, ::rules::CraftDone& e) {
-            if (e.better)
-                s.generatePickaxeSuccess(e.oldPower, e.newPower);
-            else
-                s.generatePickaxeFail(e.oldPower, e.newPower);
-        });
-    on(
-        "ScreenGame.notice",
-        +[](ScreenGame& s, ::rules::RuleNotice& e) { s.addLog(LanguageData::message(e.message.c_str())); });
-    on(
-        "ScreenGame.upgrade", +[](ScreenGame& s, ::rules::UpgradeBought&) { s.updateInfoMenu(); });
+    using namespace ::rules;
+    // What the rules announce is shown at once; each answer runs in a guard of its own.
+    hear<CoinsChanged>("ScreenGame.coins", [this](CoinsChanged&) { updateStatus(); });
+    hear<DiamondsChanged>("ScreenGame.diamonds", [this](DiamondsChanged&) { updateStatus(); });
+    hear<DiamondFound>("ScreenGame.diamondFound",
+                       [this](DiamondFound&) { addLog(LanguageData::message("foundDiamond")); });
+    hear<TapCounted>("ScreenGame.taps", [this](TapCounted&) { showTaps(); });
+    hear<RockDestroyed>("ScreenGame.rockDestroyed", [this](RockDestroyed&) { checkButtons(); });
+    hear<TrophyWon>("ScreenGame.trophy", [this](TrophyWon& e) { showTrophy(e.trophy); });
+    hear<UpgradeHintDue>("ScreenGame.hint", [this](UpgradeHintDue&) { showUpgradeHint(); });
+    hear<CraftDone>("ScreenGame.craft", [this](CraftDone& e) {
+        if (e.better)
+            generatePickaxeSuccess(e.oldPower, e.newPower);
+        else
+            generatePickaxeFail(e.oldPower, e.newPower);
+    });
+    hear<RuleNotice>("ScreenGame.notice",
+                     [this](RuleNotice& e) { addLog(LanguageData::message(e.message.c_str())); });
+    hear<UpgradeBought>("ScreenGame.upgrade", [this](UpgradeBought&) { updateInfoMenu(); });
     // The rock's taps bubble up here: the burst goes where the finger was.
     shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
         if (auto* tapped = e.as<RockTapEvent>()) placeHitAnimation(tapped->stagePosition);

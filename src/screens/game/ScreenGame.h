@@ -73,6 +73,9 @@ class ScreenGame : public zelk::ScreenBase {
     void nextLevel();
     void onSoundChange();
     void listenToRules();
+    // Shows what one kind of rule event tells, in a guard named `where`, while the screen is shown.
+    template <class Event, class Answer>
+    void hear(const char* where, Answer answer);
     void showTaps();
     void showTrophy(int trophy);
     void showUpgradeHint();
