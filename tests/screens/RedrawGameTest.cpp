@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "GameWorld.h"
@@ -19,6 +20,10 @@ struct Size {
     int width, height;
     runtime::platform::Device device;
 };
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.width << "x" << s.height
+        << (s.device == runtime::platform::Device::Desktop ? " desktop" : " phone");
+}
 
 class RedrawGame : public ::testing::TestWithParam<Size> {
   protected:
