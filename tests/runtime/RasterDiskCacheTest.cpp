@@ -100,8 +100,8 @@ TEST_P(DamagedEntry, IsIgnoredAndWrittenAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, DamagedEntry,
                          ::testing::Values("cut short", "a pixel changed", "another file", "empty"),
-                         [](const auto& c) {
-                             std::string n = c.param;
+                         [](const auto& testCase) {
+                             std::string n = testCase.param;
                              for (char& c : n)
                                  if (c == ' ') c = '_';
                              return n;

@@ -195,14 +195,16 @@ TEST_P(RedrawExactly, EveryChangeGivesThePixelsOfAWholeRedraw) {
     EXPECT_LT(two.partialShare(), 0.25);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, RedrawExactly,
-    ::testing::Combine(::testing::Values(1.0, 1.5, 2.25),
-                       ::testing::Values(TwoWayRender::Paths::SoftwareTarget, TwoWayRender::Paths::Renderer)),
-    [](const auto& c) {
-        return "scale_" + std::to_string(int(std::get<0>(c.param) * 100)) +
-               (std::get<1>(c.param) == TwoWayRender::Paths::Renderer ? "_renderer" : "_software_target");
-    });
+INSTANTIATE_TEST_SUITE_P(Scales, RedrawExactly,
+                         ::testing::Combine(::testing::Values(1.0, 1.5, 2.25),
+                                            ::testing::Values(TwoWayRender::Paths::SoftwareTarget,
+                                                              TwoWayRender::Paths::Renderer)),
+                         [](const auto& testCase) {
+                             return "scale_" + std::to_string(int(std::get<0>(testCase.param) * 100)) +
+                                    (std::get<1>(testCase.param) == TwoWayRender::Paths::Renderer
+                                         ? "_renderer"
+                                         : "_software_target");
+                         });
 
 TEST(RedrawRegionsShown, OutlinesGoWithTheNextFrame) {
     Runtime rt{Runtime::Options{}};

@@ -91,6 +91,7 @@ TEST_P(RedrawGame, ScenesRedrawnInPartsMatchWholeFrames) {
 INSTANTIATE_TEST_SUITE_P(Sizes, RedrawGame,
                          ::testing::Values(Size{960, 600, runtime::platform::Device::Desktop},
                                            Size{1920, 1080, runtime::platform::Device::Android}),
-                         [](const auto& c) {
-                             return std::to_string(c.param.width) + "x" + std::to_string(c.param.height);
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param.width) + "x" +
+                                    std::to_string(testCase.param.height);
                          });
