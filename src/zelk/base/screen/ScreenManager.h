@@ -64,9 +64,13 @@ class ScreenManager {
     // The "groups" section of the driver's dump: every group by name with its current and waiting screen.
     static nlohmann::json dumpGroups();
     // The driver's "GROUP:path/to/child" form: the object below the group's current screen (the screen
-    // itself for an empty path). Throws runtime::ScriptError when there is no such group, screen or child.
+    // itself for an empty path). Throws runtime::ScriptError when there is no such group, screen or child,
+    // runtime::NoSuchName when the path can never name anything: a group that is not there and not among
+    // the names declared with declareGroupNames, or a missing child that no loaded layout names.
     static runtime::DisplayObjectPtr resolveDriverPath(const std::string& groupName,
                                                        std::span<const std::string> names);
+    // The names of the groups the game will make (a group that exists is known anyway).
+    static void declareGroupNames(std::vector<std::string> names);
 
     // Where showScreenByLinkage finds the registry entry of a screen (none installed: no entry). The
     // lookup is wiring, not state: reset keeps it.
