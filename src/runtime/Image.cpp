@@ -14,7 +14,6 @@
 #include <unordered_set>
 
 #include "runtime/RasterDiskCache.h"
-
 #include "runtime/ReadFile.h"
 
 namespace runtime {
