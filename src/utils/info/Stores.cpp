@@ -4,6 +4,7 @@
 #include "core/loader/LoaderItem.h"
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
+#include "rules/SaveBackups.h"
 #include "utils/info/AppData.h"
 #include "zelk/utils/Stores.h"
 
@@ -12,6 +13,7 @@ namespace utils::info {
 void resetGame() {
     GameData::reset();
     Pickaxe::reset();
+    rules::SaveBackups::reset();
 }
 
 void resetStores() {
