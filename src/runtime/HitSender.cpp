@@ -58,6 +58,13 @@ bool loadCurl(std::string& error) {
         return loaded;
     }
     tried = true;
+#ifdef __EMSCRIPTEN__
+    // The browser has no shared libraries: its client (libcurl's calls over fetch) is linked in.
+    void* lib = nullptr;
+    bool all = true;
+// The shim declares some parameters as plain ints: the same wasm signature.
+#define DELVORA_CURL_CALL(fn, name) fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(&name)
+#else
     void* lib = SDL_LoadObject(clientLibrary().c_str());
     if (!lib) {
         reason = error = SDL_GetError();
@@ -68,28 +75,31 @@ bool loadCurl(std::string& error) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
         if (!fn) all = false;
     };
-    find(curl.global_init, "curl_global_init");
-    find(curl.easy_init, "curl_easy_init");
-    find(curl.easy_cleanup, "curl_easy_cleanup");
-    find(curl.easy_setopt, "curl_easy_setopt");
-    find(curl.easy_getinfo, "curl_easy_getinfo");
-    find(curl.easy_strerror, "curl_easy_strerror");
-    find(curl.slist_append, "curl_slist_append");
-    find(curl.slist_free_all, "curl_slist_free_all");
-    find(curl.multi_init, "curl_multi_init");
-    find(curl.multi_cleanup, "curl_multi_cleanup");
-    find(curl.multi_add_handle, "curl_multi_add_handle");
-    find(curl.multi_remove_handle, "curl_multi_remove_handle");
-    find(curl.multi_perform, "curl_multi_perform");
-    find(curl.multi_info_read, "curl_multi_info_read");
-    find(curl.multi_timeout, "curl_multi_timeout");
-    find(curl.multi_poll, "curl_multi_poll");
-    find(curl.url, "curl_url");
-    find(curl.url_set, "curl_url_set");
-    find(curl.url_get, "curl_url_get");
-    find(curl.url_cleanup, "curl_url_cleanup");
-    find(curl.url_strerror, "curl_url_strerror");
-    find(curl.free, "curl_free");
+#define DELVORA_CURL_CALL(fn, name) find(fn, #name)
+#endif
+    DELVORA_CURL_CALL(curl.global_init, curl_global_init);
+    DELVORA_CURL_CALL(curl.easy_init, curl_easy_init);
+    DELVORA_CURL_CALL(curl.easy_cleanup, curl_easy_cleanup);
+    DELVORA_CURL_CALL(curl.easy_setopt, curl_easy_setopt);
+    DELVORA_CURL_CALL(curl.easy_getinfo, curl_easy_getinfo);
+    DELVORA_CURL_CALL(curl.easy_strerror, curl_easy_strerror);
+    DELVORA_CURL_CALL(curl.slist_append, curl_slist_append);
+    DELVORA_CURL_CALL(curl.slist_free_all, curl_slist_free_all);
+    DELVORA_CURL_CALL(curl.multi_init, curl_multi_init);
+    DELVORA_CURL_CALL(curl.multi_cleanup, curl_multi_cleanup);
+    DELVORA_CURL_CALL(curl.multi_add_handle, curl_multi_add_handle);
+    DELVORA_CURL_CALL(curl.multi_remove_handle, curl_multi_remove_handle);
+    DELVORA_CURL_CALL(curl.multi_perform, curl_multi_perform);
+    DELVORA_CURL_CALL(curl.multi_info_read, curl_multi_info_read);
+    DELVORA_CURL_CALL(curl.multi_timeout, curl_multi_timeout);
+    DELVORA_CURL_CALL(curl.multi_poll, curl_multi_poll);
+    DELVORA_CURL_CALL(curl.url, curl_url);
+    DELVORA_CURL_CALL(curl.url_set, curl_url_set);
+    DELVORA_CURL_CALL(curl.url_get, curl_url_get);
+    DELVORA_CURL_CALL(curl.url_cleanup, curl_url_cleanup);
+    DELVORA_CURL_CALL(curl.url_strerror, curl_url_strerror);
+    DELVORA_CURL_CALL(curl.free, curl_free);
+#undef DELVORA_CURL_CALL
     if (!all) {
         reason = error = clientLibrary() + " lacks a call the sender needs";
         SDL_UnloadObject(lib);

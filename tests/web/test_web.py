@@ -365,6 +365,12 @@ class FaultTest(unittest.TestCase):
             b.driver.refresh()
             b.wait_for("the game with storage full", b.running)
             b.wait_for("the old save", lambda: b.dump()["game"]["taps"] == kept)
+            # A loaded game greets the player back; on a loaded machine its alert can come a moment after
+            # the game, and taps before it would land on its veil.
+            try:
+                b.wait_for("the welcome-back alert", lambda: alert_shown(b), 5)
+            except AssertionError:
+                pass
             if alert_shown(b):
                 b.tap("priority:buttonOK")
                 b.wait_for("the alert to close", lambda: not alert_shown(b))
