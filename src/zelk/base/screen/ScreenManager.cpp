@@ -20,9 +20,8 @@ namespace {
 struct ClassState {
     std::vector<ScreenBase*> live;
     std::size_t instances = 0;
-    std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenRecordLookup records;
-    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
+    ScreenManager::Contents contents;
 };
 
 ClassState& state() {
@@ -61,12 +60,12 @@ std::shared_ptr<ScreenGroup> ScreenManager::addGroup(
         return group;
     }
     auto group = std::make_shared<ScreenGroup>(name, container);
-    state().groups.push_back(group);
+    state().contents.groups.push_back(group);
     return group;
 }
 
 std::shared_ptr<ScreenGroup> ScreenManager::getGroup(const std::string& name) {
-    for (auto& group : state().groups)
+    for (auto& group : state().contents.groups)
         if (group->name == name) return group;
     return nullptr;
 }
@@ -117,7 +116,7 @@ std::shared_ptr<ScreenBase> ScreenManager::showScreenByLinkage(const std::string
 }
 
 runtime::EventDispatcher& ScreenManager::classDispatcher() {
-    return *state().dispatcher;
+    return *state().contents.dispatcher;
 }
 
 runtime::Subscription ScreenManager::addClassEventListener(const std::string& type,
@@ -134,12 +133,12 @@ std::size_t ScreenManager::instanceCount() {
 }
 
 std::vector<std::shared_ptr<ScreenGroup>> ScreenManager::groups() {
-    return {state().groups.begin(), state().groups.end()};
+    return {state().contents.groups.begin(), state().contents.groups.end()};
 }
 
 nlohmann::json ScreenManager::dumpGroups() {
     nlohmann::json groups = nlohmann::json::object();
-    for (auto& group : state().groups)
+    for (auto& group : state().contents.groups)
         groups[group->name] = {{"currentScreen", describe(group->currentScreen)},
                                {"nextScreen", describe(group->nextScreen)}};
     return groups;
@@ -163,12 +162,16 @@ void ScreenManager::setScreenRecordLookup(ScreenRecordLookup lookup) {
     state().records = std::move(lookup);
 }
 
+void ScreenManager::swapContents(Contents& other) {
+    std::swap(state().contents, other);
+}
+
 void ScreenManager::reset() {
     auto& s = state();
-    s.groups.clear();
+    s.contents.groups.clear();
     s.live.clear();
     // Listeners of the old dispatcher go quiet with it.
-    s.dispatcher = std::make_unique<runtime::EventDispatcher>();
+    s.contents.dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenBase::defaultShowMotionTime = 0.5;
     ScreenBase::defaultHideMotionTime = 0.2;
     ScreenBase::defaultInitMotion = MotionMap{{{"alpha", 0.0}}};
