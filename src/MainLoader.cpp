@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "zelk/spmanager/SpriteSheetManager.h"
 #include "zelk/utils/StringUtils.h"
 #include "zelk/utils/getBasepath.h"
+#include "zelk/utils/getNumberWithPoints.h"
 #include "zelk/utils/getType.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -95,7 +97,8 @@ void reportTextInNumbers() {
         if (!element) return;
         std::string text = zelk::StringUtils::trim(element.child_value());
         if (text.empty() || zelk::parseNumber(text)) return;
-        found.push_back(file + " " + where + " <" + element.name() + "> \"" + text + "\"");
+        found.push_back(file + " " + where + " <" + element.name() + "> \"" + runtime::utf8::excerpt(text) +
+                        "\"");
     };
     if (auto rocks = zelk::XMLObject::getXMLByName("rocks")) {
         std::string file = fileOfDocument("rocks");
@@ -129,6 +132,58 @@ void reportTextInNumbers() {
     std::string line = "MainLoader: numbers in the data files that are text (read as not-a-number): ";
     for (std::size_t i = 0; i < found.size(); ++i) line += (i ? "; " : "") + found[i];
     runtime::console::write(line);
+}
+
+// The settings of data/config.xml and data/app.xml that are numbers: a text there is read as the setting's
+// default, and the console says which.
+void reportTextInSettings(const pugi::xml_node& config) {
+    struct Setting {
+        const char* path;  // below the root element
+        double byDefault;
+    };
+    std::vector<std::string> found;
+    auto check = [&](const std::string& file, pugi::xml_node root, const Setting& s) {
+        pugi::xml_node element = root.first_element_by_path(s.path, '/');
+        if (!element) return;
+        std::string text = zelk::StringUtils::trim(element.child_value());
+        if (text.empty() || zelk::parseNumber(text)) return;
+        found.push_back(file + " <" + s.path + "> \"" + runtime::utf8::excerpt(text) + "\" (read as " +
+                        zelk::numberToText(s.byDefault) + ")");
+    };
+    for (const Setting& s : {Setting{"debug", 0}, Setting{"info/width", 960}, Setting{"info/height", 600},
+                             Setting{"info/googleAnalytics/debugMode", 0}})
+        check(std::string(MainLoader::XML_PATH), config, s);
+    if (auto app = zelk::XMLObject::getXMLByName("app"))
+        check(fileOfDocument("app"), app->document_element(), Setting{"splashScreenDelay", 2000});
+    if (found.empty()) return;
+    std::string line = "MainLoader: settings in the data files that are text instead of numbers: ";
+    for (std::size_t i = 0; i < found.size(); ++i) line += (i ? "; " : "") + found[i];
+    runtime::console::write(line);
+}
+
+// A file that holds more than one document: the XML reader keeps the first root element and the rest
+// would pass unseen (a file pasted in twice, two versions run together).
+void reportDoubledDocument(const std::string& file, const std::string& text) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size())) return;
+    std::vector<std::string> roots;
+    for (auto child : doc.children())
+        if (child.type() == pugi::node_element) roots.push_back(std::string("<") + child.name() + ">");
+    if (roots.size() < 2) return;
+    std::string names;
+    for (std::size_t i = 0; i < roots.size() && i < 4; ++i) names += (i ? ", " : "") + roots[i];
+    if (roots.size() > 4) names += ", ...";
+    runtime::console::write("MainLoader: " + file + " holds " + std::to_string(roots.size()) +
+                            " documents (root elements " + names + "); only the first is read");
+}
+
+// Sounds are played from the application folder's sounds/; without it the game plays silent.
+void reportMissingSounds() {
+    std::string folder = runtime::platform::applicationDirectory() + "sounds";
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return;
+    runtime::console::write("MainLoader: there is no sounds folder at " + folder +
+                            "; the game plays without sound");
 }
 }  // namespace
 
@@ -204,6 +259,10 @@ void MainLoader::setParams() {
     zelk::ScreenBase::setScreenRecordLookup(
         [](std::string_view linkage) { return screens::utils::ScreenData::getScreenByLinkage(linkage); });
     zelk::ScreenBase::addGroup(screens::utils::ScreenGroupName::MAIN, mainContent);
+    // The main screen makes the other groups; a script may wait for them before they are there.
+    zelk::ScreenBase::declareGroupNames(
+        {screens::utils::ScreenGroupName::MAIN, screens::utils::ScreenGroupName::SCREENS,
+         screens::utils::ScreenGroupName::POPUPS, screens::utils::ScreenGroupName::PRIORITY});
 
     runtime::platform::setKeepAwake(true);
     collectTimer_ = rt.clock().setInterval(COLLECTION_PERIOD, [] { runtime::platform::reclaimMemory(); });
@@ -331,6 +390,14 @@ void MainLoader::onFilesLoaded() {
     if (utils::info::GameData::rocksLength == 0)
         return fail(fileOfDocument("rocks") + ": the rock catalogue holds no rock (no \"item\" element)");
     reportTextInNumbers();
+    // The save came in before the upgrades' rules: levels past an upgrade's maximum are mended now.
+    utils::info::GameData::mendUpgradeLevels();
+    reportTextInSettings(xml->document_element());
+    reportDoubledDocument(XML_PATH, configRequest_->data());
+    for (auto& record : utils::info::FileData::list())
+        if (auto item = core::loader::FileLoaderItem::getDataByURL(record->file))
+            reportDoubledDocument(record->file, item->content);
+    reportMissingSounds();
     phase_ = Phase::FilesLoaded;
 
     runtime::Point s = utils::info::getScale();
@@ -411,7 +478,7 @@ void MainLoader::fail(const std::string& message) {
     if (failed()) return;
     phase_ = Phase::Failed;
     errorText_ = message;
-    runtime::console::write("Delvora could not start: " + message);
+    runtime::console::write("Delvora could not start: " + message, runtime::log::Level::Error);
     auto& rt = Runtime::instance();
     // The player sees what went wrong instead of an empty window.
     errorField_ = runtime::make<runtime::TextField>("startupError");

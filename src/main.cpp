@@ -15,12 +15,14 @@
 #include "runtime/Fonts.h"
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
+#include "runtime/Log.h"
 #include "runtime/Platform.h"
 #include "runtime/PlatformServices.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
+#include "screens/utils/KeyControls.h"
 #include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/base/screen/ScreenContents.h"
@@ -68,7 +70,13 @@ int main(int argc, char** argv) {
         std::printf("%s\n", CommandLine::versionText().c_str());
         return 0;
     }
+    log::setVerbose(cl->verbose);
     if (cl->seed) seedRandom(*cl->seed);
+    // A font that cannot be read would leave the game without a word on it: refuse it as a bad flag.
+    if (std::string why = cl->font.empty() ? "" : fonts::checkFontFile(cl->font); !why.empty()) {
+        std::fprintf(stderr, "delvora: --font: %s\n", why.c_str());
+        return CommandLine::EXIT_USAGE;
+    }
     if (!cl->font.empty()) fonts::setOverride(cl->font);
 
     try {
@@ -79,6 +87,16 @@ int main(int argc, char** argv) {
         platform::configure(cl->platformOptions());
         Runtime::Options options;
         options.headless = cl->headless;
+        if (!cl->headless) {
+            // A window run keeps a log file and its window's place; headless runs (tests, tools) neither.
+            std::string why;
+            if (!log::openFile(platform::stateDirectory() + "delvora.log", &why))
+                console::write("delvora: " + why);
+            options.windowPlaceFile = platform::configDirectory() + "window.json";
+            console::write(CommandLine::versionText() + ", data from " + platform::applicationDirectory(),
+                           log::Level::Info);
+        }
+        options.quitOnSignals = true;
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;
@@ -101,6 +119,7 @@ int main(int argc, char** argv) {
         }
         // Rock pictures and the craft control get their code before the package that declares them.
         screens::registerScreenClasses();
+        auto keys = screens::utils::KeyControls::install(rt.stage());
         loadMainPackage();
         auto loader = std::make_shared<MainLoader>(&gameSession);
         rt.stage().addChild(loader);
@@ -110,7 +129,7 @@ int main(int argc, char** argv) {
                 // No script: run the start-up on virtual time and report how it ended.
                 while (!rt.quitRequested() && !loader->finished() && rt.wallTime() < kHeadlessStartupLimitMs)
                     rt.advance(100);
-                if (!loader->finished() && !loader->failed()) {
+                if (!loader->finished() && !loader->failed() && !rt.quitRequested()) {
                     console::write("delvora: the start-up did not finish in time (phase " +
                                    MainLoader::phaseName(loader->phase()) + ")");
                     return 1;
@@ -146,10 +165,18 @@ int main(int argc, char** argv) {
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;
         }
+        // A start-up that fails in a window is fatal too: a box says why and where the log is, then it ends.
+        rt.addLoopTask([&rt, loader] {
+            if (!loader->failed() || rt.quitRequested()) return -1.0;
+            log::showFatalMessage(loader->errorText());
+            rt.requestQuit();
+            return -1.0;
+        });
         rt.run();
         return loader->exitCode();
     } catch (const std::exception& e) {
-        reportFailure("delvora", e.what());
+        // In the one failure form, as an error, and in a message box when there is a window.
+        log::fatalError(e.what(), !cl->headless);
         return 1;
     }
 }

@@ -11,7 +11,7 @@ a second. The game draws only what changes, so the ratio should stay far below 1
 The game is measured twice: with the audio driver SDL picks on this machine, and with
 SDL_AUDIODRIVER=dummy (no sound device: the mixer's thread still runs).
 
-    tools/bench_idle_cpu.py                   # 60 s each, binaries from build/release
+    tools/bench_idle_cpu.py                   # 60 s each, binaries from build/bench
     tools/bench_idle_cpu.py --seconds 10      # a quick run
     tools/bench_idle_cpu.py --build build/dev --first-start
     tools/bench_idle_cpu.py --seconds 10 --video-ready   # also with a rewarded video ready
@@ -127,8 +127,8 @@ def main():
     parser.add_argument("--seconds", type=float, default=60, help="length of each measured span (60)")
     parser.add_argument("--settle", type=float, default=5,
                         help="seconds each program runs before the span starts: start-up, fade-in (5)")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"),
-                        help="folder holding delvora and delvora_bare_frame (build/release)")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"),
+                        help="folder holding delvora and delvora_bare_frame (build/bench)")
     parser.add_argument("--first-start", action="store_true",
                         help="measure a new game, with the welcome alert over the game screen")
     parser.add_argument("--ads", default=NO_FILL,
@@ -143,7 +143,7 @@ def main():
     bare = os.path.join(args.build, "delvora_bare_frame")
     for binary in (game, bare):
         if not os.access(binary, os.X_OK):
-            sys.exit(f"bench_idle_cpu: no {binary} (build it: cmake --build --preset release)")
+            sys.exit(f"bench_idle_cpu: no {binary} (build it: cmake --preset bench && cmake --build --preset bench)")
 
     xvfb, display = start_display()
     work = tempfile.mkdtemp(prefix="delvora-idle-")

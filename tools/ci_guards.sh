@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The guards CI runs after the test command (.ci/run): the format check, the ci preset (the sanitized
 # build with warnings as errors, every test with leak detection on), that every parameterised case
-# prints readably, and a short run of every fuzz target. Every step runs; the summary names the ones that failed. FUZZ_SECONDS sets the fuzz time.
+# prints readably, a short run of every fuzz target, and the install and Debian package checks
+# (tools/check_install.sh). Every step runs; the summary names the ones that failed. FUZZ_SECONDS sets
+# the fuzz time.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 failed=()
@@ -28,6 +30,7 @@ readable_cases() {
 }
 step "readable test cases" readable_cases
 step "fuzz" ./tools/run_fuzz.sh "${FUZZ_SECONDS:-30}"
+step "install and package" ./tools/check_install.sh
 if [ ${#failed[@]} -gt 0 ]; then
   echo "ci guards failed: ${failed[*]}"
   exit 1

@@ -43,7 +43,9 @@ def first_json(text):
 
 def run_game(binary, args, data_dir, script, delay):
     """Runs the game until the script ends or `delay` seconds pass (then SIGKILL); returns its outputs."""
-    cmd = [binary, "--headless", "--script", script, "--data-dir", data_dir, "--device-id", "kill-test-device"]
+    # --verbose: the folder line after each save is a debug line, shown on standard error only then.
+    cmd = [binary, "--headless", "--script", script, "--data-dir", data_dir, "--device-id", "kill-test-device",
+           "--verbose"]
     cmd += args
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     killed = False
@@ -120,7 +122,7 @@ def main():
             problems.append("an unreadable save file was found")
         if not killed and not last:
             problems.append(f"the run ended before the kill (exit {code}); raise SAVES_PER_RUN")
-        completed = sum(1 for line in err.splitlines() if line == save_line)
+        completed = sum(1 for line in err.splitlines() if line.removeprefix("DEBUG: ") == save_line)
         if dump is None and completed > 0:
             problems.append("saves completed without the dump")
         if problems:

@@ -9,6 +9,7 @@ packages=(
   fonts-comfortaa
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   python3
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 
 missing=()

@@ -169,7 +169,7 @@ std::span<const SavedField> GameData::savedFields() {
         {"currentLevel", Kind::Whole, &currentLevel, 0, 0, 319},
         {"maxLevelEnabled", Kind::Whole, &maxLevelEnabled, 0, 0, 320},
         {"upgrades", Kind::Upgrades, {}, 0},
-        {"taps", Kind::Real, &taps, 0},
+        {"taps", Kind::Real, &taps, 0, 0},
         {"version", Kind::Version, &version, 1.2},
         {"pickaxe", Kind::Pickaxe, {}, 0},
         {"soundEnabled", Kind::Flag, &soundEnabled, 1},
@@ -178,8 +178,8 @@ std::span<const SavedField> GameData::savedFields() {
         {"shareTwitter", Kind::Flag, &shareTwitter, 0},
         {"upgradeAlert", Kind::Flag, &upgradeAlert, 0},
         {"noDiamondsAlert", Kind::Flag, &noDiamondsAlert, 0},
-        {"craftCount", Kind::Real, &craftCount, 0},
-        {"rocksCount", Kind::Real, &rocksCount, 0},
+        {"craftCount", Kind::Real, &craftCount, 0, 0},
+        {"rocksCount", Kind::Real, &rocksCount, 0, 0},
     };
     return fields;
 }
@@ -207,15 +207,66 @@ double numberOrNewGame(const std::string& field, const json& value, double newGa
     return newGameValue;
 }
 
+// A saved value the rules cannot have made is mended, and the console says which field, what it held and
+// what it becomes: "the saved "currentLevel" 500 is above the last rock; it becomes 319".
+enum class Mend { ToBound, ToNewGameValue };
+void mended(const std::string& field, double saved, const std::string& why, double becomes,
+            Mend how = Mend::ToBound) {
+    runtime::console::write(
+        "GameData.setData: the saved \"" + field + "\" " + zelk::numberToText(saved) + " " + why +
+        (how == Mend::ToNewGameValue ? "; it takes its new-game value " : "; it becomes ") +
+        zelk::numberToText(becomes));
+}
+
+// A count or a balance: never below 0, always finite; otherwise the new-game value.
+double countOrNewGame(const SavedField& field, const json& value) {
+    double n = numberOrNewGame(field.name, value, field.initial);
+    if (!std::isfinite(n)) {
+        mended(field.name, n, "is not a finite number", field.initial, Mend::ToNewGameValue);
+        return field.initial;
+    }
+    if (n < field.low) {
+        mended(field.name, n, "is below " + zelk::numberToText(field.low), field.initial,
+               Mend::ToNewGameValue);
+        return field.initial;
+    }
+    return n;
+}
+
+// A level: within its bounds before it is made a whole number, so that 3e9 is the last rock and not
+// whatever its wrap to 32 bits gives.
+std::int32_t levelWithin(const SavedField& field, const json& value) {
+    double n = numberOrNewGame(field.name, value, field.initial);
+    if (n > field.high) {
+        mended(field.name, n, "is above the last rock", field.high);
+        return static_cast<std::int32_t>(field.high);
+    }
+    if (n < field.low) {
+        mended(field.name, n, "is below " + zelk::numberToText(field.low), field.low);
+        return static_cast<std::int32_t>(field.low);
+    }
+    return zelk::toInt32(n);
+}
+
+// An upgrade level: from 0, and finite.
+double upgradeLevelFrom(const std::string& id, const json& value, double newGameValue) {
+    std::string field = "upgrades." + id;
+    double n = numberOrNewGame(field, value, newGameValue);
+    if (!std::isfinite(n) || n < 0) {
+        mended(field, n, n < 0 ? "is below 0" : "is not a finite number", 0);
+        return 0;
+    }
+    return n;
+}
+
 // Stores a saved value into its field, converted to the field's type.
 void readField(const SavedField& field, const json& value) {
     switch (field.kind) {
         case SavedField::Kind::Real:
-            *std::get<double*>(field.member) = numberOrNewGame(field.name, value, field.initial);
+            *std::get<double*>(field.member) = countOrNewGame(field, value);
             break;
         case SavedField::Kind::Whole:
-            *std::get<std::int32_t*>(field.member) =
-                zelk::toInt32(numberOrNewGame(field.name, value, field.initial));
+            *std::get<std::int32_t*>(field.member) = levelWithin(field, value);
             break;
         case SavedField::Kind::Flag:
             *std::get<bool*>(field.member) = truthOf(value);
@@ -226,7 +277,7 @@ void readField(const SavedField& field, const json& value) {
             GameData::upgrades.clear();
             if (value.is_object()) {
                 for (const auto& [id, level] : value.items())
-                    GameData::upgrades[id] = numberOrNewGame("upgrades." + id, level, field.initial);
+                    GameData::upgrades[id] = upgradeLevelFrom(id, level, field.initial);
             }
             for (const char* id : GameData::UPGRADE_IDS) GameData::upgrades.try_emplace(id, field.initial);
             break;
@@ -238,6 +289,12 @@ void readField(const SavedField& field, const json& value) {
                 if (property == "power" && (std::isnan(Pickaxe::power) || propertyValue.is_structured())) {
                     Pickaxe::power = Pickaxe::NEW_GAME_POWER;
                     notANumber("pickaxe.power", Pickaxe::NEW_GAME_POWER);
+                } else if (property == "power" && !(std::isfinite(Pickaxe::power) && Pickaxe::power > 0)) {
+                    // Nor would an endless one or one of no strength: no craft makes either.
+                    mended("pickaxe.power", Pickaxe::power,
+                           std::isfinite(Pickaxe::power) ? "is not above 0" : "is not a finite number",
+                           Pickaxe::NEW_GAME_POWER, Mend::ToNewGameValue);
+                    Pickaxe::power = Pickaxe::NEW_GAME_POWER;
                 }
             }
             break;
@@ -311,10 +368,36 @@ void GameData::setData(const json& record) {
         if (const SavedField* field = savedField(key)) readField(*field, value);
     }
     for (const auto& field : savedFields()) clampField(field);
+    // With the upgrades' rules in, a level past an upgrade's last one is mended now; at start-up the
+    // save comes before the data files, and the start-up mends it once they are in.
+    if (record.contains("upgrades")) mendUpgradeLevels();
+}
+
+void GameData::mendLoadedRecord() {
+    // The level being mined is one the player has reached.
+    if (currentLevel > maxLevelEnabled) {
+        runtime::console::write("GameData.load: the saved \"currentLevel\" " + std::to_string(currentLevel) +
+                                " is above \"maxLevelEnabled\" " + std::to_string(maxLevelEnabled) +
+                                "; it becomes " + std::to_string(maxLevelEnabled));
+        currentLevel = maxLevelEnabled;
+    }
+}
+
+void GameData::mendUpgradeLevels() {
+    for (auto& [id, level] : upgrades) {
+        // The last level an upgrade can be bought to (its maximum as the player sees it, stored one less).
+        double last = Upgrades::lastLevel(id);
+        if (std::isnan(last) || level <= last) continue;
+        runtime::console::write("GameData: the saved \"upgrades." + id + "\" " + zelk::numberToText(level) +
+                                " is above the upgrade's maximum (level " + zelk::numberToText(last + 1) +
+                                "); it becomes " + zelk::numberToText(last));
+        level = last;
+    }
 }
 
 void GameData::setUpdate(double savedVersion) {
-    runtime::console::write("Version update " + zelk::numberToText(savedVersion));
+    runtime::console::write("Version update " + zelk::numberToText(savedVersion), runtime::log::Level::Info,
+                            runtime::log::Category::Save);
 }
 
 std::string GameData::keyText() {
@@ -343,7 +426,8 @@ void GameData::save() {
         return;
     }
     unreadableSave = false;
-    runtime::console::write(zelk::FileManager::DOCUMENTS().string());
+    runtime::console::write(zelk::FileManager::DOCUMENTS().string(), runtime::log::Level::Debug,
+                            runtime::log::Category::Save);
 }
 
 std::string GameData::decryptData(const std::string& text) {
@@ -368,11 +452,14 @@ bool GameData::applySaveText(const std::string& fileText) {
         return false;
     }
     setData(record);
+    mendLoadedRecord();
     return true;
 }
 
 bool GameData::load() {
     fs::path folder = zelk::FileManager::DOCUMENTS();
+    // A save cut short by a kill leaves its temporary file; the save beside it is the last whole one.
+    zelk::FileManager::removeUnfinishedWrite(FILENAME, folder);
     std::error_code sizeError;
     std::uintmax_t size = fs::file_size(folder / FILENAME, sizeError);
     if (!sizeError && size > MAX_SAVE_BYTES) {
@@ -381,12 +468,19 @@ bool GameData::load() {
                                 " bytes, more than a save can be (1 MB); a new game starts");
         return false;
     }
-    std::optional<std::string> text = zelk::FileManager::loadString(FILENAME, folder);
+    // Read up to the bound whatever the size said: a file that grows while it is read stops there.
+    std::optional<std::string> text = zelk::FileManager::loadString(FILENAME, folder, MAX_SAVE_BYTES);
     if (!text) {
         std::error_code ec;
         if (fs::exists(fs::symlink_status(folder / FILENAME, ec))) {
             unreadableSave = true;
-            runtime::console::write("GameData.load: the save file cannot be opened, a new game starts");
+            bool plain = fs::is_regular_file(folder / FILENAME, ec);
+            runtime::console::write(
+                plain
+                    ? "GameData.load: the save file cannot be opened, or grew past what a save can be (1 MB) "
+                      "while it was read; a new game starts"
+                    : "GameData.load: the save file is not a regular file (a device, a pipe or a folder); a "
+                      "new game starts");
         }
         return false;
     }
@@ -487,7 +581,9 @@ json GameData::parseRecord(const std::string& text, int maxDepth) {
 }
 
 void GameData::setFieldFromText(const std::string& field, const std::string& jsonValue) {
-    if (!savedField(field)) throw std::invalid_argument("\"" + field + "\" is not a saved field of the game");
+    if (!savedField(field))
+        throw std::invalid_argument("\"" + runtime::utf8::excerpt(field) +
+                                    "\" is not a saved field of the game");
     json value;
     try {
         // The value sits one level inside the record it is applied as.
@@ -496,7 +592,7 @@ void GameData::setFieldFromText(const std::string& field, const std::string& jso
         throw std::invalid_argument("the value is nested deeper than a save may be (" +
                                     std::to_string(MAX_RECORD_DEPTH) + " levels with its record)");
     } catch (const json::exception&) {
-        throw std::invalid_argument("\"" + jsonValue + "\" is not a JSON value");
+        throw std::invalid_argument("\"" + runtime::utf8::excerpt(jsonValue) + "\" is not a JSON value");
     }
     setData(json{{field, value}});
 }

@@ -126,6 +126,12 @@ class GameData {
 
     // Applies a saved record: each key that names a saved field, converted to the field's type.
     static void setData(const nlohmann::json& record);
+    // After a whole saved record is applied: mends what no single field shows (the level being mined past
+    // the highest one reached), each with a console line.
+    static void mendLoadedRecord();
+    // Brings every upgrade level past its upgrade's maximum (data/upgrades.xml) down to it, each with a
+    // console line; nothing when the upgrades' rules are not in yet.
+    static void mendUpgradeLevels();
     static void setUpdate(double savedVersion);
 
     // Writes the enciphered record to the save file in the documents folder.

@@ -87,6 +87,12 @@ UpgradePrice Upgrades::price(const std::string& id, double storedLevel) {
     return p;
 }
 
+double Upgrades::lastLevel(const std::string& id) {
+    // The same reading of the maximum as the buy check's: at `max` shown, the upgrade is complete.
+    int max = zelk::toInt32(numberIn(entry(id).child("max")));
+    return max > 0 ? double(max - 1) : std::numeric_limits<double>::quiet_NaN();
+}
+
 UpgradeBuyState Upgrades::canBuy(const std::string& id, double storedLevel, double coins, double diamonds) {
     UpgradeBuyState state;
     int max = zelk::toInt32(numberIn(entry(id).child("max")));

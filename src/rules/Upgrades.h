@@ -23,6 +23,9 @@ class Upgrades {
     static pugi::xml_node entry(const std::string& id);
     // The child named "level_" followed by k, else `level_n`; empty when neither exists.
     static pugi::xml_node levelEntry(const std::string& id, double k);
+    // The highest stored level the upgrade can be bought to (its `max` less one, as the player sees levels
+    // from 1); not-a-number when it has no maximum or its rules are not loaded.
+    static double lastLevel(const std::string& id);
     // `value` + `increment` × n at the player's stored level n.
     static double effectValue(const std::string& id);
     // Price at stored level n (shown level n + 1).

@@ -70,7 +70,9 @@ AnalyticsTracker::AnalyticsTracker(std::weak_ptr<DisplayObject> display, std::st
         throw std::invalid_argument("AnalyticsTracker: '" + account_.substr(0, 40) +
                                     "' is not a web-property id (UA-XXXXXXXX-X)");
     clientId_ = clientIdFor(platform::deviceId());
-    if (visualDebug_) console::write("Analytics: tracker for " + account_ + " started, visual debug on");
+    if (visualDebug_)
+        console::write("Analytics: tracker for " + account_ + " started, visual debug on", log::Level::Debug,
+                       log::Category::Services);
 }
 
 void AnalyticsTracker::trackEvent(const std::string& category, const std::string& action,
@@ -78,8 +80,9 @@ void AnalyticsTracker::trackEvent(const std::string& category, const std::string
     if (category.empty() || action.empty())
         throw std::invalid_argument("AnalyticsTracker: an event needs a category and an action");
     if (visualDebug_)
-        console::write("Analytics: event " + category + " / " + action +
-                       (label ? " / " + *label : std::string()));
+        console::write(
+            "Analytics: event " + category + " / " + action + (label ? " / " + *label : std::string()),
+            log::Level::Debug, log::Category::Services);
     if (mode_ == Mode::Bridge) {
         console::write("Analytics: no host page to send through; the hit is dropped");
         return;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runtime/AdNetworks.h"
+#include "runtime/HitSender.h"
+#include "runtime/Utf8.h"
 
 namespace runtime {
 
@@ -51,20 +53,20 @@ const std::vector<Flag>& flags() {
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              std::uint64_t n = 0;
              if (!parseUnsigned(v, n))
-                 return "'" + v + "' is not a whole number from 0 to 18446744073709551615";
+                 return "'" + utf8::excerpt(v) + "' is not a whole number from 0 to 18446744073709551615";
              c.seed = n;
              return std::nullopt;
          }},
         {"--app-dir", "DIR", "folder holding data/, assets/ and sounds/ (default: found from the program)",
          [](CommandLine& c, const std::string& v) { return setString(c.appDir, v); }},
-        {"--data-dir", "DIR", "folder for saves and caches (default: the per-user preference folder)",
+        {"--data-dir", "DIR", "folder for saves and the cache (default: the per-user data and cache folders)",
          [](CommandLine& c, const std::string& v) { return setString(c.dataDir, v); }},
         {"--device-id", "ID", "device id to report (default: derived for this user and machine)",
          [](CommandLine& c, const std::string& v) { return setString(c.deviceId, v); }},
         {"--device", "desktop|android|ios", "device family to run as (default: desktop)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
              if (!platform::parseDevice(v, c.device))
-                 return "'" + v + "' is not a device (desktop, android or ios)";
+                 return "'" + utf8::excerpt(v) + "' is not a device (desktop, android or ios)";
              return std::nullopt;
          }},
         {"--screen", "WxH", "stage size in points, e.g. 1920x1080 (default: 960x600)",
@@ -74,7 +76,7 @@ const std::vector<Flag>& flags() {
              if (x == std::string::npos || !parseUnsigned(v.substr(0, x), w) ||
                  !parseUnsigned(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > CommandLine::MAX_SCREEN_SIDE ||
                  h > CommandLine::MAX_SCREEN_SIDE)
-                 return "'" + v + "' is not a size WIDTHxHEIGHT, each from 1 to " +
+                 return "'" + utf8::excerpt(v) + "' is not a size WIDTHxHEIGHT, each from 1 to " +
                         std::to_string(CommandLine::MAX_SCREEN_SIDE);
              c.screenWidth = w;
              c.screenHeight = h;
@@ -95,17 +97,17 @@ const std::vector<Flag>& flags() {
         {"--analytics-url", "URL",
          "analytics collector (http or https; default: the build setting, often none)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             std::string l = v.substr(0, 8);
-             for (auto& ch : l) ch = char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-             if (l.rfind("http://", 0) != 0 && l.rfind("https://", 0) != 0)
-                 return "'" + v.substr(0, 60) + "' is not an http or https address";
+             // The address may carry a secret: the message names what is wrong, not the address.
+             if (std::string fault = HitSender::collectorFault(v); !fault.empty())
+                 return "the address is " + fault;
              c.analyticsUrl = v;
              return std::nullopt;
          }},
         {"--rating", "supported|unsupported",
          "whether the device has an app-rating service (default: supported)",
          [](CommandLine& c, const std::string& v) -> std::optional<std::string> {
-             if (v != "supported" && v != "unsupported") return "'" + v + "' is not supported or unsupported";
+             if (v != "supported" && v != "unsupported")
+                 return "'" + utf8::excerpt(v) + "' is not supported or unsupported";
              c.ratingSupported = v == "supported";
              return std::nullopt;
          }},
@@ -114,9 +116,14 @@ const std::vector<Flag>& flags() {
              c.demo = true;
              return std::optional<std::string>();
          }},
-        {"--help", nullptr, "print this text and exit",
+        {"--help", nullptr, "print this text and exit (also -h)",
          [](CommandLine& c, const std::string&) {
              c.help = true;
+             return std::optional<std::string>();
+         }},
+        {"--verbose", nullptr, "show info and debug lines besides warnings and errors (also -v)",
+         [](CommandLine& c, const std::string&) {
+             c.verbose = true;
              return std::optional<std::string>();
          }},
         {"--version", nullptr, "print the version and exit",
@@ -127,6 +134,13 @@ const std::vector<Flag>& flags() {
     };
     return table;
 }
+
+// The one-letter forms of the desktop's habits.
+const char* longNameOf(const std::string& word) {
+    if (word == "-h") return "--help";
+    if (word == "-v") return "--verbose";
+    return nullptr;
+}
 }  // namespace
 
 std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args, std::string& error) {
@@ -135,9 +149,17 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
         error = message;
         return std::optional<CommandLine>();
     };
+    // --help, then --version, answers whatever else the line holds, even flags that would be refused.
+    for (const char* answer : {"--help", "--version"}) {
+        for (const std::string& word : args) {
+            if (word != answer) continue;
+            (word == "--help" ? result.help : result.version) = true;
+            return result;
+        }
+    }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        std::string name = word;
+        std::string name = longNameOf(word) ? longNameOf(word) : word;
         std::optional<std::string> value;
         if (std::size_t eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
             name = word.substr(0, eq);
@@ -147,8 +169,8 @@ std::optional<CommandLine> CommandLine::parse(std::span<const std::string> args,
         for (auto& f : flags())
             if (name == f.name) flag = &f;
         if (!flag) {
-            if (word.rfind("-", 0) == 0) return fail("unknown flag '" + name + "'");
-            return fail("unexpected argument '" + word + "'");
+            if (word.rfind("-", 0) == 0) return fail("unknown flag '" + utf8::excerpt(name) + "'");
+            return fail("unexpected argument '" + utf8::excerpt(word) + "'");
         }
         if (!flag->value) {
             if (value) return fail(name + " takes no value");
@@ -184,6 +206,60 @@ std::string CommandLine::usage() {
     }
     text += "\nThe script language is described in docs/script.md.\n";
     return text;
+}
+
+namespace {
+// roff takes a '-' as a hyphen and a leading '.' or '\'' as a request; both are escaped.
+std::string roff(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '-' || c == '\\') out += '\\';
+        out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+}  // namespace
+
+std::string CommandLine::manPage() {
+    std::string version = delvora::settings::VERSION;
+    std::string t = ".TH DELVORA 6 \"" + std::string(delvora::settings::RELEASE_DATE) + "\" \"delvora " +
+                    version + "\" \"Games\"\n";
+    t += ".SH NAME\ndelvora \\- idle mining game: tap the rock, craft pickaxes, unlock 320 rocks\n";
+    t += ".SH SYNOPSIS\n.B delvora\n[\\fIFLAGS\\fR]\n.br\n.B delvora \\-\\-headless \\-\\-script\n"
+         "\\fIFILE\\fR [\\fIFLAGS\\fR]\n";
+    t += ".SH DESCRIPTION\nDelvora is an idle mining game. Tap the rock to mine it, earn coins and diamonds, "
+         "buy "
+         "upgrades, craft pickaxes, unlock rocks and win trophies. Without flags it opens its window; with "
+         "\\fB\\-\\-headless\\fR it runs without one, on virtual time, for tests and tools.\n";
+    t += ".SH OPTIONS\n";
+    for (auto& f : flags()) {
+        t += ".TP\n";
+        std::string name = f.name;
+        if (name == "--help") t += "\\fB\\-h\\fR, ";
+        if (name == "--verbose") t += "\\fB\\-v\\fR, ";
+        t += "\\fB" + roff(name) + "\\fR";
+        if (f.value) t += " \\fI" + roff(f.value) + "\\fR";
+        t += "\n" + roff(f.help) + "\n";
+    }
+    t += ".SH KEYS\n"
+         ".TP\n.B Escape\ncloses the dialog or panel on top; with none open it does nothing\n"
+         ".TP\n.BR F11 \", \" Alt+Enter\nswitches full screen on and off\n"
+         ".TP\n.BR Space \", \" Enter\ntaps the rock when no panel or dialog is open\n"
+         ".TP\n.BR Left \", \" Right\nthe previous and the next rock, when there is one\n"
+         ".TP\n.BR U \", \" D\nopen the upgrade and the free\\-stuff panels\n";
+    t += ".SH FILES\n"
+         ".TP\n.I $XDG_DATA_HOME/Delvora/delvora/delvora.dat\nthe saved game (\\fI~/.local/share\\fR when "
+         "XDG_DATA_HOME is not set)\n"
+         ".TP\n.I $XDG_CONFIG_HOME/delvora/window.json\nthe window's size, place and full\\-screen state\n"
+         ".TP\n.I $XDG_STATE_HOME/delvora/delvora.log\nthe log of the last window runs (rotated at 1 MB, two "
+         "kept)\n"
+         ".TP\n.I $XDG_CACHE_HOME/delvora/\nthe cache\n";
+    t += ".SH EXIT STATUS\n0 when the game ends normally; 1 when it fails (no display, a missing data file); "
+         "2 "
+         "for a command line or a script that is wrong.\n";
+    t += ".SH SEE ALSO\nThe driver's script language: \\fI/usr/share/doc/delvora/script.md\\fR.\n";
+    return t;
 }
 
 std::string CommandLine::versionText() {

@@ -23,6 +23,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool demo = false;     // the runtime's demo scene instead of the game
+    bool verbose = false;  // show info and debug lines too
     std::string appDir;    // empty: find it
     std::string dataDir;   // empty: the per-user preference folder
     std::string deviceId;  // empty: derive it
@@ -42,6 +43,8 @@ struct CommandLine {
 
     // The text of --help, one line per flag, ending in a line feed.
     static std::string usage();
+    // The manual page delvora(6) in roff, made from the same table as usage().
+    static std::string manPage();
     // The text of --version: "delvora 1.90.0".
     static std::string versionText();
 

@@ -1,43 +1,36 @@
 #include "runtime/Console.h"
 
-#include <cstdio>
-
 namespace runtime::console {
 
 namespace {
-struct State {
-    std::vector<std::string> lines;
-    bool echo = true;
-};
-State& state() {
-    static State s;
-    return s;
+std::vector<std::string>& kept() {
+    static std::vector<std::string> lines;
+    return lines;
 }
 // The dump keeps the newest lines; a long soak run must not grow without bound.
 constexpr std::size_t kMaxLines = 20000;
 }  // namespace
 
-void write(std::string_view text) {
-    auto& s = state();
-    if (s.echo) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
+void write(std::string_view text, log::Level level, log::Category category) {
+    log::write(level, category, text);
+}
+
+void keep(std::string_view text) {
+    auto& lines = kept();
     std::string line(text);
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    s.lines.push_back(std::move(line));
-    if (s.lines.size() > kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 10);
+    lines.push_back(std::move(line));
+    if (lines.size() > kMaxLines) lines.erase(lines.begin(), lines.begin() + kMaxLines / 10);
 }
 
 const std::vector<std::string>& lines() {
-    return state().lines;
+    return kept();
 }
 void clear() {
-    state().lines.clear();
+    kept().clear();
 }
 void setEcho(bool on) {
-    state().echo = on;
+    log::setShown(on);
 }
 
 }  // namespace runtime::console

@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "runtime/Console.h"
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Runtime.h"
+#include "runtime/backend/Backend.h"
+#include "runtime/Utf8.h"
 
 namespace runtime {
 
@@ -46,9 +54,109 @@ std::vector<std::string> splitPath(const std::string& path) {
     return segments;
 }
 
+// Quoted as messages quote outside text: a runaway word shows its start, not all of itself.
 std::string inQuotes(const std::string& s) {
-    return "'" + s + "'";
+    return "'" + utf8::excerpt(s) + "'";
 }
+
+// Reads one line of at most MAX_LINE_BYTES from the stream (its line feed dropped).
+ScriptDriver::ScriptLine readLine(std::istream& in) {
+    using Kind = ScriptDriver::ScriptLine::Kind;
+    ScriptDriver::ScriptLine line{Kind::Text, {}};
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    while (true) {
+        int c = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            if (!any) line.kind = Kind::End;
+            return line;
+        }
+        any = true;
+        if (c == '\n') return line;
+        if (line.text.size() >= ScriptDriver::MAX_LINE_BYTES) {
+            line.kind = Kind::TooLong;
+            return line;
+        }
+        line.text.push_back(char(c));
+    }
+}
+
+// A script in memory or in a plain file: read as it is asked for.
+class StreamLines : public ScriptDriver::LineSource {
+  public:
+    explicit StreamLines(std::istream& in) : in_(in) {}
+    ScriptDriver::ScriptLine next() override {
+        ScriptDriver::ScriptLine line = readLine(in_);
+        if (line.kind == ScriptDriver::ScriptLine::Kind::End && in_.bad())
+            line = {ScriptDriver::ScriptLine::Kind::Unreadable, "cannot read the script"};
+        return line;
+    }
+
+  private:
+    std::istream& in_;
+};
+
+// A script on standard input or in a pipe: a thread of its own reads the lines ahead (a few at most), so
+// the main thread waits for the next one in short steps and looks at the quit signal between them. When
+// the run ends first, the reader is left to the end of the process: it may sit in a read nobody can undo.
+class ThreadedLines : public ScriptDriver::LineSource {
+  public:
+    ThreadedLines(Runtime& runtime, std::string path)
+        : runtime_(runtime), shared_(std::make_shared<Shared>()) {
+        std::thread([shared = shared_, path = std::move(path)] { read(*shared, path); }).detach();
+    }
+    ~ThreadedLines() override {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stop = true;
+        shared_->changed.notify_all();
+    }
+    ScriptDriver::ScriptLine next() override {
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        while (shared_->lines.empty()) {
+            lock.unlock();
+            if (runtime_.quitOnSignal()) return {ScriptDriver::ScriptLine::Kind::Quit, {}};
+            lock.lock();
+            if (!shared_->lines.empty()) break;
+            shared_->changed.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        ScriptDriver::ScriptLine line = std::move(shared_->lines.front());
+        shared_->lines.pop_front();
+        shared_->changed.notify_all();
+        return line;
+    }
+
+  private:
+    static constexpr std::size_t AHEAD = 16;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<ScriptDriver::ScriptLine> lines;
+        bool stop = false;
+    };
+    static void read(Shared& shared, const std::string& path) {
+        using Kind = ScriptDriver::ScriptLine::Kind;
+        std::ifstream file;
+        if (path != "-") file.open(path, std::ios::binary);
+        std::istream& in = path == "-" ? std::cin : file;
+        ScriptDriver::ScriptLine line;
+        if (path != "-" && !file)
+            line = {Kind::Unreadable, std::string("cannot open the script: ") + std::strerror(errno)};
+        while (true) {
+            if (line.kind != Kind::Unreadable) line = StreamLines(in).next();
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.stop || shared.lines.size() < AHEAD; });
+            if (shared.stop) return;
+            Kind kind = line.kind;
+            shared.lines.push_back(std::move(line));
+            shared.changed.notify_all();
+            if (kind != Kind::Text) return;
+            line = {};
+        }
+    }
+
+    Runtime& runtime_;
+    std::shared_ptr<Shared> shared_;
+};
 
 std::string describe(const DisplayObject& node) {
     if (dynamic_cast<const Stage*>(&node)) return "the stage";
@@ -107,15 +215,41 @@ std::vector<std::pair<std::string, std::string>> ScriptDriver::commands() const 
 }
 
 void ScriptDriver::report(const std::string& message) {
-    console::write(message);
+    // Whatever a message quotes, the console gets a line and not a runaway one.
+    console::write(message.size() > 4 * utf8::EXCERPT_BYTES ? utf8::excerpt(message, 4 * utf8::EXCERPT_BYTES)
+                                                            : message,
+                   log::Level::Error, log::Category::Driver);
 }
 
 int ScriptDriver::run(std::istream& in, const std::string& scriptName) {
+    StreamLines lines(in);
+    return run(lines, scriptName);
+}
+
+int ScriptDriver::run(LineSource& lines, const std::string& scriptName) {
+    using Kind = ScriptLine::Kind;
     quit_ = false;
-    std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    while (true) {
+        ScriptLine next = lines.next();
+        if (next.kind == Kind::End || next.kind == Kind::Quit) break;
+        if (next.kind == Kind::Unreadable) {
+            // A script that could not even be opened has no line to name.
+            report(scriptName +
+                   (lineNumber == 0 && next.text.starts_with("cannot open")
+                        ? ""
+                        : ":" + std::to_string(lineNumber + 1)) +
+                   ": " + next.text);
+            return EXIT_SCRIPT_ERROR;
+        }
         ++lineNumber;
+        if (next.kind == Kind::TooLong) {
+            report(scriptName + ":" + std::to_string(lineNumber) + ": the line is longer than " +
+                   std::to_string(MAX_LINE_BYTES / 1024) +
+                   " kB, more than any command takes: " + inQuotes(next.text));
+            return EXIT_SCRIPT_ERROR;
+        }
+        const std::string& line = next.text;
         std::vector<std::string> words = splitWords(line);
         if (words.empty() || words[0][0] == '#') continue;
         const std::string where = scriptName + ":" + std::to_string(lineNumber) + ": ";
@@ -140,18 +274,24 @@ int ScriptDriver::run(std::istream& in, const std::string& scriptName) {
             report(where + name + ": failed with an unknown exception");
             return EXIT_FAILED;
         }
-        // The game may ask to quit on its own (an exit button); the script ends with it.
-        if (quit_ || runtime_.quitRequested()) break;
-    }
-    if (in.bad()) {
-        report(scriptName + ":" + std::to_string(lineNumber + 1) + ": cannot read the script");
-        return EXIT_SCRIPT_ERROR;
+        // The game may ask to quit on its own (an exit button), or a signal may; the script ends with it.
+        if (quit_ || runtime_.quitRequested() || runtime_.quitOnSignal()) break;
     }
     return EXIT_OK;
 }
 
 int ScriptDriver::runFile(const std::string& path) {
-    if (path == "-") return run(std::cin, "stdin");
+    std::error_code ec;
+    if (path != "-" && std::filesystem::is_directory(path, ec)) {
+        report(path + ": cannot open the script: it is a folder");
+        return EXIT_SCRIPT_ERROR;
+    }
+    // A plain file never keeps a read waiting; standard input, a pipe or a device may.
+    auto status = std::filesystem::status(path, ec);
+    if (path == "-" || (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))) {
+        ThreadedLines lines(runtime_, path);
+        return run(lines, path == "-" ? "stdin" : path);
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         report(path + ": cannot open the script: " + std::strerror(errno));
@@ -237,6 +377,8 @@ DisplayObjectPtr ScriptDriver::resolvePath(const std::string& path) const {
             found = root == roots_.end() ? descend(runtime_.stagePtr(), segments)
                                          : root->second(std::span<const std::string>(segments).subspan(1));
         }
+    } catch (const NoSuchName& e) {
+        throw NoSuchName("no object at " + inQuotes(path) + " (" + e.what() + ")");
     } catch (const ScriptError& e) {
         throw ScriptError("no object at " + inQuotes(path) + " (" + e.what() + ")");
     }
@@ -257,6 +399,8 @@ bool ScriptDriver::isShown(const std::string& path) const {
     DisplayObjectPtr object;
     try {
         object = resolvePath(path);
+    } catch (const NoSuchName&) {
+        throw;
     } catch (const ScriptError& e) {
         // A malformed path never starts to name anything; a missing object may still come.
         if (std::string_view(e.what()).starts_with("bad path")) throw;
@@ -383,6 +527,49 @@ void ScriptDriver::addBuiltins() {
         expectArgs(args, 0, 0);
         quit_ = true;
     });
+    addCommand("key", "key [alt+|ctrl+|shift+]NAME [repeat]", [this](const Args& args) {
+        expectArgs(args, 1, 2);
+        KeyPress press = keyPress(args[0]);
+        if (args.size() == 2) {
+            if (args[1] != "repeat") throw ScriptError(inQuotes(args[1]) + " is not 'repeat'");
+            press.repeat = true;
+        }
+        runtime_.keyDown(press);
+    });
+    addDumpSection("window", [this] {
+        return nlohmann::json{{"fullscreen", runtime_.backend().fullscreen()}};
+    });
+}
+
+KeyPress ScriptDriver::keyPress(const std::string& word) {
+    KeyPress press;
+    std::string rest = word;
+    for (std::size_t plus = rest.find('+'); plus != std::string::npos && plus + 1 < rest.size();
+         plus = rest.find('+')) {
+        std::string modifier = rest.substr(0, plus);
+        if (modifier == "alt")
+            press.alt = true;
+        else if (modifier == "ctrl")
+            press.ctrl = true;
+        else if (modifier == "shift")
+            press.shift = true;
+        else
+            throw ScriptError(inQuotes(modifier) + " is not a modifier (alt, ctrl or shift)");
+        rest.erase(0, plus + 1);
+    }
+    static const std::vector<std::string> named = {"escape", "enter", "space", "left", "right",
+                                                   "up",     "down",  "tab",   "back", "backspace"};
+    bool letterOrDigit =
+        rest.size() == 1 && ((rest[0] >= 'a' && rest[0] <= 'z') || (rest[0] >= '0' && rest[0] <= '9'));
+    bool function = rest.size() >= 2 && rest.size() <= 3 && rest[0] == 'f' &&
+                    std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                    std::stoi(rest.substr(1)) >= 1 && std::stoi(rest.substr(1)) <= 12;
+    if (!letterOrDigit && !function && std::find(named.begin(), named.end(), rest) == named.end())
+        throw ScriptError(inQuotes(word) +
+                          " is not a key (escape, enter, space, left, right, up, down, tab, "
+                          "back, backspace, f1 to f12, a letter or a digit)");
+    press.key = rest;
+    return press;
 }
 
 }  // namespace runtime

@@ -11,6 +11,7 @@
 
 #include "runtime/DisplayObject.h"
 #include "runtime/Geometry.h"
+#include "runtime/Input.h"
 
 namespace runtime {
 
@@ -26,6 +27,13 @@ class ScriptError : public std::runtime_error {
 
   private:
     bool withUsage_;
+};
+
+// A path that names nothing that is or can come (a screen group the game has no such name for, a child
+// that no layout declares): `wait-until` stops at once with it instead of waiting out its time.
+class NoSuchName : public ScriptError {
+  public:
+    using ScriptError::ScriptError;
 };
 
 // Runs headless scripts against a runtime: one command a line, on virtual time. Later features add their
@@ -49,6 +57,10 @@ class ScriptDriver {
     static constexpr int EXIT_FAILED = 1;
     // The script is at fault: unknown command, bad argument, unknown path, unwritable file.
     static constexpr int EXIT_SCRIPT_ERROR = 2;
+    // The longest line a script may have: a command with its arguments is a few hundred bytes, and a `game`
+    // value is at most a save's 1 MB. A longer line (a file that never ends a line, /dev/zero) stops the
+    // script with exit code 2 once this much is read.
+    static constexpr std::size_t MAX_LINE_BYTES = 1024 * 1024;
     // The longest single `wait`, in milliseconds (about eleven and a half days).
     static constexpr double MAX_WAIT_MS = 1e9;
     // How long `wait-until` waits when the script gives no limit: a minute of virtual time.
@@ -59,10 +71,24 @@ class ScriptDriver {
     explicit ScriptDriver(Runtime& runtime);
 
     // Runs every command of the script; returns the exit code. Errors go to the console (and with it to
-    // standard error) as "<scriptName>:<line>: <what>".
+    // standard error) as "<scriptName>:<line>: <what>", quoting at most about 200 bytes of what they name.
     int run(std::istream& in, const std::string& scriptName);
-    // Runs the script in the file at `path`, or from standard input when `path` is "-".
+    // Runs the script in the file at `path`, or from standard input when `path` is "-". Standard input and
+    // a pipe are read on a thread of their own, so that a quit signal that comes while the script waits
+    // for its next line ends the run as quitting does (exit code 0) instead of waiting on.
     int runFile(const std::string& path);
+
+    // One line of a script, as a source hands it over.
+    struct ScriptLine {
+        enum class Kind { Text, End, TooLong, Unreadable, Quit } kind = Kind::End;
+        std::string text;  // the line, or for Unreadable the reason
+    };
+    class LineSource {
+      public:
+        virtual ~LineSource() = default;
+        virtual ScriptLine next() = 0;
+    };
+    int run(LineSource& lines, const std::string& scriptName);
 
     // Adds a command; `usage` is shown when it gets the wrong number of arguments ("wait MS").
     // Throws std::logic_error when the name is taken.
@@ -95,6 +121,8 @@ class ScriptDriver {
     static void expectArgs(const Args& args, std::size_t min, std::size_t max);
     // A decimal number: optional sign, digits, optional fraction ("12", "-3.5", ".5").
     static double number(const std::string& word);
+    // A key of the `key` command: "escape", "alt+enter", "u"; throws ScriptError for a name it does not know.
+    static KeyPress keyPress(const std::string& word);
 
   private:
     struct Command {

@@ -1,10 +1,9 @@
 #include "runtime/FileRequest.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/Platform.h"
+#include "runtime/ReadFile.h"
 #include "runtime/Runtime.h"
 
 namespace runtime {
@@ -19,19 +18,8 @@ std::shared_ptr<FileSource>& currentSource() {
 FileResult DiskFileSource::read(const std::string& path) {
     std::filesystem::path p(path);
     if (p.is_relative()) p = std::filesystem::path(platform::applicationDirectory()) / p;
-    std::error_code ec;
-    if (std::filesystem::is_directory(p, ec)) return {false, {}, path + ": is a folder"};
-    std::uintmax_t size = std::filesystem::file_size(p, ec);
-    if (!ec && size > MAX_FILE_BYTES)
-        return {false,
-                {},
-                path + ": is " + std::to_string(size) + " bytes, more than the 16 MB a data file may have"};
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return {false, {}, path + ": cannot be opened"};
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return {false, {}, path + ": read failed"};
-    return {true, buf.str(), {}};
+    ReadFileResult r = readFileAtMost(p, MAX_FILE_BYTES, "the 16 MB a data file may have", path);
+    return {r.ok, std::move(r.bytes), std::move(r.error)};
 }
 
 void setFileSource(std::shared_ptr<FileSource> source) {

@@ -13,7 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "runtime/ReadFile.h"
 #include "runtime/System.h"
+#include "runtime/Utf8.h"
 
 namespace runtime::fonts {
 
@@ -75,11 +77,11 @@ bool isFile(const std::string& path) {
 std::shared_ptr<std::string> fileBytes(const std::string& path) {
     auto& files = store().files;
     if (auto it = files.find(path); it != files.end()) return it->second;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FontError("cannot read font file \"" + path + "\"");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    auto bytes = std::make_shared<std::string>(buf.str());
+    ReadFileResult file = readFileAtMost(path, MAX_FONT_BYTES, "the 64 MB a font file may have");
+    if (!file.ok)
+        throw FontError("cannot read font file \"" + file.error.substr(0, path.size()) + "\"" +
+                        file.error.substr(path.size()));
+    auto bytes = std::make_shared<std::string>(std::move(file.bytes));
     files[path] = bytes;
     return bytes;
 }
@@ -171,6 +173,73 @@ TTF_Font* font(std::string_view family, int pixelSize, int style) {
         FontFile fallback = resolve("sans", (style & Bold) != 0);
         return openFont(fallback.path, pixelSize, fallback.bold ? (style & ~Bold) : style);
     }
+}
+
+std::string checkFontFile(const std::string& path) {
+    try {
+        openFont(path, 16, Normal);
+        return {};
+    } catch (const FontError& e) {
+        return e.what();
+    }
+}
+
+namespace {
+// The default font, drawing what a chosen or matched font lacks: fontconfig's "sans" match, looked up
+// once for each weight. Empty when there is none.
+const FontFile& fallbackFile(bool bold) {
+    static FontFile files[2];
+    static bool looked[2] = {false, false};
+    if (!looked[bold]) {
+        looked[bold] = true;
+        files[bold] = findFontFile("sans", bold);
+    }
+    return files[bold];
+}
+}  // namespace
+
+std::vector<FontRun> fontRuns(std::string_view family, int pixelSize, int style, std::string_view text) {
+    TTF_Font* main = font(family, pixelSize, style);
+    std::vector<FontRun> runs;
+    auto provided = [](TTF_Font* f, char32_t c) {
+        // Line breaks and other controls are no glyphs of any font.
+        return c < 0x20 || TTF_GlyphIsProvided32(f, Uint32(c)) != 0;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto d = utf8::decode(text, at);
+        if (!provided(main, d.codePoint)) break;
+        at += d.length;
+    }
+    if (at == text.size()) return {{text, main}};
+    // Some glyph is missing: the default font, when it is another file, draws those characters.
+    FontFile chosen = resolve(family, (style & Bold) != 0);
+    const FontFile& fallback = fallbackFile((style & Bold) != 0);
+    TTF_Font* other = nullptr;
+    if (!fallback.path.empty() && fallback.path != chosen.path) {
+        try {
+            other = openFont(fallback.path, pixelSize, fallback.bold ? (style & ~Bold) : style);
+            // Opening may have closed the least recent font; the main one is the most recent but one.
+            main = font(family, pixelSize, style);
+        } catch (const FontError&) {
+            other = nullptr;
+        }
+    }
+    if (!other) return {{text, main}};
+    std::size_t start = 0;
+    TTF_Font* current = nullptr;
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = utf8::decode(text, i);
+        TTF_Font* f = provided(main, d.codePoint) || !provided(other, d.codePoint) ? main : other;
+        if (f != current && i > start) {
+            runs.push_back({text.substr(start, i - start), current});
+            start = i;
+        }
+        current = f;
+        i += d.length;
+    }
+    runs.push_back({text.substr(start), current});
+    return runs;
 }
 
 void clearCache() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -35,6 +37,10 @@ FontFile resolve(std::string_view family, bool bold = false);
 // The file of the default family, "sans".
 std::string defaultFontFile();
 
+// The largest font file that is read: the biggest faces of whole scripts are a few tens of megabytes, and
+// every byte is held while the font is open.
+inline constexpr std::uintmax_t MAX_FONT_BYTES = 64u * 1024 * 1024;
+
 // TTF_STYLE_* bits.
 enum Style : int { Normal = 0, Bold = 1, Italic = 2, Underline = 4 };
 
@@ -44,6 +50,20 @@ enum Style : int { Normal = 0, Bold = 1, Italic = 2, Underline = 4 };
 TTF_Font* openFont(const std::string& path, int pixelSize, int style = Normal);
 // resolve() and openFont() in one; a fontconfig file that cannot be opened falls back to "sans".
 TTF_Font* font(std::string_view family, int pixelSize, int style = Normal);
+
+// Whether the file at `path` is a font text can be drawn with: it is read (up to MAX_FONT_BYTES) and opened.
+// Empty when it is; otherwise the reason, naming the file ("cannot read font file "x.ttf": does not exist").
+std::string checkFontFile(const std::string& path);
+
+// A stretch of a text and the font that draws it.
+struct FontRun {
+    std::string_view text;
+    TTF_Font* font = nullptr;
+};
+// font() for `text`, split where the font lacks glyphs: the characters it has no glyph for are drawn with
+// the default font (fontconfig's "sans", whatever --font chose) when that one has them. One run when the
+// font has every glyph. The pointers live as long as openFont's.
+std::vector<FontRun> fontRuns(std::string_view family, int pixelSize, int style, std::string_view text);
 
 // Closes every cached font and forgets every lookup. Call it before TTF_Quit.
 void clearCache();

@@ -14,10 +14,6 @@ namespace runtime {
 namespace {
 constexpr std::size_t RECENT_KEPT = 200;
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void*) {
-    return size * count;
-}
-
 std::string lower(std::string s) {
     for (auto& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -36,15 +32,6 @@ std::string originOf(const std::string& url) {
     return lower(url.substr(0, scheme)) + "://" + authority;
 }
 
-bool validCollector(const std::string& url) {
-    std::string l = lower(url.substr(0, 8));
-    std::size_t rest = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
-    if (rest == 0 || rest >= url.size()) return false;
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-    std::string origin = originOf(url);
-    return !origin.empty() && origin.size() > rest;
-}
 }  // namespace
 
 struct HitSender::Transfer {
@@ -53,6 +40,27 @@ struct HitSender::Transfer {
     std::string body;
     std::size_t hits = 0;
     char error[CURL_ERROR_SIZE] = {};
+    std::size_t bodyBytes = 0;
+    std::size_t headerBytes = 0;
+    bool bodyCut = false;     // the answer's body reached its bound: the request ended there
+    bool headersCut = false;  // so did its header lines
+
+    // The answer's body is dropped as it comes; past its bound the transfer stops (curl then reports a
+    // write error, which finish() reads as the end of a long answer).
+    static std::size_t onBody(char*, std::size_t size, std::size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        t->bodyBytes += size * count;
+        if (t->bodyBytes <= MAX_ANSWER_BYTES) return size * count;
+        t->bodyCut = true;
+        return 0;
+    }
+    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        t->headerBytes += size * count;
+        if (t->headerBytes <= MAX_HEADER_BYTES) return size * count;
+        t->headersCut = true;
+        return 0;
+    }
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
         if (headers) curl_slist_free_all(headers);
@@ -76,9 +84,33 @@ HitSender::~HitSender() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+std::string HitSender::collectorFault(const std::string& url) {
+    std::string l = lower(url.substr(0, 8));
+    std::size_t rest = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
+    if (rest == 0) return "not an http or https address";
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return "not an http or https address (a space or control character)";
+    std::string origin = originOf(url);
+    if (origin.size() <= rest) return "not an http or https address (no host)";
+    // curl's own reader says whether the rest is an address it can reach: a host, a port that is a
+    // number, brackets that close.
+    CURLU* parsed = curl_url();
+    if (!parsed) return "cannot be checked (no memory)";
+    CURLUcode bad = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    char* host = nullptr;
+    if (!bad) bad = curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+    bool hasHost = !bad && host && *host;
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    if (bad == CURLUE_NO_HOST || (!bad && !hasHost)) return "not an http or https address (no host)";
+    if (bad) return std::string("not a well-formed address (") + curl_url_strerror(bad) + ")";
+    return {};
+}
+
 void HitSender::setCollector(const std::string& url) {
-    if (!url.empty() && !validCollector(url)) {
-        console::write("Analytics: the collector address is not an http or https address; hits are not sent");
+    if (!url.empty() && !collectorFault(url).empty()) {
+        console::write("Analytics: the collector address is " + collectorFault(url) + "; hits are not sent");
         url_.clear();
         return;
     }
@@ -137,7 +169,11 @@ void HitSender::start() {
     curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t->body.size()));
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     curl_easy_setopt(e, CURLOPT_USERAGENT, (std::string("Delvora/") + delvora::settings::VERSION).c_str());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, REQUEST_TIMEOUT_MS);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, CONNECT_TIMEOUT_MS);
@@ -152,6 +188,8 @@ void HitSender::start() {
 
 void HitSender::finish(bool ok, long status, const std::string& reason) {
     std::size_t n = transfer_ ? transfer_->hits : 0;
+    if (transfer_)
+        stats_.largestAnswer = std::max(stats_.largestAnswer, transfer_->bodyBytes + transfer_->headerBytes);
     if (transfer_ && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
     transfer_.reset();
     stats_.inFlight = 0;
@@ -191,11 +229,19 @@ double HitSender::pollNow(bool force) {
         CURLcode result = msg->data.result;
         long status = 0;
         curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
-        if (result != CURLE_OK) {
+        bool good = status >= 200 && status < 300;
+        if (result == CURLE_WRITE_ERROR && transfer_->bodyCut) {
+            // The collector took the hits and said so; what it sends after that is not read.
+            finish(good, good ? 0 : status, {});
+        } else if (transfer_->headersCut) {
+            finish(false, 0,
+                   "the collector's answer has more than " + std::to_string(MAX_HEADER_BYTES / 1024) +
+                       " kB of header lines");
+        } else if (result != CURLE_OK) {
             std::string reason = transfer_->error[0] ? transfer_->error : curl_easy_strerror(result);
             finish(false, 0, reason);
         } else {
-            finish(status >= 200 && status < 300, status >= 200 && status < 300 ? 0 : status, {});
+            finish(good, good ? 0 : status, {});
         }
         break;
     }

@@ -16,7 +16,10 @@ namespace runtime {
 // MAX_BATCH a request), one request at a time: a hit a frame costs a few requests a second, not sixty. The
 // queue holds at most MAX_QUEUE hits and drops the oldest first; a failed or refused request drops its hits
 // with one console line. With no collector address nothing is sent (one console line at start says so) and
-// hits are only counted.
+// hits are only counted. A collector's answer is a status and a few bytes: the client reads at most
+// MAX_ANSWER_BYTES of body and MAX_HEADER_BYTES of header lines, then hangs up, so a hostile or broken
+// collector costs neither the player's data plan nor the frame (the hits count as sent when the status
+// was 2xx).
 class HitSender {
   public:
     static constexpr std::size_t MAX_QUEUE = 200;
@@ -25,6 +28,13 @@ class HitSender {
     // A request that has not finished in this time is given up.
     static constexpr long REQUEST_TIMEOUT_MS = 10000;
     static constexpr long CONNECT_TIMEOUT_MS = 5000;
+    // The most of an answer's body that is read; past it the request ends.
+    static constexpr std::size_t MAX_ANSWER_BYTES = 64 * 1024;
+    // The most of an answer's status and header lines that is read (curl refuses a single line past
+    // 100 kB on its own; this bounds them all together).
+    static constexpr std::size_t MAX_HEADER_BYTES = 16 * 1024;
+    // The socket reads curl makes at a time: with the bounds above, a poll reads only a few of them.
+    static constexpr long RECEIVE_BUFFER_BYTES = 16 * 1024;
     // How long the program waits at quit for the hits still pending.
     static constexpr double FLUSH_LIMIT_MS = 2000;
 
@@ -49,16 +59,20 @@ class HitSender {
     double poll();
     // Sends what is pending, waiting at most `limitMs` (real time); what is left after that is dropped.
     void flush(double limitMs = FLUSH_LIMIT_MS);
+    // Why `url` cannot be a collector (not http or https, no host, not a well-formed address), or empty
+    // when it can. The reason quotes no part of the address: it may hold a secret.
+    static std::string collectorFault(const std::string& url);
     // Whether hits are queued or a request is in flight.
     bool busy() const;
 
     struct Stats {
-        std::size_t queued = 0;    // waiting for a request
-        std::size_t inFlight = 0;  // in the request under way
-        std::size_t accepted = 0;  // every hit given to enqueue()
-        std::size_t sent = 0;      // hits of requests the collector answered with 2xx
-        std::size_t dropped = 0;   // hits lost: queue full, request failed, flush limit, no collector
-        std::size_t requests = 0;  // requests finished, good or bad
+        std::size_t queued = 0;         // waiting for a request
+        std::size_t inFlight = 0;       // in the request under way
+        std::size_t accepted = 0;       // every hit given to enqueue()
+        std::size_t sent = 0;           // hits of requests the collector answered with 2xx
+        std::size_t dropped = 0;        // hits lost: queue full, request failed, flush limit, no collector
+        std::size_t requests = 0;       // requests finished, good or bad
+        std::size_t largestAnswer = 0;  // the most bytes (status, headers and body) one answer delivered
     };
     Stats stats() const { return stats_; }
     // The last hits accepted (at most 200), newest last, for the driver's dump.

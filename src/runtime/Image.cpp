@@ -12,6 +12,8 @@
 #include <limits>
 #include <sstream>
 
+#include "runtime/ReadFile.h"
+
 namespace runtime {
 
 namespace {
@@ -48,14 +50,16 @@ std::shared_ptr<Image> Image::create(int width, int height) {
 }
 
 std::shared_ptr<Image> Image::loadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    // A picture of the game is well under a megabyte; the data files' bound keeps a device or a runaway
+    // file out.
+    ReadFileResult file = readFileAtMost(path, 16u * 1024 * 1024, "the 16 MB a picture may have");
+    if (!file.ok) {
+        if (error)
+            *error = file.error.find(": cannot be opened") != std::string::npos ? "cannot open " + path
+                                                                                : file.error;
         return nullptr;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return fromBytes(buf.str(), path, error);
+    return fromBytes(std::move(file.bytes), path, error);
 }
 
 std::shared_ptr<Image> Image::fromBytes(std::string bytes, const std::string& name, std::string* error) {

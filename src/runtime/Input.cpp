@@ -104,6 +104,30 @@ void InputManager::pointerUp(double x, double y) {
     if (pressed && pressed == target && target->stage()) send(target, PointerEventType::CLICK, x, y);
 }
 
+void InputManager::keyDown(const KeyPress& press) {
+    if (press.repeat) return;
+    KeyboardEvent e(KeyboardEventType::KEY_DOWN, press.key, press.alt, press.ctrl, press.shift);
+    stage_.dispatchEvent(e);
+}
+
+bool InputManager::tap(DisplayObject& object) {
+    if (!object.stage()) return false;
+    for (const DisplayObject* p = &object; p; p = p->parent())
+        if (!p->visible()) return false;
+    Rectangle b = object.getBounds(nullptr);
+    if (b.empty()) return false;
+    double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    auto target = pick(x, y);
+    bool inside = false;
+    for (DisplayObject* p = target.get(); p; p = p->parent())
+        if (p == &object) inside = true;
+    if (!inside) return false;
+    send(target, PointerEventType::MOUSE_DOWN, x, y);
+    send(target, PointerEventType::MOUSE_UP, x, y);
+    if (target->stage()) send(target, PointerEventType::CLICK, x, y);
+    return true;
+}
+
 void InputManager::pointerMove(double x, double y) {
     auto target = pick(x, y);
     updateHover(target, x, y);

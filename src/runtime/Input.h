@@ -30,6 +30,35 @@ class PointerEvent : public Event {
     double localY = 0;
 };
 
+namespace KeyboardEventType {
+inline constexpr const char* KEY_DOWN = "keyDown";
+}  // namespace KeyboardEventType
+
+// A key press, sent on the stage. `key` is the key's name in lower case: "escape", "enter", "space",
+// "left", "right", "f11", a letter ("u"), "back" (a phone's Back key), or SDL's name for any other.
+class KeyboardEvent : public Event {
+  public:
+    KeyboardEvent(std::string type, std::string keyName, bool altDown, bool ctrlDown, bool shiftDown)
+        : Event(std::move(type), false),
+          key(std::move(keyName)),
+          alt(altDown),
+          ctrl(ctrlDown),
+          shift(shiftDown) {}
+    std::string key;
+    bool alt;
+    bool ctrl;
+    bool shift;
+};
+
+// One key press as the platform reports it; `repeat` marks the copies a held key sends.
+struct KeyPress {
+    std::string key;
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+    bool repeat = false;
+};
+
 // Turns pointer input at stage coordinates into events on the top-most object that takes input.
 class InputManager {
   public:
@@ -38,6 +67,13 @@ class InputManager {
     void pointerDown(double x, double y);
     void pointerUp(double x, double y);
     void pointerMove(double x, double y);
+    // Sends KEY_DOWN on the stage. A held key's repeats are dropped here, so nothing counts them as presses.
+    void keyDown(const KeyPress& press);
+
+    // Taps `object` as a finger would at the centre of its bounds: mouseDown, mouseUp and click go to the
+    // top-most object there, and only when that is `object` or inside it (not covered, not hidden, taking
+    // input). The pointer's own press and hover are left alone. False when nothing was tapped.
+    bool tap(DisplayObject& object);
 
     // The object that pointer events at this stage point go to (the stage when nothing else takes it).
     DisplayObject* targetAt(double x, double y) const;

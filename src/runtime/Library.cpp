@@ -12,6 +12,7 @@
 #include "runtime/Bitmap.h"
 #include "runtime/Console.h"
 #include "runtime/MovieClip.h"
+#include "runtime/ReadFile.h"
 #include "runtime/TextField.h"
 
 namespace runtime {
@@ -19,14 +20,8 @@ namespace runtime {
 namespace {
 constexpr int kMaxDepth = 32;  // nested sprites and instances; a loop of instances stops here
 
-bool readText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    out = buf.str();
-    return true;
-}
+// A library file is a few hundred kilobytes; one past the data files' bound is not ours.
+constexpr std::uintmax_t kMaxLibraryBytes = 16u * 1024 * 1024;
 
 // Frame ranges: "3", "2-4", "1,3-5".
 std::vector<int> parseFrames(const char* text, int total) {
@@ -92,6 +87,9 @@ void drawShapes(Graphics& g, pugi::xml_node node) {
 
 // The natural size an SVG file declares (see Image::svgDeclaredSize); {0, 0} when it does not say.
 std::pair<double, double> svgDeclaredSize(const std::string& path) {
+    // Only a plain file: a pipe in its place would hold the read forever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {0, 0};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {0, 0};
     std::string head(4096, '\0');
@@ -111,12 +109,13 @@ bool isChildElement(const std::string& n) {
 std::shared_ptr<AssetPackage> AssetPackage::load(const std::string& folder, std::string* error) {
     std::string dir = folder;
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    std::string text;
-    if (!readText(dir + "library.xml", text)) {
-        if (error) *error = dir + "library.xml: cannot be read";
+    ReadFileResult file =
+        readFileAtMost(dir + "library.xml", kMaxLibraryBytes, "the 16 MB a library file may have");
+    if (!file.ok) {
+        if (error) *error = file.error;
         return nullptr;
     }
-    return fromText(text, dir, error);
+    return fromText(file.bytes, dir, error);
 }
 
 bool AssetPackage::readArt(pugi::xml_node node, std::string* error) {
@@ -273,6 +272,21 @@ void ClassSpace::clear() {
     codeCreators_.clear();
     definitions_.clear();
     packages_.clear();
+}
+
+bool AssetPackage::declaresName(const std::string& name) const {
+    if (!namesRead_) {
+        namesRead_ = true;
+        for (pugi::xpath_node found : doc_.select_nodes("//*[@name]"))
+            names_.insert(found.node().attribute("name").as_string());
+    }
+    return names_.count(name) != 0;
+}
+
+bool ClassSpace::declaresName(const std::string& name) const {
+    for (auto& p : packages_)
+        if (p->declaresName(name)) return true;
+    return false;
 }
 
 bool ClassSpace::has(const std::string& linkage) const {

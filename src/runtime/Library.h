@@ -36,6 +36,8 @@ class AssetPackage : public std::enable_shared_from_this<AssetPackage> {
     // Whether the package brings the code of this full class name: a `<code name="..."/>` of its library
     // or the code class of one of its classes.
     bool declaresCode(const std::string& fullName) const;
+    // Whether some element of the library (a class or a child of one) carries this name.
+    bool declaresName(const std::string& name) const;
 
   private:
     friend class ClassSpace;
@@ -51,6 +53,8 @@ class AssetPackage : public std::enable_shared_from_this<AssetPackage> {
     pugi::xml_document doc_;
     std::map<std::string, ClassDef> classes_;
     std::set<std::string> code_;
+    mutable std::set<std::string> names_;  // every name attribute, gathered on first use
+    mutable bool namesRead_ = false;
     // The image of one art path, read on first use; null (and a console line) when it cannot be read.
     ImagePtr art(const std::string& src) const;
     // The same for a bitmap to read when it is first drawn or measured, with the art's natural size when
@@ -91,6 +95,8 @@ class ClassSpace {
     // loaded package declares the name or no code is registered for it.
     const std::any& getDefinitionByName(const std::string& fullName) const;
 
+    // Whether a loaded package names a child (or a class) so: an object of that name may yet be made.
+    bool declaresName(const std::string& name) const;
     // Whether `create` can make the name: a package declares it or code is registered for it.
     bool has(const std::string& linkage) const;
     // A new object of the class; null when nothing knows the name.

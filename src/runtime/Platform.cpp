@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "delvora/Settings.h"
 #include "runtime/Random.h"
+#include "runtime/ReadFile.h"
 #include "runtime/System.h"
 
 namespace fs = std::filesystem;
@@ -54,11 +56,11 @@ std::string hex(std::uint64_t v) {
     return buf;
 }
 
+// The first line of a small file of ours; a device or a runaway file in its place gives nothing.
 std::string readFirstLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    if (in) std::getline(in, line);
-    return line;
+    ReadFileResult file = readFileAtMost(path, 4096, "4 kB");
+    if (!file.ok) return {};
+    return file.bytes.substr(0, file.bytes.find('\n'));
 }
 
 std::string deriveDeviceId(const std::string& documents) {
@@ -82,19 +84,31 @@ std::string findApplicationDirectory(const std::string& executableDir) {
     std::error_code ec;
     if (!executableDir.empty()) {
         fs::path p = fs::weakly_canonical(executableDir, ec);
-        // The build folder lives inside the source tree (build/<preset>/), an install puts the data in
-        // share/delvora beside bin/.
+        // An install puts the data in share/delvora beside bin/ (FHS under any prefix); that comes first.
+        if (looksLikeAppDir(p.parent_path() / "share" / "delvora"))
+            return withSlash((p.parent_path() / "share" / "delvora").string());
+        // A build folder lives inside the source tree (build/<preset>/).
         for (int up = 0; up < 4 && !p.empty(); ++up) {
             if (looksLikeAppDir(p)) return withSlash(p.string());
-            if (looksLikeAppDir(p / "share" / "delvora"))
-                return withSlash((p / "share" / "delvora").string());
             if (p == p.parent_path()) break;
             p = p.parent_path();
         }
     }
-    if (looksLikeAppDir(DELVORA_SOURCE_DIR)) return withSlash(DELVORA_SOURCE_DIR);
+#ifdef DELVORA_SOURCE_FALLBACK
+    // Development builds only: a program copied out of its build folder still finds the source tree.
+    if (looksLikeAppDir(DELVORA_SOURCE_FALLBACK)) return withSlash(DELVORA_SOURCE_FALLBACK);
     if (looksLikeAppDir(fs::current_path(ec))) return withSlash(fs::current_path(ec).string());
+#endif
     return withSlash(executableDir.empty() ? "." : executableDir);
+}
+
+std::string userFolder(const char* variable, const char* underHome, const std::string& fallback) {
+    // XDG's rule: a variable that does not hold an absolute path counts as unset.
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return withSlash(std::string(value) + "/delvora");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return withSlash(std::string(home) + "/" + underHome + "/delvora");
+    return fallback;
 }
 
 void configure(const Options& options) {
@@ -149,7 +163,20 @@ std::string documentsDirectory() {
 }
 
 std::string cacheDirectory() {
-    return documentsDirectory();
+    // --data-dir keeps a run's files together; otherwise the cache has the user's cache folder.
+    if (!state().options.dataDir.empty()) return documentsDirectory();
+    std::string dir = userFolder("XDG_CACHE_HOME", ".cache", documentsDirectory());
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+std::string configDirectory() {
+    return userFolder("XDG_CONFIG_HOME", ".config", documentsDirectory());
+}
+
+std::string stateDirectory() {
+    return userFolder("XDG_STATE_HOME", ".local/state", documentsDirectory());
 }
 
 std::string deviceId() {

@@ -31,7 +31,16 @@ std::string applicationDirectory();
 std::string programLocation();
 // Folders for saves and caches, with a trailing '/'; created on first use.
 std::string documentsDirectory();
+// The cache is the user's cache folder (XDG_CACHE_HOME/delvora/, else ~/.cache/delvora/), or the
+// --data-dir folder when one is given.
 std::string cacheDirectory();
+// Where the window's place is kept (XDG_CONFIG_HOME/delvora/) and the log file (XDG_STATE_HOME/delvora/),
+// with a trailing '/'; not created here. Without a home folder both are the documents folder.
+std::string configDirectory();
+std::string stateDirectory();
+// The user folder XDG names by `variable` (an absolute path, else HOME/`underHome`), with "delvora/" on
+// it; `fallback` when neither is set.
+std::string userFolder(const char* variable, const char* underHome, const std::string& fallback);
 // Stable for this user on this machine and specific to this game.
 std::string deviceId();
 

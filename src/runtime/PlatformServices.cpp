@@ -33,7 +33,8 @@ void configure(const CommandLine& cl) {
     if (cl.analyticsUrl) HitSender::instance().setCollector(*cl.analyticsUrl);
     if (cl.ratingSupported) AppRating::setSupported(*cl.ratingSupported);
     if (!HitSender::instance().enabled())
-        console::write("Analytics: no collector address is set; analytics hits are counted but not sent");
+        console::write("Analytics: no collector address is set; analytics hits are counted but not sent",
+                       log::Level::Info, log::Category::Services);
 }
 
 void attach() {

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/Console.h"
 #include "runtime/MovieClip.h"
+#include "runtime/QuitSignals.h"
 #include "runtime/backend/Backend.h"
 
 namespace runtime {
@@ -27,6 +29,9 @@ bool anyEnterFrameListener(const DisplayObject& node) {
 Runtime::Runtime(const Options& options) : options_(options) {
     nextFrameAt_ = 1000.0 / 60.0;
     if (current) throw std::logic_error("Runtime: only one runtime may exist at a time");
+    // A window hears a quit signal through SDL, as a close; a headless run notes it for its loops (and SDL,
+    // finding the handlers taken, leaves them).
+    if (options.headless && options.quitOnSignals) quitSignals::watch();
     // Timers and events come before video; the window backend adds video itself.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
@@ -37,6 +42,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
     input_ = std::make_unique<InputManager>(*stage_);
     backend_ = options.headless ? Backend::createHeadless(options.width, options.height)
                                 : Backend::createWindow(options.width, options.height, options.vsync);
+    if (!options.windowPlaceFile.empty()) backend_->rememberPlace(options.windowPlaceFile);
     // Headless runs are never heard, and their channels end on virtual time so a script gives the same
     // result on any machine; the window plays on the system's device and hears the mixer's own ends.
     audio_ = std::make_unique<Audio>(clock_,
@@ -90,6 +96,16 @@ void Runtime::deactivate() {
     application_.dispatchEvent(e);
 }
 
+void Runtime::keyDown(const KeyPress& press) {
+    if (press.repeat) return;
+    if (press.key == "f11" || (press.alt && press.key == "enter")) {
+        backend_->setFullscreen(!backend_->fullscreen());
+        stage_->invalidate();
+        return;
+    }
+    input_->keyDown(press);
+}
+
 void Runtime::runFrame() {
     ++frames_;
     stage_->enterFrame(clock_.now());
@@ -123,10 +139,23 @@ double Runtime::runLoopTasks() {
     return wait;
 }
 
+bool Runtime::quitOnSignal() {
+    int signal = quitSignals::received();
+    if (!signal || !options_.headless) return false;
+    if (!signalHandled_) {
+        signalHandled_ = true;
+        console::write("delvora: " + quitSignals::name(signal) + " received; the game saves and quits");
+        deactivate();
+        requestQuit();
+    }
+    return true;
+}
+
 void Runtime::advance(double ms) {
     // Wall time is program time plus the time spent paused, so both stay exact on the millisecond grid.
     double wallEnd = wallTime() + std::max(0.0, ms);
     while (!quit_) {
+        if (quitOnSignal()) break;
         // What the mixer's thread handed over runs here, between timers and frames, never on its thread.
         audio_->deliver();
         runLoopTasks();

@@ -31,6 +31,11 @@ class Runtime {
         bool vsync = true;
         // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
         bool audio = true;
+        // Where the window keeps its size, place and full-screen state between runs; empty: nowhere.
+        std::string windowPlaceFile{};
+        // The program's own run: SIGTERM and SIGINT end it as quitting does (quitOnSignal). A window hears
+        // them through SDL either way; tests leave them to the system.
+        bool quitOnSignals = false;
     };
 
     explicit Runtime(const Options& options);
@@ -64,6 +69,10 @@ class Runtime {
     void activate();
     void deactivate();
 
+    // A key press from the platform or a script: F11 and Alt+Enter switch full screen, everything else goes
+    // to the stage (runtime/Input.h); a held key's repeats do nothing.
+    void keyDown(const KeyPress& press);
+
     // Virtual time: moves wall time on by `ms`, running every frame and timer that falls due on the way.
     void advance(double ms);
     // Wall time in ms since start (paused time included); program time is clock().now().
@@ -90,6 +99,10 @@ class Runtime {
     void run();
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // Headless runs: when SIGTERM or SIGINT has come (runtime/QuitSignals.h), ends the run as closing the
+    // window does (the application is deactivated, so the game saves, and quit is requested) and returns
+    // true. Time, the loop and a script waiting for its next line look at it between their steps.
+    bool quitOnSignal();
 
   private:
     Options options_;
@@ -103,6 +116,7 @@ class Runtime {
     std::vector<LoopTask> loopTasks_;
     bool paused_ = false;
     bool quit_ = false;
+    bool signalHandled_ = false;
     double pausedTime_ = 0;         // wall time spent paused
     double nextFrameAt_ = 0;        // program time of the next frame
     std::uint64_t frameIndex_ = 0;  // frames run on program time so far

@@ -37,6 +37,15 @@ int textPixels(TTF_Font* font, const std::string& text) {
     return w;
 }
 
+// The width of a text in the style's font, with the default font drawing the glyphs that one lacks.
+int textPixels(const ResolvedStyle& s, double scale, std::string_view text) {
+    if (text.empty()) return 0;
+    int w = 0;
+    for (const auto& run : fonts::fontRuns(s.font, pixelSize(s, scale), styleBits(s), text))
+        w += textPixels(run.font, std::string(run.text));
+    return w;
+}
+
 // Measures with the real fonts at the pixel size one layout unit shows at.
 class FontMeasurer : public TextMeasurer {
   public:
@@ -47,7 +56,7 @@ class FontMeasurer : public TextMeasurer {
     }
     double width(std::string_view utf8, const ResolvedStyle& style) override {
         if (utf8.empty()) return 0;
-        return textPixels(fontFor(style, scale_), std::string(utf8)) / scale_;
+        return textPixels(style, scale_, utf8) / scale_;
     }
 
   private:
@@ -83,12 +92,11 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     }
 }
 
-// Draws one run of a line at (x, top). Only what falls inside the raster is rendered, so a line of a
-// million characters costs a raster's width of glyphs and not a surface as wide as the line.
-void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int width, int baseline) {
-    if (piece.text.empty() || x >= dst->w || x + width <= 0) return;
-    TTF_Font* font = fontFor(piece.style, scale);
-    std::string_view text = piece.text;
+// Draws one stretch of a line in one font at (x, baseline). Only what falls inside the raster is rendered,
+// so a line of a million characters costs a raster's width of glyphs and not a surface as wide as the line.
+void drawRun(SDL_Surface* dst, TTF_Font* font, std::string_view text, Uint32 rgb, int x, int width,
+             int baseline) {
+    if (text.empty() || x >= dst->w || x + width <= 0) return;
     if (x < 0) {
         int extent = 0, count = 0;
         if (TTF_MeasureUTF8(font, std::string(text).c_str(), -x, &extent, &count) == 0 && count > 1) {
@@ -104,7 +112,6 @@ void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, in
             shown.resize(utf8Prefix(shown, std::size_t(count) + 1));
     }
     if (shown.empty()) return;
-    Uint32 rgb = piece.style.color;
     SDL_Color color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), 255};
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
     if (!glyphs) return;
@@ -118,6 +125,18 @@ void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, in
     blendOver(dst, glyphs, x, baseline - TTF_FontAscent(font));
     SDL_UnlockSurface(glyphs);
     SDL_FreeSurface(glyphs);
+}
+
+// Draws one piece of a line, each stretch in the font that has its glyphs.
+void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int baseline) {
+    if (piece.text.empty() || x >= dst->w) return;
+    for (const auto& run : fonts::fontRuns(piece.style.font, pixelSize(piece.style, scale),
+                                           styleBits(piece.style), piece.text)) {
+        int width = textPixels(run.font, std::string(run.text));
+        drawRun(dst, run.font, run.text, piece.style.color, x, width, baseline);
+        x += width;
+        if (x >= dst->w) break;
+    }
 }
 
 }  // namespace
@@ -270,14 +289,13 @@ ImagePtr TextField::rasterise(double scale) const {
             std::vector<int> widths;
             int lineWidth = 0;
             for (auto& piece : line.pieces) {
-                widths.push_back(piece.text.empty() ? 0
-                                                    : textPixels(fontFor(piece.style, scale), piece.text));
+                widths.push_back(textPixels(piece.style, scale, piece.text));
                 lineWidth += widths.back();
             }
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));
             int baseline = int(std::lround((line.y + line.ascent) * scale));
             for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                drawPiece(dst, line.pieces[i], scale, x, widths[i], baseline);
+                drawPiece(dst, line.pieces[i], scale, x, baseline);
                 x += widths[i];
             }
         }

@@ -38,4 +38,15 @@ std::size_t firstInvalid(std::string_view text) {
     return std::string_view::npos;
 }
 
+std::string excerpt(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t cut = 0;
+    while (cut < text.size()) {
+        std::size_t next = cut + decode(text, cut).length;
+        if (next > maxBytes) break;
+        cut = next;
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
 }  // namespace runtime::utf8

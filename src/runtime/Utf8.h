@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace runtime::utf8 {
@@ -21,5 +22,11 @@ Decoded decode(std::string_view text, std::size_t pos);
 
 // The offset of the first byte that starts no valid sequence, or npos when the whole text is UTF-8.
 std::size_t firstInvalid(std::string_view text);
+
+// How much of an outside text a message quotes: enough to recognise a line, never a whole runaway one.
+inline constexpr std::size_t EXCERPT_BYTES = 200;
+// `text` as a message quotes it: whole when it has at most `maxBytes` bytes, else its first bytes (cut
+// between characters) and "... (N more bytes)".
+std::string excerpt(std::string_view text, std::size_t maxBytes = EXCERPT_BYTES);
 
 }  // namespace runtime::utf8

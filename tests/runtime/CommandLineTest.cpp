@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,7 +16,8 @@ using ::testing::HasSubstr;
 namespace {
 auto fields(const CommandLine& c) {
     return std::make_tuple(c.headless, c.script, c.seed, c.help, c.version, c.appDir, c.dataDir, c.deviceId,
-                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font, c.demo);
+                           static_cast<int>(c.device), c.screenWidth, c.screenHeight, c.font, c.demo,
+                           c.analyticsUrl);
 }
 }  // namespace
 
@@ -63,17 +65,17 @@ TEST(CommandLine, ParsesGoodArgumentLists) {
         {{"--font", "fonts/Mine.ttf"}, [](CommandLine& c) { c.font = "fonts/Mine.ttf"; }},
         {{"--help"}, [](CommandLine& c) { c.help = true; }},
         {{"--demo"}, [](CommandLine& c) { c.demo = true; }},
-        {{"--version", "--seed", "3"},
-         [](CommandLine& c) {
-             c.version = true;
-             c.seed = 3;
-         }},
-        // Help and version answer before anything runs, so a script without --headless is no fault then.
-        {{"--help", "--script", "x.txt"},
-         [](CommandLine& c) {
-             c.help = true;
-             c.script = "x.txt";
-         }},
+        {{"--version", "--seed", "3"}, [](CommandLine& c) { c.version = true; }},
+        {{"--screen", "0x0", "--version"}, [](CommandLine& c) { c.version = true; }},
+        // Help answers before anything runs, whatever else the line holds: nothing else is even read.
+        {{"--help", "--script", "x.txt"}, [](CommandLine& c) { c.help = true; }},
+        {{"--help", "--screen", "0x0"}, [](CommandLine& c) { c.help = true; }},
+        {{"--bogus", "--seed", "x", "--help"}, [](CommandLine& c) { c.help = true; }},
+        {{"--version", "--help", "--analytics-url", "ftp://x"}, [](CommandLine& c) { c.help = true; }},
+        {{"--analytics-url", "https://collect.example:8443/batch?k=1"},
+         [](CommandLine& c) { c.analyticsUrl = "https://collect.example:8443/batch?k=1"; }},
+        {{"--analytics-url", "http://[::1]:9000/b"},
+         [](CommandLine& c) { c.analyticsUrl = "http://[::1]:9000/b"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -94,7 +96,7 @@ TEST(CommandLine, RejectsBadArgumentListsWithAMessage) {
     };
     const std::vector<Case> cases = {
         {{"--bogus"}, "unknown flag '--bogus'"},
-        {{"-h"}, "unknown flag '-h'"},
+        {{"-x"}, "unknown flag '-x'"},
         {{"--bogus=1"}, "unknown flag '--bogus'"},
         {{"play.txt"}, "unexpected argument 'play.txt'"},
         {{"--script", "play.txt"}, "--script needs --headless"},
@@ -120,6 +122,15 @@ TEST(CommandLine, RejectsBadArgumentListsWithAMessage) {
         {{"--headless=1"}, "--headless takes no value"},
         {{"--app-dir"}, "--app-dir needs a value DIR"},
         {{"--font", "--headless"}, "--font needs a value FILE"},
+        // A collector must be an http or https address with a host, as curl reads it.
+        {{"--analytics-url", "ftp://127.0.0.1/x"},
+         "--analytics-url: the address is not an http or https address"},
+        {{"--analytics-url", "http://"},
+         "--analytics-url: the address is not an http or https address (no host)"},
+        {{"--analytics-url", "https:///batch"}, "(no host)"},
+        {{"--analytics-url", "http://[::1"}, "--analytics-url: the address is not a well-formed address"},
+        {{"--analytics-url", "http://host:port/"}, "not a well-formed address"},
+        {{"--analytics-url", "http://a b/"}, "a space or control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -160,4 +171,53 @@ TEST(CommandLine, PlatformOptionsCarryTheFolderAndDeviceFlags) {
     EXPECT_EQ(o.dataDir, "d/");
     EXPECT_EQ(o.deviceId, "id");
     EXPECT_EQ(o.device, platform::Device::IOS);
+}
+
+TEST(CommandLine, ShortFormsAndVerbose) {
+    std::string error;
+    for (auto [args, help, verbose] : std::vector<std::tuple<std::vector<std::string>, bool, bool>>{
+             {{"-h"}, true, false},
+             {{"--help"}, true, false},
+             {{"-v"}, false, true},
+             {{"--verbose", "--headless"}, false, true},
+             {{"-v", "-h"}, true, true},
+         }) {
+        auto c = CommandLine::parse(args, error);
+        ASSERT_TRUE(c) << error;
+        EXPECT_EQ(c->help, help) << args[0];
+        EXPECT_EQ(c->verbose, verbose) << args[0];
+    }
+    // Only these two letters: -x is no flag, and a short form takes no "=".
+    EXPECT_FALSE(CommandLine::parse(std::vector<std::string>{"-x"}, error));
+    EXPECT_EQ(error, "unknown flag '-x'");
+    EXPECT_FALSE(CommandLine::parse(std::vector<std::string>{"--verbose=1"}, error));
+    EXPECT_EQ(error, "--verbose takes no value");
+}
+
+TEST(CommandLine, TheManualPageListsEveryFlagOfTheHelpText) {
+    std::string man = CommandLine::manPage();
+    EXPECT_THAT(man, ::testing::StartsWith(".TH DELVORA 6 \""));
+    EXPECT_THAT(man, HasSubstr(std::string("\"delvora ") + delvora::settings::VERSION + "\""));
+    // Every flag --help prints is in the page, its hyphens escaped for roff.
+    std::string usage = CommandLine::usage();
+    int flags = 0;
+    for (std::size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) {
+        std::string flag = usage.substr(at + 3, usage.find_first_of(" \n", at + 3) - at - 3);
+        std::string escaped;
+        for (char c : flag) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_THAT(man, HasSubstr("\\fB" + escaped + "\\fR")) << flag;
+        ++flags;
+    }
+    EXPECT_GE(flags, 16);
+    for (const char* section :
+         {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH KEYS", ".SH FILES", ".SH EXIT STATUS"})
+        EXPECT_THAT(man, HasSubstr(section));
+    EXPECT_THAT(man, HasSubstr("\\fB\\-h\\fR, \\fB\\-\\-help\\fR"));
+    // No line may start with a quote or a dot that roff would take as a request it does not know.
+    std::istringstream lines(man);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] == '.') {
+            EXPECT_THAT(line, ::testing::MatchesRegex("\\.(TH|SH|TP|B|BR|I|br) ?.*")) << line;
+        }
+    }
 }

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Console.h"
@@ -231,8 +234,9 @@ TEST_F(DriverTest, DumpShowsTimeTreeAndConsole) {
     ASSERT_EQ(run("wait 100\ndump"), 0) << lastConsoleLine();
     ASSERT_THAT(out.str(), StartsWith("{\n  \""));  // pretty-printed, two spaces
     auto doc = nlohmann::json::parse(out.str());
-    EXPECT_EQ(doc.size(), 3u) << doc.dump();
+    EXPECT_EQ(doc.size(), 4u) << doc.dump();
     EXPECT_EQ(doc["time"], 100.0);
+    EXPECT_EQ(doc["window"], nlohmann::json({{"fullscreen", false}}));
     EXPECT_EQ(doc["console"].back(), "hello from the game");
 
     const auto& tree = doc["tree"];
@@ -529,6 +533,29 @@ TEST_F(DriverTest, AddedCommandsAndPathRootsWorkLikeTheBuiltIns) {
         names.end());
 }
 
+TEST_F(DriverTest, AScriptInAPipeIsReadLineByLineAsItComes) {
+    fs::path pipe = tempPath("script.fifo");
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The writer comes late and writes a line at a time; the run waits for each, then ends with the pipe.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ofstream script(pipe);
+        script << "wait 40\n" << std::flush;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        script << "wait 2" << std::flush;  // the last line needs no line feed
+    });
+    EXPECT_EQ(driver.runFile(pipe.string()), ScriptDriver::EXIT_OK) << lastConsoleLine();
+    writer.join();
+    EXPECT_DOUBLE_EQ(rt.wallTime(), 42);
+
+    // A line without end stops at the bound, read from a device as from a pipe.
+    EXPECT_EQ(driver.runFile("/dev/zero"), ScriptDriver::EXIT_SCRIPT_ERROR);
+    EXPECT_THAT(lastConsoleLine(), StartsWith("/dev/zero:1: the line is longer than 1024 kB"));
+    EXPECT_LT(lastConsoleLine().size(), 600u);
+    fs::remove(pipe);
+}
+
 TEST_F(DriverTest, RunFileReadsTheScriptOrReportsAMissingOne) {
     fs::path file = tempPath("script.txt");
     std::ofstream(file) << "wait 40\nbogus\n";
@@ -539,4 +566,62 @@ TEST_F(DriverTest, RunFileReadsTheScriptOrReportsAMissingOne) {
     fs::path missing = tempPath("missing.txt");
     EXPECT_EQ(driver.runFile(missing.string()), ScriptDriver::EXIT_SCRIPT_ERROR);
     EXPECT_THAT(lastConsoleLine(), StartsWith(missing.string() + ": cannot open the script"));
+}
+
+TEST_F(DriverTest, KeysReachTheStageOnceAndF11OrAltEnterSwitchFullScreen) {
+    std::vector<std::string> pressed;
+    auto sub = rt.stage().addEventListener(KeyboardEventType::KEY_DOWN, [&](Event& e) {
+        auto& k = dynamic_cast<KeyboardEvent&>(e);
+        pressed.push_back(std::string(k.ctrl ? "ctrl+" : "") + (k.shift ? "shift+" : "") + k.key);
+    });
+    ASSERT_EQ(run("key escape\nkey space repeat\nkey u\nkey ctrl+shift+d\nkey f11\n"), 0)
+        << lastConsoleLine();
+    // The repeat of a held key and the full-screen key never reach the game.
+    EXPECT_EQ(pressed, (std::vector<std::string>{"escape", "u", "ctrl+shift+d"}));
+    EXPECT_EQ(driver.dump()["window"]["fullscreen"], true);
+    ASSERT_EQ(run("key alt+enter\n"), 0);
+    EXPECT_EQ(driver.dump()["window"]["fullscreen"], false);
+    ASSERT_EQ(run("key f11 repeat\nkey enter\n"), 0);
+    EXPECT_EQ(driver.dump()["window"]["fullscreen"], false);
+    EXPECT_EQ(pressed.back(), "enter");
+
+    for (auto [line, message] : std::vector<std::pair<std::string, std::string>>{
+             {"key",
+              "test.txt:1: key: expects 1 or 2 arguments, got 0 (usage: key [alt+|ctrl+|shift+]NAME "
+              "[repeat])"},
+             {"key esc",
+              "test.txt:1: key: 'esc' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key F11",
+              "test.txt:1: key: 'F11' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key f13",
+              "test.txt:1: key: 'f13' is not a key (escape, enter, space, left, right, up, down, tab, "
+              "back, backspace, f1 to f12, a letter or a digit)"},
+             {"key meta+u", "test.txt:1: key: 'meta' is not a modifier (alt, ctrl or shift)"},
+             {"key space twice", "test.txt:1: key: 'twice' is not 'repeat'"},
+         }) {
+        EXPECT_EQ(run(line + "\n"), ScriptDriver::EXIT_SCRIPT_ERROR) << line;
+        EXPECT_EQ(lastConsoleLine(), message);
+    }
+}
+
+TEST_F(DriverTest, TapOnAnObjectReachesOnlyWhatLiesOnTopThere) {
+    auto button = box("button", 100, 100, 40, 40);
+    rt.stage().addChild(button);
+    int clicks = 0;
+    auto sub = button->addEventListener(PointerEventType::CLICK, [&](Event&) { ++clicks; });
+    EXPECT_TRUE(rt.input().tap(*button));
+    EXPECT_EQ(clicks, 1);
+    // Covered by a panel, hidden, or off the stage: nothing is tapped.
+    auto cover = box("cover", 90, 90, 80, 80);
+    rt.stage().addChild(cover);
+    EXPECT_FALSE(rt.input().tap(*button));
+    rt.stage().removeChild(cover.get());
+    button->setVisible(false);
+    EXPECT_FALSE(rt.input().tap(*button));
+    button->setVisible(true);
+    rt.stage().removeChild(button.get());
+    EXPECT_FALSE(rt.input().tap(*button));
+    EXPECT_EQ(clicks, 1);
 }

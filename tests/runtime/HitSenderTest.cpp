@@ -188,12 +188,78 @@ TEST_F(HitSenderTest, WithoutACollectorNothingIsQueuedOrSent) {
     EXPECT_LT(sender.poll(), 0);
     EXPECT_FALSE(sender.busy());
     // Only http and https collectors are taken.
-    for (const char* bad :
-         {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://", "http://a b/c", "127.0.0.1:80"}) {
+    for (const char* bad : {"file:///etc/passwd", "ftp://127.0.0.1/x", "http://", "http://a b/c",
+                            "127.0.0.1:80", "http://[::1", "https://:443/x"}) {
         console::clear();
         sender.setCollector(bad);
         EXPECT_FALSE(sender.enabled()) << bad;
-        EXPECT_EQ(consoleLinesWith("not an http or https address"), 1) << bad;
+        EXPECT_EQ(consoleLinesWith("; hits are not sent"), 1) << bad;
+    }
+}
+
+TEST_F(HitSenderTest, AHostileCollectorGetsItsAnswerReadOnlyUpToTheBounds) {
+    // Each answer is far larger than a collector's few bytes; the client reads at most the bounds (one
+    // socket read more at the edge) and hangs up. A 2xx status means the hits arrived, however long the
+    // body that followed.
+    struct Case {
+        Collector::Mode mode;
+        const char* name;
+        bool sent;
+    };
+    const Case cases[] = {
+        {Collector::Mode::HugeBody, "a 1 GB body", true},
+        {Collector::Mode::EndlessBody, "an endless chunked body", true},
+        {Collector::Mode::HugeHeader, "a 10 MB header line", false},
+        {Collector::Mode::EndlessHeaders, "header lines without end", false},
+        {Collector::Mode::Garbage, "a status line of garbage", false},
+    };
+    const std::size_t bound = HitSender::MAX_ANSWER_BYTES + HitSender::MAX_HEADER_BYTES +
+                              2 * std::size_t(HitSender::RECEIVE_BUFFER_BYTES);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        console::clear();
+        Collector collector(c.mode);
+        HitSender sender;
+        sender.setCollector(collector.url());
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 2; ++i) sender.enqueue(hit("game", "open"));
+            auto t0 = Clock::now();
+            pumpUntil(
+                sender, [&] { return sender.stats().requests >= std::size_t(round + 1); }, 5000);
+            // Long before the request's own 10 s timeout: the bound ended it, not the clock.
+            double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            EXPECT_LT(ms, 3000.0);
+        }
+        HitSender::Stats stats = sender.stats();
+        EXPECT_EQ(stats.requests, 3u);
+        EXPECT_LE(stats.largestAnswer, bound);
+        EXPECT_EQ(stats.sent, c.sent ? 6u : 0u);
+        EXPECT_EQ(stats.dropped, c.sent ? 0u : 6u);
+        EXPECT_EQ(consoleLinesWith("dropped"), c.sent ? 0 : 3);
+        // What the collector got onto the socket: the client's reads plus what the kernel buffers held
+        // when it hung up, megabytes and not the gigabyte on offer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (std::size_t bytes : collector.sentBytes()) EXPECT_LT(bytes, std::size_t(64) << 20);
+    }
+}
+
+TEST_F(HitSenderTest, AgainstAHostileCollectorTheQueueStaysBoundedAndTheQuitEndsInTime) {
+    for (auto mode : {Collector::Mode::EndlessBody, Collector::Mode::Hang, Collector::Mode::EndlessHeaders}) {
+        Collector collector(mode);
+        HitSender sender;
+        sender.setCollector(collector.url());
+        for (int i = 0; i < 1000; ++i) {
+            sender.enqueue(hit("game", "level", std::to_string(i)));
+            if (i % 50 == 0) sender.poll();
+        }
+        EXPECT_LE(sender.stats().queued, HitSender::MAX_QUEUE);
+        auto t0 = Clock::now();
+        sender.flush(HitSender::FLUSH_LIMIT_MS);
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        EXPECT_LT(ms, HitSender::FLUSH_LIMIT_MS + 500);
+        EXPECT_FALSE(sender.busy());
+        HitSender::Stats stats = sender.stats();
+        EXPECT_EQ(stats.accepted, stats.sent + stats.dropped);
     }
 }
 

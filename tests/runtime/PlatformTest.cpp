@@ -75,3 +75,59 @@ TEST(Platform, DevicesAndTheirManufacturerTexts) {
     EXPECT_EQ(manufacturer(), MANUFACTURER_ANDROID);
     EXPECT_EQ(programLocation(), "app:/delvora");
 }
+
+TEST(Platform, AnInstalledProgramFindsShareDelvoraBesideItsBinFolder) {
+    // prefix/bin/delvora with prefix/share/delvora/data/config.xml, as `cmake --install` lays it out; a data
+    // folder further up (the source tree, say) never wins over it.
+    auto root = freshDir("install");
+    fs::create_directories(root / "data");
+    std::ofstream(root / "data" / "config.xml") << "<config/>";
+    auto prefix = root / "stage" / "usr";
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share" / "delvora" / "data");
+    std::ofstream(prefix / "share" / "delvora" / "data" / "config.xml") << "<config/>";
+    EXPECT_EQ(findApplicationDirectory((prefix / "bin").string()),
+              fs::weakly_canonical(prefix / "share" / "delvora").string() + "/");
+}
+
+TEST(Platform, UserFoldersFollowXdgAndIgnoreRelativeValues) {
+    struct Case {
+        const char* value;  // XDG_CONFIG_HOME, null: unset
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/xdg/config", "/home/p", "/xdg/config/delvora/"},
+        {nullptr, "/home/p", "/home/p/.config/delvora/"},
+        {"relative/config", "/home/p", "/home/p/.config/delvora/"},  // XDG: a relative path counts as unset
+        {"", "/home/p", "/home/p/.config/delvora/"},
+        {nullptr, nullptr, "/fallback/"},
+    };
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (const auto& c : cases) {
+        if (c.value)
+            ::setenv("XDG_CONFIG_HOME", c.value, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        if (c.home)
+            ::setenv("HOME", c.home, 1);
+        else
+            ::unsetenv("HOME");
+        EXPECT_EQ(userFolder("XDG_CONFIG_HOME", ".config", "/fallback/"), c.expected)
+            << "XDG_CONFIG_HOME=" << (c.value ? c.value : "(unset)")
+            << " HOME=" << (c.home ? c.home : "(unset)");
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+    // Without --data-dir the save stays in SDL's folder (XDG_DATA_HOME) and the cache goes to the user's.
+    auto base = freshDir("xdg");
+    ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (base / "cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", "/xdg/state", 1);
+    Options o;
+    configure(o);
+    EXPECT_EQ(documentsDirectory(), (base / "data" / "Delvora" / "delvora").string() + "/");
+    EXPECT_EQ(cacheDirectory(), (base / "cache" / "delvora").string() + "/");
+    EXPECT_TRUE(fs::is_directory(cacheDirectory()));
+    EXPECT_EQ(stateDirectory(), "/xdg/state/delvora/");
+    EXPECT_NE(cacheDirectory(), documentsDirectory());
+}

@@ -401,6 +401,37 @@ TEST_F(Text, TheOverrideServesEveryFamilyAndAMissingFileIsNamed) {
     EXPECT_NE(fonts::resolve("sans").path, serif);
 }
 
+TEST_F(Text, GlyphsTheChosenFontLacksAreDrawnWithTheDefaultFont) {
+    // Comfortaa has Latin letters and no stars; DejaVu Sans, the default, has both.
+    std::string comfortaa = fonts::findFontFile("Comfortaa").path;
+    ASSERT_NE(comfortaa.find("Comfortaa"), std::string::npos) << comfortaa;
+    std::string dejavu = fonts::findFontFile("DejaVu Sans").path;
+    fonts::setOverride(comfortaa);
+    ASSERT_FALSE(TTF_GlyphIsProvided32(fonts::font("sans", 20), 0x2605));
+    auto runs = fonts::fontRuns("sans", 20, fonts::Normal, "ab\u2605\u2605cd");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].text, "ab");
+    EXPECT_EQ(runs[1].text, "\u2605\u2605");
+    EXPECT_EQ(runs[2].text, "cd");
+    EXPECT_STREQ(TTF_FontFaceFamilyName(runs[0].font), "Comfortaa");
+    EXPECT_STREQ(TTF_FontFaceFamilyName(runs[1].font), "DejaVu Sans");
+    EXPECT_EQ(runs[2].font, runs[0].font);
+    // A text the font has whole is one run.
+    EXPECT_EQ(fonts::fontRuns("sans", 20, fonts::Normal, "abcd").size(), 1u);
+
+    // A field of stars measures and draws as the default font draws them, not as empty boxes.
+    auto stars = field("\u2605\u2605\u2605", 30);
+    double withFallback = stars->textWidth();
+    Ink drawn = inkOf(*drawToImage(*stars, 300, 60), 0x0000FF);
+    fonts::setOverride(dejavu);
+    auto reference = field("\u2605\u2605\u2605", 30);
+    EXPECT_DOUBLE_EQ(withFallback, reference->textWidth());
+    Ink expected = inkOf(*drawToImage(*reference, 300, 60), 0x0000FF);
+    EXPECT_GT(drawn.count, 0);
+    EXPECT_NEAR(drawn.count, expected.count, expected.count / 10);
+    EXPECT_EQ(drawn.maxX - drawn.minX, expected.maxX - expected.minX);
+}
+
 TEST_F(Text, OpenFontsAreSharedBySizeAndStyle) {
     std::string path = fonts::defaultFontFile();
     TTF_Font* a = fonts::openFont(path, 12);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/RunGame.h"
 
@@ -53,6 +54,69 @@ TEST(DriverEdges, GameErrorsNameTheCommandOnce) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("game: game:"), std::string::npos) << r.out;
+}
+
+TEST(DriverEdges, WaitUntilANameThatCanNeverComeFailsAtOnceWithTheName) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        // Before the main screen makes the groups, and after.
+        {"wait-until nogroup:buttonOK 50000\n",
+         "edge.script:1: wait-until: no object at 'nogroup:buttonOK' (no screen group 'nogroup', nor will "
+         "there be "
+         "(the groups: main, screens, popups, priority))"},
+        {"wait 3000\nwait-until nogroup: 50000\n", "edge.script:2: wait-until: no object at 'nogroup:'"},
+        {"wait-until screens:gameContnet 50000\n", "and no layout names a child 'gameContnet'"},
+        {"wait 3000\nwait-until screens:gameContent/nosuchButton\n",
+         "edge.script:2: wait-until: no object at 'screens:gameContent/nosuchButton' ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        rungame::DataDir docs("driver_never");
+        auto r = runWithErrors(docs, c.script + "dump\n");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
+        // It stopped at once: it never said it waited its time out.
+        EXPECT_EQ(r.out.find("was not shown within"), std::string::npos) << r.out.substr(0, 2000);
+    }
+    // What is named and comes later is still waited for.
+    rungame::DataDir docs("driver_later");
+    auto r = runWithErrors(docs, "wait-until screens:gameContent\nwait-until popups: 10\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find("edge.script:2: wait-until: 'popups:' was not shown within 10 ms"),
+              std::string::npos)
+        << r.out.substr(0, 2000);
+}
+
+TEST(DriverEdges, AnErrorQuotesAtMostAFewHundredBytesOfARunawayLine) {
+    // Just under the longest line a script may have.
+    const std::string huge(900 * 1024, 'x');
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {huge, "edge.script:1: unknown command 'xxxx"},
+        {"wait " + std::string(900 * 1024, '9'), "edge.script:1: wait: '9999"},
+        {"game coin " + huge, "edge.script:1: game: \"xxxx"},
+        {"game " + huge + " 1", "edge.script:1: game: \"xxxx"},
+        {std::string(2 * 1024 * 1024, 'y'),
+         "edge.script:1: the line is longer than 1024 kB, more than any command "
+         "takes: 'yyyy"},
+        {"tap screens:" + huge, "edge.script:1: tap: no object at 'screens:xxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        rungame::DataDir docs("driver_long");
+        auto r = runWithErrors(docs, c.line + "\n");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find(" more bytes)"), std::string::npos) << r.out.substr(0, 2000);
+        // The whole of standard error: the start-up's lines and one short message.
+        EXPECT_LT(r.out.size(), 8u * 1024) << r.out.substr(0, 2000);
+    }
 }
 
 TEST(DriverEdges, AScreenshotOntoAFullDiskFails) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "MainLoader.h"
@@ -398,6 +399,70 @@ TEST(Startup, NumbersOfTheDataFilesThatAreTextAreNamedInOneLine) {
         << named[0];
     fs::remove_all(app);
 }
+
+// Faults the game can play through: the start-up goes on, and the console names them. Each case is its own
+// test, so its own process with empty stores.
+struct PlayableFault {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    const char* line;  // none expected when empty (the shipped files)
+};
+
+class StartupPlayableFault : public ::testing::TestWithParam<PlayableFault> {};
+
+TEST_P(StartupPlayableFault, IsNamedInTheConsoleAndTheStartGoesOn) {
+    const PlayableFault& c = GetParam();
+    auto app = copyOfAppDir();
+    c.damage(app);
+    runtime::console::clear();
+    {
+        StartupRun run(Device::Desktop, 960, 600,
+                       std::string(c.line).empty() ? fs::path(DELVORA_SOURCE_DIR) : app);
+        run.rt->advance(3000);
+        EXPECT_TRUE(run.loader->finished()) << run.loader->errorText();
+        if (std::string(c.line).empty()) {
+            for (const char* fault : {"the game plays without sound", "documents (root elements",
+                                      "settings in the data files that are text"})
+                EXPECT_FALSE(run.consoleHas(fault)) << fault;
+        } else {
+            std::string all;
+            for (auto& l : runtime::console::lines()) all += l + "\n";
+            EXPECT_TRUE(run.consoleHas(c.line)) << all;
+        }
+    }
+    fs::remove_all(app);
+}
+
+void twice(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    write(file, text + text.substr(text.find("<!--")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupPlayableFault,
+    ::testing::Values(
+        PlayableFault{
+            "DocumentTwice", [](const fs::path& a) { twice(a / "data" / "app.xml"); },
+            "MainLoader: data/app.xml holds 2 documents (root elements <app>, <app>); only the first "
+            "is read"},
+        PlayableFault{"ConfigTwice", [](const fs::path& a) { twice(a / "data" / "config.xml"); },
+                      "MainLoader: data/config.xml holds 2 documents (root elements <config>, <config>)"},
+        PlayableFault{
+            "TextForAConfigNumber",
+            [](const fs::path& a) { replaceIn(a / "data" / "config.xml", "<width>960<", "<width>wide<"); },
+            "MainLoader: settings in the data files that are text instead of numbers: data/config.xml "
+            "<info/width> \"wide\" (read as 960)"},
+        PlayableFault{"TextForAnAppNumber",
+                      [](const fs::path& a) {
+                          replaceIn(a / "data" / "app.xml", "<splashScreenDelay>2000<",
+                                    "<splashScreenDelay>soon<");
+                      },
+                      "data/app.xml <splashScreenDelay> \"soon\" (read as 2000)"},
+        // The copied application folder has no sounds of its own.
+        PlayableFault{"NoSoundsFolder", [](const fs::path&) {}, "/sounds; the game plays without sound"},
+        PlayableFault{"ShippedFilesHaveNone", [](const fs::path&) {}, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Startup, TheShippedDataFilesHoldNoNumberThatIsText) {
     runtime::console::clear();

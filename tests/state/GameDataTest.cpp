@@ -201,11 +201,12 @@ TEST_F(GameDataTest, SetDataConvertsEachValueToItsFieldsType) {
         json expected;
     } cases[] = {
         {{{"currentLevel", 12.7}}, "currentLevel", 12},
-        // Truncated and wrapped to 32 bits first, then brought within 0 to 319 (320).
+        // Brought within 0 to 319 (320) first, then truncated: a level past the last rock, however far,
+        // is the last rock, never what its wrap to 32 bits would give (the first rocks, a lost game).
         {{{"currentLevel", -12.7}}, "currentLevel", 0},
-        {{{"currentLevel", 4294967297.0}}, "currentLevel", 1},
-        {{{"maxLevelEnabled", 2147483648.0}}, "maxLevelEnabled", 0},
-        {{{"maxLevelEnabled", 4294967296.0 + 12.7}}, "maxLevelEnabled", 12},
+        {{{"currentLevel", 4294967297.0}}, "currentLevel", 319},
+        {{{"maxLevelEnabled", 2147483648.0}}, "maxLevelEnabled", 320},
+        {{{"maxLevelEnabled", 4294967296.0 + 12.7}}, "maxLevelEnabled", 320},
         {{{"currentLevel", nullptr}}, "currentLevel", 0},
         {{{"currentLevel", "7"}}, "currentLevel", 7},
         {{{"currentLevel", 400}, {"maxLevelEnabled", 500}}, "currentLevel", 319},

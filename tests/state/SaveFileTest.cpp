@@ -234,6 +234,31 @@ TEST_F(SaveFileTest, NoFileOrAnEmptyFileIsAQuietNewGame) {
     EXPECT_FALSE(fs::exists(file(GameData::UNREADABLE_FILENAME)));
 }
 
+TEST_F(SaveFileTest, ATemporaryFileLeftByAKillIsRemovedAtTheNextStart) {
+    playSomething();
+    GameData::save();
+    double coins = GameData::getCoins();
+    // A later save was killed between writing its temporary file and the rename.
+    write(file("delvora.dat.tmp"), "5f3a9c");
+    restart();
+    runtime::console::clear();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_FALSE(fs::exists(file("delvora.dat.tmp")));
+    EXPECT_EQ(GameData::getCoins(), coins);
+    EXPECT_TRUE(consoleHasPart("FileManager: removed " + file("delvora.dat.tmp").string() +
+                               ", left by a write that never finished"));
+    // With none there, nothing is said.
+    restart();
+    runtime::console::clear();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_FALSE(consoleHasPart("FileManager: removed"));
+    // A folder of that name is nothing a write left: it stays.
+    fs::create_directories(file("delvora.dat.tmp"));
+    restart();
+    ASSERT_TRUE(GameData::load());
+    EXPECT_TRUE(fs::is_directory(file("delvora.dat.tmp")));
+}
+
 TEST_F(SaveFileTest, TheFirstSaveKeepsAnUnreadableFileAsideOnce) {
     write(file(), "deadbeef");
     EXPECT_FALSE(GameData::load());
@@ -398,9 +423,12 @@ INSTANTIATE_TEST_SUITE_P(
             "UpgradeLevelThatIsText", R"({"upgrades":{"luck_diamond":"x"}})", "luck_diamond", 0,
             "GameData.setData: the saved \"upgrades.luck_diamond\" is not a number; it takes its new-game "
             "value 0"},
-        // Levels below 0, directly or through the 32-bit wrap.
-        DamagedSave{"NegativeLevel", R"({"currentLevel":-5})", "currentLevel", 0, ""},
-        DamagedSave{"WrappedLevel", R"({"maxLevelEnabled":3000000000})", "maxLevelEnabled", 0, ""},
+        // Levels below 0, or past the last rock however far (no wrap to 32 bits takes them back).
+        DamagedSave{"NegativeLevel", R"({"currentLevel":-5})", "currentLevel", 0,
+                    "GameData.setData: the saved \"currentLevel\" -5 is below 0; it becomes 0"},
+        DamagedSave{"WrappedLevel", R"({"maxLevelEnabled":3000000000})", "maxLevelEnabled", 320,
+                    "GameData.setData: the saved \"maxLevelEnabled\" 3000000000 is above the last rock; it "
+                    "becomes 320"},
         // Numbers that are no number take their new-game value and are named.
         DamagedSave{"CoinThatIsText", R"({"coin":"abc"})", "coin", 0, kCoinLine},
         DamagedSave{"DiamondsInAList", R"({"diamonds":[2]})", "diamonds", 5, kDiamondsLine},
@@ -412,9 +440,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSave{
             "PowerInAList", R"({"pickaxe":{"power":[9]}})", "pickaxe.power", 3,
             "GameData.setData: the saved \"pickaxe.power\" is not a number; it takes its new-game value 3"},
-        // Negative balances become 0; numeric texts still read as before.
-        DamagedSave{"NegativeCoins", R"({"coin":-40})", "coin", 0, ""},
-        DamagedSave{"NegativeDiamonds", R"({"diamonds":-0.5})", "diamonds", 0, ""},
+        // Negative balances take their new-game values, and say so; numeric texts still read as before.
+        DamagedSave{"NegativeCoins", R"({"coin":-40})", "coin", 0,
+                    "GameData.setData: the saved \"coin\" -40 is below 0; it takes its new-game value 0"},
+        DamagedSave{
+            "NegativeDiamonds", R"({"diamonds":-0.5})", "diamonds", 5,
+            "GameData.setData: the saved \"diamonds\" -0.5 is below 0; it takes its new-game value 5"},
         DamagedSave{"CoinAsNumericText", R"({"coin":" 12 "})", "coin", 12, ""}),
     [](const auto& test) { return std::string(test.param.name); });
 

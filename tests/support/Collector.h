@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,10 +16,23 @@
 
 // An analytics collector of the test's own on 127.0.0.1 (an ephemeral port): it takes HTTP POSTs and keeps
 // their bodies. It can answer at once, refuse (500), answer late, or hang (read the request, never
-// answer). It stops, and closes every connection, when it goes.
+// answer), or answer as a hostile server would: a 1 GB body, an endless chunked body, a 10 MB header
+// line, header lines without end, or a status line of garbage. A hostile answer goes on until the client
+// hangs up (or its size is reached); sentBytes() tells what each got onto the socket. It stops, and closes
+// every connection, when it goes.
 class Collector {
   public:
-    enum class Mode { Accept, Refuse, Slow, Hang };
+    enum class Mode {
+        Accept,
+        Refuse,
+        Slow,
+        Hang,
+        HugeBody,
+        EndlessBody,
+        HugeHeader,
+        EndlessHeaders,
+        Garbage
+    };
 
     explicit Collector(Mode mode = Mode::Accept, int delayMs = 0) : mode_(mode), delayMs_(delayMs) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -64,6 +78,11 @@ class Collector {
             }
         }
         return out;
+    }
+    // For each answer so far, the bytes the collector got onto the socket (the kernel's buffers included).
+    std::vector<std::size_t> sentBytes() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sent_;
     }
     // Waits (real time, at most `limitMs`) until `count` hits have arrived.
     bool waitForHits(std::size_t count, int limitMs) const {
@@ -118,6 +137,13 @@ class Collector {
             return;
         }
         if (mode_ == Mode::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+        if (mode_ >= Mode::HugeBody) {
+            std::size_t sent = hostile(fd);
+            std::lock_guard<std::mutex> lock(mutex_);
+            sent_.push_back(sent);
+            ::close(fd);
+            return;
+        }
         const char* answer =
             mode_ == Mode::Refuse
                 ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
@@ -125,6 +151,68 @@ class Collector {
         ssize_t ignored = ::write(fd, answer, std::char_traits<char>::length(answer));
         (void)ignored;
         ::close(fd);
+    }
+
+    // Writes all of `bytes` unless the client hangs up first (or the collector stops, or nothing moves for
+    // two seconds); adds what went to `sent`. False when the client is gone.
+    bool push(int fd, const std::string& bytes, std::size_t& sent) {
+        std::size_t at = 0;
+        auto idleUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (at < bytes.size()) {
+            if (stop_ || std::chrono::steady_clock::now() > idleUntil) return false;
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            if (p.revents & (POLLERR | POLLHUP)) return false;
+            ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            at += std::size_t(n);
+            sent += std::size_t(n);
+            idleUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        }
+        return true;
+    }
+
+    // The hostile answers; returns the bytes that went out. Each stops at 1 GB.
+    std::size_t hostile(int fd) {
+        constexpr std::size_t LIMIT = std::size_t(1) << 30;
+        std::size_t sent = 0;
+        const std::string zeros(64 * 1024, '0');
+        auto stream = [&](const std::string& head, const std::string& piece) {
+            if (!push(fd, head, sent)) return;
+            while (sent < LIMIT && push(fd, piece, sent)) {
+            }
+        };
+        switch (mode_) {
+            case Mode::HugeBody:
+                stream("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n", zeros);
+                break;
+            case Mode::EndlessBody: {
+                char size[32];
+                std::snprintf(size, sizeof size, "%zx\r\n", zeros.size());
+                stream("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", size + zeros + "\r\n");
+                break;
+            }
+            case Mode::HugeHeader:
+                // One line of 10 MB, then the end of the headers.
+                if (push(fd, "HTTP/1.1 200 OK\r\nX-Padding: ", sent)) {
+                    for (int i = 0; i < 160 && push(fd, zeros, sent); ++i) {
+                    }
+                    push(fd, "\r\nContent-Length: 0\r\n\r\n", sent);
+                }
+                break;
+            case Mode::EndlessHeaders: {
+                std::string lines;
+                while (lines.size() < zeros.size()) lines += "X-More: yes\r\n";
+                stream("HTTP/1.1 200 OK\r\n", lines);
+                break;
+            }
+            case Mode::Garbage:
+                stream("\x16\x03\x01 not a status line at all\r\n", zeros);
+                break;
+            default:
+                break;
+        }
+        return sent;
     }
 
     Mode mode_;
@@ -136,4 +224,5 @@ class Collector {
     mutable std::mutex mutex_;
     std::vector<std::string> bodies_;
     std::vector<int> held_;
+    std::vector<std::size_t> sent_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "runtime/Image.h"
 
@@ -23,9 +24,18 @@ class Backend {
     // Whether the next frame should be drawn even if nothing changed (art shown from a stand-in raster
     // while it moved, now due crisp).
     virtual bool wantsRedraw() const { return false; }
+    // Desktop full screen (the stage fitted as in a window); a headless run only keeps the flag.
+    virtual bool fullscreen() const { return fullscreen_; }
+    virtual void setFullscreen(bool on) { fullscreen_ = on; }
+    // A window opens where `file` (runtime/WindowPlace.h) says it was last, and writes its place there when
+    // it goes; without a call it opens centred and remembers nothing. Headless backends ignore it.
+    virtual void rememberPlace(const std::string& /*file*/) {}
 
     static std::unique_ptr<Backend> createHeadless(int width, int height);
     static std::unique_ptr<Backend> createWindow(int width, int height, bool vsync);
+
+  protected:
+    bool fullscreen_ = false;
 };
 
 }  // namespace runtime

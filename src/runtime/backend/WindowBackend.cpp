@@ -6,27 +6,96 @@
 #include <stdexcept>
 #include <string>
 
+#include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/RenderContext.h"
 #include "runtime/Runtime.h"
+#include "runtime/WindowPlace.h"
 #include "runtime/backend/Backend.h"
 
 namespace runtime {
 
 namespace {
+bool isSet(const char* variable) {
+    const char* v = SDL_getenv(variable);
+    return v && *v;
+}
+
+// SDL falls back to a video driver without a screen when no display answers; a window there is never
+// seen, so a run that did not ask for such a driver (SDL_VIDEODRIVER) stops and says why.
+std::string noDisplayMessage() {
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return "cannot open a window: no display (DISPLAY/WAYLAND_DISPLAY is not set); use --headless for a "
+               "run without a window";
+    return std::string("cannot open a window: no display answers (DISPLAY=") +
+           (isSet("DISPLAY") ? SDL_getenv("DISPLAY") : "") +
+           ", WAYLAND_DISPLAY=" + (isSet("WAYLAND_DISPLAY") ? SDL_getenv("WAYLAND_DISPLAY") : "") +
+           "); use --headless for a run without a window";
+}
+
+// X11 and Wayland desktops name their display in the environment; elsewhere (a browser, a phone) SDL's
+// own driver is the display.
+#if (defined(__linux__) || defined(__FreeBSD__)) && !defined(__ANDROID__)
+constexpr bool kDisplayFromEnvironment = true;
+#else
+constexpr bool kDisplayFromEnvironment = false;
+#endif
+
+void openVideo() {
+    bool named = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
+    // Nothing to ask: SDL's probing would only print its own complaints first.
+    if (kDisplayFromEnvironment && !named) throw std::runtime_error(noDisplayMessage());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    bool unseen = driver == "dummy" || driver == "offscreen" || driver == "evdev";
+    if (kDisplayFromEnvironment && unseen && !isSet("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(noDisplayMessage());
+    }
+}
+
+// The SDL key names the game knows by its own (lower-case) names; letters and digits are themselves.
+std::string keyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_AC_BACK:
+            return "back";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "enter";
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        default:
+            break;
+    }
+    std::string name = SDL_GetKeyName(key);
+    for (auto& c : name) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+}
+
 class WindowBackend : public Backend {
   public:
     WindowBackend(int w, int h, bool vsync) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw std::runtime_error(std::string("cannot open a window (no display?): ") + SDL_GetError());
+        openVideo();
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         // A stage bigger than the screen (an emulated tablet, say) is shown scaled down to fit.
         SDL_Rect usable{0, 0, w, h};
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (w > usable.w || h > usable.h))
             viewScale_ = std::min(double(usable.w) / w, double(usable.h) / h) * 0.95;
+        // Hidden until its place is known (rememberPlace) or its first frame, so it never jumps.
         window_ = SDL_CreateWindow("Delvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(std::lround(w * viewScale_)), int(std::lround(h * viewScale_)),
-                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         setWindowIcon();
         Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -38,6 +107,14 @@ class WindowBackend : public Backend {
         arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     }
     ~WindowBackend() override {
+        if (!placeFile_.empty()) {
+            keepWindowedPlace();
+            WindowPlace place = place_;
+            place.fullscreen = fullscreen_;
+            if (!place.save(placeFile_))
+                console::write("window: cannot keep the window's place in " + placeFile_, log::Level::Warning,
+                               log::Category::Window);
+        }
         ctx_.reset();
         if (hand_) SDL_FreeCursor(hand_);
         if (arrow_) SDL_FreeCursor(arrow_);
@@ -60,7 +137,40 @@ class WindowBackend : public Backend {
         return Matrix{s, 0, 0, s, ox, oy};
     }
 
+    void rememberPlace(const std::string& file) override {
+        placeFile_ = file;
+        std::vector<Rectangle> displays;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0)
+                displays.push_back({double(r.x), double(r.y), double(r.w), double(r.h)});
+        }
+        keepWindowedPlace();
+        if (auto saved = WindowPlace::load(file)) {
+            place_ = saved->fitted(displays);
+            SDL_SetWindowSize(window_, place_.width, place_.height);
+            if (place_.x && place_.y)
+                SDL_SetWindowPosition(window_, *place_.x, *place_.y);
+            else
+                SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        showOnce();
+        if (place_.fullscreen) setFullscreen(true);
+    }
+
+    void setFullscreen(bool on) override {
+        if (on == fullscreen_) return;
+        if (on) keepWindowedPlace();
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            console::write(std::string("window: cannot switch full screen: ") + SDL_GetError(),
+                           log::Level::Warning, log::Category::Window);
+            return;
+        }
+        fullscreen_ = on;
+    }
+
     void present(Stage& stage) override {
+        showOnce();
         Matrix m = fit(stage);
         stage.setPixelDensity(m.a);
         ctx_->renderFrame(stage, m);
@@ -92,6 +202,7 @@ class WindowBackend : public Backend {
     }
 
     void pumpEvents(Runtime& rt, double timeoutMs) override {
+        showOnce();
         SDL_Event ev;
         int wait = timeoutMs <= 0 ? 0 : int(std::ceil(timeoutMs));
         bool got = wait > 0 ? SDL_WaitEventTimeout(&ev, wait) : SDL_PollEvent(&ev);
@@ -103,6 +214,35 @@ class WindowBackend : public Backend {
     }
 
   private:
+    void showOnce() {
+        if (shown_) return;
+        shown_ = true;
+        SDL_ShowWindow(window_);
+    }
+
+    // The windowed size and place, as the next run should open it (full screen keeps the last one).
+    void keepWindowedPlace() {
+        if (SDL_GetWindowFlags(window_) &
+            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+            return;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        place_.width = w;
+        place_.height = h;
+        place_.x = x;
+        place_.y = y;
+    }
+
+    // Keep-awake holds while the game is played; in the background the screen saver may come again.
+    void allowScreenSaver(bool allow) {
+        if (!platform::keepAwake()) return;
+        if (allow)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
+    }
+
     // The application icon of the main package; a missing icon leaves the system's own.
     void setWindowIcon() {
         std::string path = platform::applicationDirectory() + "assets/main/ui/icon_app.png";
@@ -139,18 +279,29 @@ class WindowBackend : public Backend {
                     ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     // A game in the background is silent: its sounds wait where they are.
                     rt.audio().pauseOutput();
+                    allowScreenSaver(true);
                     if (active_) rt.deactivate();
                     active_ = false;
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                            ev.window.event == SDL_WINDOWEVENT_RESTORED) {
                     rt.audio().resumeOutput();
+                    allowScreenSaver(false);
                     if (!active_) rt.activate();
                     active_ = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     rt.stage().invalidate();
                 }
+                if (ev.window.event == SDL_WINDOWEVENT_MOVED ||
+                    ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    keepWindowedPlace();
                 break;
+            case SDL_KEYDOWN: {
+                SDL_Keymod mod = SDL_Keymod(ev.key.keysym.mod);
+                rt.keyDown({keyName(ev.key.keysym.sym), (mod & KMOD_ALT) != 0, (mod & KMOD_CTRL) != 0,
+                            (mod & KMOD_SHIFT) != 0, ev.key.repeat != 0});
+                break;
+            }
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                 toStage(rt, ev.button.x, ev.button.y, x, y);
@@ -201,6 +352,9 @@ class WindowBackend : public Backend {
     bool active_ = true;
     SDL_FingerID finger_ = -1;
     double viewScale_ = 1.0;
+    bool shown_ = false;
+    std::string placeFile_;
+    WindowPlace place_;
 };
 }  // namespace
 

@@ -20,7 +20,7 @@ class Trace {
         std::string line;
         (append(line, values), ...);
         line += '\n';
-        runtime::console::write(line);
+        runtime::console::write(line, runtime::log::Level::Debug, runtime::log::Category::Trace);
     }
 
     // Text form of one value as debug() writes it (without the tabs).

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "runtime/System.h"
+#include "runtime/backend/desktop/FileOps.h"
 
 namespace fs = std::filesystem;
 
@@ -59,7 +61,21 @@ FontMatch matchFont(const std::vector<std::string>& families, bool bold) {
     return out;
 }
 
+namespace desktop {
+FileOps& fileOps() {
+    static FileOps ops{
+        [](const char* path, int flags, int mode) { return ::open(path, flags, mode); },
+        [](int fd, const void* data, std::size_t size) { return long(::write(fd, data, size)); },
+        [](int fd) { return ::fsync(fd); },
+        [](int fd) { return ::close(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+    };
+    return ops;
+}
+}  // namespace desktop
+
 std::optional<WriteFailure> replaceFile(const fs::path& target, std::string_view bytes) {
+    const desktop::FileOps& ops = desktop::fileOps();
     fs::path temporary = target;
     temporary += ".tmp";
     auto fail = [&](const std::string& what, const std::string& reason) {
@@ -67,16 +83,16 @@ std::optional<WriteFailure> replaceFile(const fs::path& target, std::string_view
         fs::remove(temporary, ignored);
         return WriteFailure{what, reason};
     };
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ops.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot open " + temporary.string(), std::strerror(errno));
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
+        long n = ops.write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int err = n < 0 ? errno : EIO;
-            ::close(fd);
+            ops.close(fd);
             return fail("cannot write " + temporary.string(), std::strerror(err));
         }
         data += n;
@@ -84,21 +100,21 @@ std::optional<WriteFailure> replaceFile(const fs::path& target, std::string_view
     }
     // The bytes must be on the disk before the rename makes them the file: a power cut after the rename
     // must never find a new name on old or missing data.
-    if (::fsync(fd) != 0) {
+    if (ops.fsync(fd) != 0) {
         int err = errno;
-        ::close(fd);
+        ops.close(fd);
         return fail("cannot flush " + temporary.string(), std::strerror(err));
     }
-    if (::close(fd) != 0) return fail("cannot close " + temporary.string(), std::strerror(errno));
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) return fail("cannot replace " + target.string(), ec.message());
-    // The rename itself lives in the folder: flush it too where the system allows (some refuse).
+    if (ops.close(fd) != 0) return fail("cannot close " + temporary.string(), std::strerror(errno));
+    if (ops.rename(temporary.c_str(), target.c_str()) != 0)
+        return fail("cannot replace " + target.string(), std::strerror(errno));
+    // The rename itself lives in the folder: flush it too where the system allows (some refuse), so that
+    // once the save has said it is done, a power cut finds the new file under its name.
     fs::path parent = target.parent_path();
-    int dirFd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ops.open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+        ops.fsync(dirFd);
+        ops.close(dirFd);
     }
     return std::nullopt;
 }

@@ -84,6 +84,9 @@ class ScreenBase : public runtime::MovieClip {
                                                        std::span<const std::string> names) {
         return ScreenManager::resolveDriverPath(groupName, names);
     }
+    static void declareGroupNames(std::vector<std::string> names) {
+        ScreenManager::declareGroupNames(std::move(names));
+    }
     static void setScreenRecordLookup(ScreenRecordLookup lookup) {
         ScreenManager::setScreenRecordLookup(std::move(lookup));
     }

@@ -9,6 +9,7 @@
 #include "runtime/Driver.h"
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
+#include "runtime/Utf8.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/utils/Error.h"
 
@@ -110,7 +111,7 @@ std::shared_ptr<ScreenBase> ScreenManager::showScreenByLinkage(const std::string
     screen->screenData = state().records ? state().records(linkageName) : nullptr;
     std::ostringstream line;
     line << "INSTANCE " << *screen;
-    runtime::console::write(line.str());
+    runtime::console::write(line.str(), runtime::log::Level::Debug, runtime::log::Category::Screens);
     group->addScreen(screen);
     return screen;
 }
@@ -144,18 +145,49 @@ nlohmann::json ScreenManager::dumpGroups() {
     return groups;
 }
 
+void ScreenManager::declareGroupNames(std::vector<std::string> names) {
+    state().contents.declaredGroups = std::move(names);
+}
+
 runtime::DisplayObjectPtr ScreenManager::resolveDriverPath(const std::string& groupName,
                                                            std::span<const std::string> names) {
     auto group = getGroup(groupName);
-    if (!group) throw runtime::ScriptError("no screen group '" + groupName + "'");
-    if (!group->currentScreen) throw runtime::ScriptError("screen group '" + groupName + "' shows no screen");
-    if (names.empty()) return group->currentScreen;
-    // Screens rarely have names of their own: say which screen lacks the child.
-    auto first = group->currentScreen->getChildByName(names[0]);
-    if (!first)
-        throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" + groupName +
-                                   "' has no child '" + names[0] + "'");
-    return runtime::ScriptDriver::descend(first, names.subspan(1));
+    // Once the game has said which groups it makes, a name that is none of them can never come.
+    const auto& known = state().contents.declaredGroups;
+    if (!group && !known.empty() && std::find(known.begin(), known.end(), groupName) == known.end()) {
+        std::string list;
+        for (const auto& name : known) list += (list.empty() ? "" : ", ") + name;
+        throw runtime::NoSuchName("no screen group '" + runtime::utf8::excerpt(groupName) +
+                                  "', nor will there be (the groups: " + list + ")");
+    }
+    // Nor can a missing child that no loaded layout names.
+    auto undeclared = [&names, &known]() -> std::string {
+        if (known.empty() || runtime::ClassSpace::main().packages().empty()) return {};
+        for (const auto& name : names)
+            if (!runtime::ClassSpace::main().declaresName(name)) return name;
+        return {};
+    };
+    auto resolve = [&]() -> runtime::DisplayObjectPtr {
+        if (!group) throw runtime::ScriptError("no screen group '" + groupName + "'");
+        if (!group->currentScreen)
+            throw runtime::ScriptError("screen group '" + groupName + "' shows no screen");
+        if (names.empty()) return group->currentScreen;
+        // Screens rarely have names of their own: say which screen lacks the child.
+        auto first = group->currentScreen->getChildByName(names[0]);
+        if (!first)
+            throw runtime::ScriptError("the screen " + group->currentScreen->linkage + " of group '" +
+                                       groupName + "' has no child '" + runtime::utf8::excerpt(names[0]) +
+                                       "'");
+        return runtime::ScriptDriver::descend(first, names.subspan(1));
+    };
+    try {
+        return resolve();
+    } catch (const runtime::ScriptError& e) {
+        if (std::string name = undeclared(); !name.empty())
+            throw runtime::NoSuchName(std::string(e.what()) + ", and no layout names a child '" +
+                                      runtime::utf8::excerpt(name) + "'");
+        throw;
+    }
 }
 
 void ScreenManager::setScreenRecordLookup(ScreenRecordLookup lookup) {
@@ -169,6 +201,7 @@ void ScreenManager::swapContents(Contents& other) {
 void ScreenManager::reset() {
     auto& s = state();
     s.contents.groups.clear();
+    s.contents.declaredGroups.clear();
     s.live.clear();
     // Listeners of the old dispatcher go quiet with it.
     s.contents.dispatcher = std::make_unique<runtime::EventDispatcher>();

@@ -64,9 +64,13 @@ class ScreenManager {
     // The "groups" section of the driver's dump: every group by name with its current and waiting screen.
     static nlohmann::json dumpGroups();
     // The driver's "GROUP:path/to/child" form: the object below the group's current screen (the screen
-    // itself for an empty path). Throws runtime::ScriptError when there is no such group, screen or child.
+    // itself for an empty path). Throws runtime::ScriptError when there is no such group, screen or child,
+    // runtime::NoSuchName when the path can never name anything: a group that is not there and not among
+    // the names declared with declareGroupNames, or a missing child that no loaded layout names.
     static runtime::DisplayObjectPtr resolveDriverPath(const std::string& groupName,
                                                        std::span<const std::string> names);
+    // The names of the groups the game will make (a group that exists is known anyway).
+    static void declareGroupNames(std::vector<std::string> names);
 
     // Where showScreenByLinkage finds the registry entry of a screen (none installed: no entry). The
     // lookup is wiring, not state: reset keeps it.
@@ -75,13 +79,14 @@ class ScreenManager {
     // Forgets every group, the live list and the motion defaults (tests and benchmarks).
     static void reset();
 
-    // The groups and the class-level dispatcher of one game session; a session keeps its own here while
+    // The groups, their declared names and the class-level dispatcher of one game session; a session keeps its own here while
     // another's are the live ones. The live list, the counters and the motion defaults belong to the
     // process: a screen is alive whichever session made it.
     // The groups go first, while the dispatcher their screens may still tell exists.
     struct Contents {
         std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
         std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
+        std::vector<std::string> declaredGroups;           // see declareGroupNames
     };
     // Trades the live groups and dispatcher for `other`.
     static void swapContents(Contents& other);

@@ -1,10 +1,10 @@
 #include "zelk/platform/files/FileManager.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
+#include "runtime/ReadFile.h"
 #include "runtime/System.h"
 #include "zelk/debug/Trace.h"
 #include "zelk/utils/Error.h"
@@ -78,22 +78,34 @@ void FileManager::saveString(std::string_view name, std::string_view text, const
         throw Error("FileManager.saveString: " + failure->what + ": " + failure->reason, ERROR_WRITE);
 }
 
-std::optional<std::string> FileManager::loadString(std::string_view name, const fs::path& folder) {
+bool FileManager::removeUnfinishedWrite(std::string_view name, const fs::path& folder) {
+    fs::path relative(name);
+    if (!staysInside(relative)) return false;
+    fs::path temporary = folderFor(folder) / relative;
+    temporary += ".tmp";
+    std::error_code ec;
+    auto status = fs::symlink_status(temporary, ec);
+    // Only a file of ours: a folder of that name is not something a write left.
+    if (ec || !(fs::is_regular_file(status) || fs::is_symlink(status))) return false;
+    if (!fs::remove(temporary, ec) || ec) {
+        runtime::console::write("FileManager: cannot remove the unfinished " + temporary.string() + ": " +
+                                ec.message());
+        return false;
+    }
+    runtime::console::write("FileManager: removed " + temporary.string() +
+                            ", left by a write that never finished");
+    return true;
+}
+
+std::optional<std::string> FileManager::loadString(std::string_view name, const fs::path& folder,
+                                                   std::uintmax_t maxBytes) {
     fs::path relative(name);
     if (!staysInside(relative)) return std::nullopt;
     fs::path path = folderFor(folder) / relative;
-    std::error_code ec;
     // Only plain files: a folder or a device cannot be read as a whole text.
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content;
-    char buffer[16384];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) return std::nullopt;
-    return content;
+    runtime::ReadFileResult file = runtime::readFileAtMost(path, maxBytes, "the bound");
+    if (!file.ok) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 }  // namespace zelk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,8 +26,14 @@ class FileManager {
     // Creates or replaces the file with the text's bytes. The text goes to a temporary file first and is
     // renamed over the old one, so a failed write never leaves a cut-off file. Throws Error(ERROR_WRITE).
     static void saveString(std::string_view name, std::string_view text, const std::filesystem::path& folder);
-    // All bytes of the file; none when it cannot be opened or read (nothing is reported).
-    static std::optional<std::string> loadString(std::string_view name, const std::filesystem::path& folder);
+    // Removes what a write that never finished (the program killed, the power cut) left beside the file:
+    // the temporary file saveString writes before its rename. True when there was one.
+    static bool removeUnfinishedWrite(std::string_view name, const std::filesystem::path& folder);
+    // All bytes of the file; none when it cannot be opened or read, or holds more than `maxBytes` (nothing
+    // is reported). Only a regular file is read, and never more than `maxBytes` + 1 of it, so a device or a
+    // file that grows while it is read costs no more than the bound.
+    static std::optional<std::string> loadString(std::string_view name, const std::filesystem::path& folder,
+                                                 std::uintmax_t maxBytes = UINTMAX_MAX - 1);
 };
 
 }  // namespace zelk
