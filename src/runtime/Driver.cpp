@@ -19,8 +19,8 @@
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Runtime.h"
-#include "runtime/backend/Backend.h"
 #include "runtime/Utf8.h"
+#include "runtime/backend/Backend.h"
 
 namespace runtime {
 
@@ -216,9 +216,9 @@ std::vector<std::pair<std::string, std::string>> ScriptDriver::commands() const 
 
 void ScriptDriver::report(const std::string& message) {
     // Whatever a message quotes, the console gets a line and not a runaway one.
-    console::write(message.size() > 4 * utf8::EXCERPT_BYTES ? utf8::excerpt(message, 4 * utf8::EXCERPT_BYTES)
-                                                            : message,
-                   log::Level::Error, log::Category::Driver);
+    console::write(
+        message.size() > 4 * utf8::EXCERPT_BYTES ? utf8::excerpt(message, 4 * utf8::EXCERPT_BYTES) : message,
+        log::Level::Error, log::Category::Driver);
 }
 
 int ScriptDriver::run(std::istream& in, const std::string& scriptName) {
