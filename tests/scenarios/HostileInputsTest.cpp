@@ -172,7 +172,9 @@ TEST(FontFlag, AFontThatCannotBeReadStopsTheStartWithExitCode2AndTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font.string());
-        Child child({std::vector<std::string>{"--headless", "--font", c.font.string()} + place.flags()});
+        // --verbose: the trace line that would show a start-up is shown only then.
+        Child child(
+            {std::vector<std::string>{"--headless", "--verbose", "--font", c.font.string()} + place.flags()});
         ASSERT_TRUE(child.waitFor(10000));
         EXPECT_EQ(child.exitCode(), 2);
         EXPECT_NE(child.output().find("delvora: --font: "), std::string::npos) << child.output();
