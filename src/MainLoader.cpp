@@ -15,6 +15,8 @@
 #include "events/MainEvent.h"
 #include "movu/modules/AdsManager.h"
 #include "rules/GameData.h"
+#include "rules/GameRecords.h"
+#include "rules/SaveBackups.h"
 #include "runtime/Console.h"
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
@@ -270,6 +272,11 @@ void MainLoader::setParams() {
     stage.setInputMode("touchPoint");
     zelk::setLandscapeOrientation(stage);
     heartbeatTimer_ = rt.clock().setInterval(HEARTBEAT_PERIOD, [this] { showDevice(); });
+    // Time played, and the rolling backup every ten minutes of it.
+    playTimer_ = rt.clock().setInterval(PLAY_SECOND, [] {
+        rules::GameRecords::countPlaySecond();
+        rules::SaveBackups::onPlaySecond();
+    });
 }
 
 void MainLoader::showDevice() {
@@ -294,7 +301,10 @@ void MainLoader::setADS() {
 
 void MainLoader::loadGame() {
     zelk::Trace::debug("LOAD GAME");
-    utils::info::GameData::load();
+    bool loaded = utils::info::GameData::load();
+    // Saves from before the records were kept learn their best pickaxe from the one held.
+    rules::GameRecords::notePickaxe();
+    rules::SaveBackups::atStart(loaded);
     setADS();
 }
 
@@ -404,6 +414,7 @@ void MainLoader::onFilesLoaded() {
     resolution = utils::info::getResolution();
     fitContent(*mainContent, s, resolution);
     mainContent->setVisible(true);
+    showBackdrop();
 
     spriteList.clear();
     for (auto data : xml->document_element().child("sprites").children("data"))
@@ -422,6 +433,16 @@ void MainLoader::onFilesLoaded() {
             fail(io ? io->text : std::string("a sprite sheet cannot be loaded"));
         });
     }
+}
+
+void MainLoader::showBackdrop() {
+    // The cave goes on beneath the screens into whatever margins the fitting leaves.
+    if (!backdrop_)
+        backdrop_ =
+            runtime::ClassSpace::main().createAs<screens::main::Backdrop>(screens::main::Backdrop::LINKAGE);
+    if (!backdrop_) return;
+    addChildAt(backdrop_, 0);
+    backdrop_->follow(mainContent);
 }
 
 int MainLoader::rocksLength() const {

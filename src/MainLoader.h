@@ -10,6 +10,7 @@
 #include "runtime/FileRequest.h"
 #include "runtime/Geometry.h"
 #include "runtime/Sprite.h"
+#include "screens/main/Backdrop.h"
 
 namespace runtime {
 class TextField;
@@ -29,6 +30,7 @@ class MainLoader : public runtime::Sprite {
     static constexpr double COLLECTION_PERIOD = 30000;
     static constexpr double SAVE_PERIOD = 45000;
     static constexpr double HEARTBEAT_PERIOD = 60000;
+    static constexpr double PLAY_SECOND = 1000;
 
     // Where the start-up has got to, in the order it gets there.
     enum class Phase { Created, Started, ConfigLoaded, FilesLoaded, SpritesLoaded, AssetsLoaded, Failed };
@@ -47,6 +49,9 @@ class MainLoader : public runtime::Sprite {
 
     // Every screen lives inside this container; it is scaled and centred to fit the screen.
     std::shared_ptr<runtime::Sprite> mainContent;
+    // The cave beyond the design area, beneath mainContent with its fitting.
+    std::shared_ptr<screens::main::Backdrop> backdrop_;
+    void showBackdrop();
     // The configuration as parsed, kept for the run.
     std::shared_ptr<pugi::xml_document> xml;
     // The visible screen area in design units, computed once the data files are in.
@@ -109,5 +114,6 @@ class MainLoader : public runtime::Sprite {
     runtime::TimerHandle collectTimer_;
     runtime::TimerHandle saveTimer_;
     runtime::TimerHandle heartbeatTimer_;
+    runtime::TimerHandle playTimer_;
     std::shared_ptr<runtime::TextField> errorField_;
 };

@@ -7,8 +7,9 @@ Usage: python3 tools/gen_ui_art.py [--root DIR] [--list] [--only NAME...] [--no-
 Writes every picture the screens' layouts use into assets/main/ui/: the game screen's backdrop and
 mining area, the hit animation, panels, buttons (four states each: _up, _over, _down, _disabled),
 icons, the sound check box, the alert and trophy panels, the five trophies, the upgrade and
-free-stuff panels with their icons, rows, tiles, badge and waiting indicator, and the
-application icon. The icon is also written as assets/main/ui/icon_app.png (256 x 256) for the
+free-stuff panels with their icons, rows, tiles, badge and waiting indicator, the settings,
+records and help panels with their tabs, switches, text boxes and the trophies' dark silhouettes,
+and the application icon. The icon is also written as assets/main/ui/icon_app.png (256 x 256) for the
 window, rendered with rsvg-convert or ImageMagick when either is installed; without them the
 committed PNG is kept and a warning says so.
 
@@ -1007,6 +1008,66 @@ def draw_trophy(s, level):
         s.add(twinkle(x + rng.uniform(-3, 3), y + rng.uniform(-3, 3), rng.uniform(4, 7)))
 
 
+# ---- settings, records and help panels ----------------------------------------------------------
+
+
+def silhouette(draw):
+    """The same picture as one dark shape with a faint rim: what a trophy not yet won looks like."""
+    import re
+
+    def fn(s):
+        shade = Svg(s.w, s.h)
+        draw(shade)
+        body = "".join(shade.parts)
+        body = re.sub(r'fill="(?!none)[^"]*"', 'fill="#1c1412"', body)
+        body = re.sub(r'stroke="[^"]*"', 'stroke="#5a4636"', body)
+        body = re.sub(r' opacity="[^"]*"', '', body)
+        body = re.sub(r' fill-opacity="[^"]*"', '', body)
+        s.add(body)
+    return fn
+
+
+def draw_toggle(s, on, disabled):
+    """A sliding switch: a track lit green when on, a brass knob at the end it points to."""
+    lk = Look("disabled" if disabled else "up")
+    w, h = s.w, s.h
+    r = (h - 8) / 2
+    s.add(rect(3, 6, w - 6, h - 8, r, fill="#000000", op=0.35))
+    track = "#4f9a32" if on else "#4a3a36"
+    s.add(rect(3, 3, w - 6, h - 8, r, fill=lk.grad(s, dark(track, 0.25), light(track, 0.15)), stroke=lk.ink(),
+               sw=2.2))
+    kx = w - 3 - r if on else 3 + r
+    s.add(circle(kx, 3 + r, r - 3, fill=lk.grad(s, GOLD_L, GOLD_D), stroke=lk.ink(), sw=2))
+    s.add(circle(kx - r * 0.3, 3 + r * 0.65, r * 0.25, fill="#ffffff", op=0.5 if not lk.flat else 0.2))
+
+
+def draw_tab(s, state):
+    """A tab of the settings panel: a wooden plank, lit amber when it is the page shown."""
+    lk = Look("up" if state == "selected" else state)
+    w, h = s.w, s.h
+    face = "#c8861e" if state == "selected" else WOOD
+    s.add(rect(3, 5 + lk.dy, w - 6, h - 8, 9, fill="#000000", op=0.3))
+    s.add(rect(3, 2 + lk.dy, w - 6, h - 8, 9, fill=lk.grad(s, light(face, 0.2), dark(face, 0.25)),
+               stroke=lk.ink(), sw=2))
+    if state == "selected":
+        s.add(rect(8, h - 10, w - 16, 3, 1.5, fill=GOLD_L, op=0.9))
+    glow_ring(s, lk, lambda **kw: rect(2, 1 + lk.dy, w - 4, h - 6, 10, **kw))
+
+
+def draw_text_box(s):
+    """A recessed box for a line of text to copy or paste."""
+    inset(s, 2, 2, s.w - 4, s.h - 4, r=8, col="#120b0a", op=0.8)
+    s.add(rect(2, 2, s.w - 4, s.h - 4, 8, stroke=GOLD_D, sw=1.4, op=0.6))
+
+
+def draw_records_slot(s):
+    """The lit niche a trophy stands in on the records panel."""
+    s.add(ellipse(s.w / 2, s.h - 14, s.w / 2 - 8, 9, fill="#000000", op=0.35))
+    s.add(rect(4, 4, s.w - 8, s.h - 8, 14, fill=s.lin([(0, "#2a1c16"), (1, "#140d0b")]), stroke=GOLD_D, sw=1.6,
+               op=0.9))
+    s.add(circle(s.w / 2, s.h * 0.42, s.w * 0.42, fill=s.rad([(0, "#ffd36b", 0.22), (1, "#ffd36b", 0)])))
+
+
 # ---- application icon ---------------------------------------------------------------------------
 
 
@@ -1238,6 +1299,24 @@ ART = (
     + [("badge_diamonds", 80, 44, draw_badge)]
     + [("spinner_%d" % k, 40, 40, (lambda k_: lambda s: draw_spinner(s, k_))(k)) for k in range(1, 9)]
     + _buttons("btn_close", 52, 52, "round", "#8a2e22", icon_cross)
+    # the settings, records and help panels
+    + [("panel_settings", 700, 500, lambda s: draw_panel_big(s, "#5a4a7a")),
+       ("panel_records", 700, 500, lambda s: draw_panel_big(s, "#8a6a1e")),
+       ("panel_help", 700, 500, lambda s: draw_panel_big(s, "#3f6a3a"))]
+    + [("trophy_%s_dark" % TROPHIES[i][0], 180, 180, silhouette((lambda i_: lambda s: draw_trophy(s, i_))(i)))
+       for i in range(5)]
+    + [("btn_no_%s" % st, 150, 54, (lambda st_: lambda s: draw_plain_wide(s, st_, "#7a5a3c"))(st)) for st in STATES]
+    + [("btn_action_%s" % st, 150, 54, (lambda st_: lambda s: draw_plain_wide(s, st_, "#3a6fa8"))(st))
+       for st in STATES]
+    + [("btn_danger_%s" % st, 150, 54, (lambda st_: lambda s: draw_plain_wide(s, st_, "#b8432a"))(st))
+       for st in STATES]
+    + [("tab_%s" % st, 140, 44, (lambda st_: lambda s: draw_tab(s, st_))(st)) for st in STATES + ("selected",)]
+    + [("toggle_on", 84, 44, lambda s: draw_toggle(s, True, False)),
+       ("toggle_off", 84, 44, lambda s: draw_toggle(s, False, False)),
+       ("toggle_on_disabled", 84, 44, lambda s: draw_toggle(s, True, True)),
+       ("toggle_off_disabled", 84, 44, lambda s: draw_toggle(s, False, True)),
+       ("text_box", 600, 100, draw_text_box),
+       ("records_slot", 116, 150, draw_records_slot)]
 )
 
 

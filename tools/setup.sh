@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
   fonts-comfortaa
   libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  python3
+  python3 python3-matplotlib
   desktop-file-utils appstream lintian dpkg-dev file
 )
 

@@ -3,10 +3,11 @@
 # (960 x 600, desktop) and at a phone's 1920 x 1080 (android): a new game with its welcome alert, the first
 # rock being mined, a log of four messages, a pickaxe with an element, a trophy and a late level; the
 # Diamonds button sparkling for a ready video, the free-stuff panel with a ready video, a reward dialog over
-# it, and the rewarded video playing.
+# it, and the rewarded video playing; the settings, trophies and how-to-play panels; the feedback of play
+# (taps, a forge, smoke) and the full-bleed cave on a tablet, a wide phone and a tall window.
 # Usage: tools/shoot_screens.sh [BINARY [NAME...]]   (default build/dev/delvora; NAMEs: only those shots)
 set -euo pipefail
-if [ "${1:-}" = "--help" ]; then sed -n '2,7p' "$0"; exit 0; fi
+if [ "${1:-}" = "--help" ]; then sed -n '2,9p' "$0"; exit 0; fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$root/build/dev/delvora}"
 only=" ${*:2} "
@@ -15,12 +16,14 @@ mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-shoot() {  # NAME SCRIPT
-  local name="$1" script="$2"
+shoot() {  # NAME SCRIPT [SIZES]
+  local name="$1" script="$2" sizes="${3:-desktop 960x600,android 1920x1080}"
   if [ "$only" != "  " ] && [[ "$only" != *" $name "* ]]; then return; fi
-  for size in "desktop 960x600" "android 1920x1080"; do
+  local IFS=,
+  for size in $sizes; do
+    IFS=' '
     set -- $size
-    local dir="$work/$name-$1"
+    local dir="$work/$name-$1-$2"
     mkdir -p "$dir"
     printf '%s\nscreenshot %s\n' "$script" "$out/${name}_$2.png" |
       SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --script - --seed 7 \
@@ -92,4 +95,97 @@ wait 1500"
 shoot video_overlay "$panel
 tap popups:buttonReward
 wait 2400"
+# The panels of the gear, the podium and the book: settings (each page, the import question, a damaged
+# line, the reset's second question), the trophies and records of a game at rock 130, and two pages of
+# how to play.
+played='game maxLevelEnabled 130
+game currentLevel 128
+game coin 4857211
+game diamonds 23
+game taps 65432
+game craftCount 87
+game rocksDestroyed 3120
+game diamondsFound 61
+game timePlayed 15780
+game bestPickaxeId "perfect_3"
+game bestPickaxeName "Stormcaller"
+game bestPickaxePower 2500
+game bestPickaxeElement "electric"
+game pickaxe {"id": "perfect_3", "name": "Stormcaller", "power": 2500, "element": "electric"}
+wait 1000'
+settings="$played
+tap screens:buttonConfig
+wait 600"
+shoot panel_settings "$settings"
+shoot panel_settings_save "$settings
+tap popups:tabSave
+tap popups:pageSave/buttonExport
+clipboard DELVORA1:AAAA:00000000
+tap popups:pageSave/buttonPaste
+tap popups:pageSave/buttonImport
+wait 100"
+shoot panel_settings_import "$settings
+tap popups:tabSave
+tap popups:pageSave/buttonExport
+tap popups:pageSave/buttonPaste
+tap popups:pageSave/buttonImport
+wait 700"
+shoot panel_settings_backups "$played
+wait 1800500
+tap screens:buttonConfig
+wait 600
+tap popups:tabBackups
+wait 100"
+shoot panel_settings_about "$settings
+tap popups:tabAbout
+wait 100"
+shoot panel_settings_reset "$settings
+tap popups:pageGeneral/buttonReset
+wait 700
+tap priority:buttonYes
+wait 900"
+shoot panel_records "$played
+tap screens:buttonRanking
+wait 600"
+shoot panel_help "$played
+tap screens:buttonWiki
+wait 600"
+shoot panel_help_craft "$played
+tap screens:buttonWiki
+wait 600
+tap popups:buttonNext
+tap popups:buttonNext
+tap popups:buttonNext
+wait 100"
+# The feel of play: ten taps a second with a strong pickaxe (damage numbers, coin pops, chips, a
+# flying diamond), a stronger craft (the forge's flash and sparks) and a failed one (smoke).
+shoot feedback "$strong
+game maxLevelEnabled 60
+game currentLevel 40
+wait 1000
+tap screens:gameContent
+wait 100
+tap screens:gameContent
+wait 100
+tap screens:gameContent
+wait 100
+tap screens:gameContent
+wait 160"
+shoot forge 'game maxLevelEnabled 60
+game currentLevel 40
+game diamonds 9
+wait 1000
+tap screens:craftMovie/button
+wait 120'
+shoot smoke "$strong
+game maxLevelEnabled 60
+game currentLevel 40
+game diamonds 9
+wait 1000
+tap screens:craftMovie/button
+wait 150"
+# Screens of other shapes: the cave goes on into the margins (a 4:3 tablet, a 20:9 phone, a tall window).
+shoot fullbleed 'game maxLevelEnabled 12
+game currentLevel 12
+wait 1000' "android 2048x1536,android 2400x1080,android 1200x1600"
 echo "screenshots in $out"

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "delvora/Settings.h"
+#include "rules/GameRecords.h"
 #include "rules/Pickaxe.h"
 #include "rules/Rock.h"
 #include "rules/RuleEvents.h"
@@ -34,6 +35,9 @@ namespace rules {
 const zelk::XXTEA GameData::cryptor{};
 
 namespace {
+
+// The longest text field a save may bring; a pickaxe name is a few words.
+constexpr std::size_t MAX_TEXT_BYTES = 200;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -180,6 +184,14 @@ std::span<const SavedField> GameData::savedFields() {
         {"noDiamondsAlert", Kind::Flag, &noDiamondsAlert, 0},
         {"craftCount", Kind::Real, &craftCount, 0, 0},
         {"rocksCount", Kind::Real, &rocksCount, 0, 0},
+        {"rocksDestroyed", Kind::Real, &rocksDestroyed, 0, 0},
+        {"diamondsFound", Kind::Real, &diamondsFound, 0, 0},
+        {"timePlayed", Kind::Real, &timePlayed, 0, 0},
+        {"bestPickaxeId", Kind::Text, &bestPickaxeId},
+        {"bestPickaxeName", Kind::Text, &bestPickaxeName},
+        {"bestPickaxePower", Kind::Real, &bestPickaxePower, 0, 0},
+        {"bestPickaxeElement", Kind::Text, &bestPickaxeElement},
+        {"musicEnabled", Kind::Flag, &musicEnabled, 1},
     };
     return fields;
 }
@@ -304,6 +316,17 @@ void readField(const SavedField& field, const json& value) {
             if (GameData::version > saved) GameData::setUpdate(saved);
             break;
         }
+        case SavedField::Kind::Text: {
+            // A name is shown in a line of the trophy panel; a text longer than any name is cut.
+            std::string text = value.is_string() ? value.get<std::string>() : std::string();
+            if (text.size() > MAX_TEXT_BYTES) {
+                std::size_t cut = MAX_TEXT_BYTES;
+                while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+                text.resize(cut);
+            }
+            *std::get<std::string*>(field.member) = text;
+            break;
+        }
     }
 }
 
@@ -335,6 +358,8 @@ Json fieldValue(const SavedField& field) {
             return upgradesRecord();
         case SavedField::Kind::Pickaxe:
             return Pickaxe::getData();
+        case SavedField::Kind::Text:
+            return *std::get<std::string*>(field.member);
     }
     return nullptr;
 }
@@ -356,6 +381,9 @@ void resetField(const SavedField& field) {
             break;
         case SavedField::Kind::Pickaxe:
             // The pickaxe is a store of its own with its own reset.
+            break;
+        case SavedField::Kind::Text:
+            std::get<std::string*>(field.member)->clear();
             break;
     }
 }
@@ -404,14 +432,24 @@ std::string GameData::keyText() {
     return runtime::platform::deviceId() + "_" + delvora::settings::SAVE_KEY;
 }
 
+nlohmann::ordered_json GameData::record() {
+    nlohmann::ordered_json record;
+    for (const auto& field : savedFields()) record[field.name] = fieldValue<nlohmann::ordered_json>(field);
+    return record;
+}
+
+std::string GameData::encipherRecord(const nlohmann::ordered_json& record, const std::string& key) {
+    return cryptor.encrypt(byteSafeJson(zelk::toJsonText(record)), key);
+}
+
 void GameData::save() {
     std::string hex;
     try {
         nlohmann::ordered_json record;
         record["rand"] = runtime::random();
-        for (const auto& field : savedFields())
-            record[field.name] = fieldValue<nlohmann::ordered_json>(field);
-        hex = cryptor.encrypt(byteSafeJson(zelk::toJsonText(record)), keyText());
+        auto fields = GameData::record();
+        for (auto& [key, value] : fields.items()) record[key] = value;
+        hex = encipherRecord(record, keyText());
     } catch (const std::exception& e) {
         runtime::reportFailure("GameData.save", std::string("the game could not be saved: ") + e.what());
         return;
@@ -509,6 +547,7 @@ bool GameData::foundDiamond(double luck) {
     else if (hitsToDestroy == 3)
         chance /= 1.4;
     if (!(r < chance)) return false;
+    GameRecords::diamondFound();
     addDiamond(1);
     events().announce<DiamondFound>(diamonds);
     return true;
@@ -519,8 +558,12 @@ bool GameData::hasWithoutDiamondLuck() {
     return r < Upgrades::effectValue(upgrade::WITHOUT_DIAMOND);
 }
 
-void GameData::reset() {
+void GameData::resetSaved() {
     for (const auto& field : savedFields()) resetField(field);
+}
+
+void GameData::reset() {
+    resetSaved();
     rocksLength = 0;
     currentRock = pugi::xml_node();
     currentRockMovie.reset();
@@ -544,6 +587,7 @@ void GameData::eachPart(GameState& s, Visit&& visit) {
     visit(s.shareTwitter, shareTwitter);
     visit(s.upgradeAlert, upgradeAlert);
     visit(s.noDiamondsAlert, noDiamondsAlert);
+    visit(s.musicEnabled, musicEnabled);
     visit(s.rocksLength, rocksLength);
     visit(s.currentRock, currentRock);
     visit(s.currentRockMovie, currentRockMovie);
@@ -556,6 +600,13 @@ void GameData::eachPart(GameState& s, Visit&& visit) {
     visit(s.pickaxeName, Pickaxe::name);
     visit(s.pickaxePower, Pickaxe::power);
     visit(s.pickaxeElement, Pickaxe::element);
+    visit(s.rocksDestroyed, rocksDestroyed);
+    visit(s.diamondsFound, diamondsFound);
+    visit(s.timePlayed, timePlayed);
+    visit(s.bestPickaxeId, bestPickaxeId);
+    visit(s.bestPickaxeName, bestPickaxeName);
+    visit(s.bestPickaxePower, bestPickaxePower);
+    visit(s.bestPickaxeElement, bestPickaxeElement);
 }
 
 GameState GameData::takeState() {

@@ -30,10 +30,11 @@ struct SavedField {
         Upgrades,  // the table of upgrade levels, replaced as a whole
         Pickaxe,   // the pickaxe's properties (the Pickaxe store; the dump has a section of its own)
         Version,   // the record's version: written from the field, only compared when read
+        Text,      // a text: a saved text as it is, anything else the empty text
     };
     const char* name;
     Kind kind;
-    std::variant<std::monostate, double*, std::int32_t*, bool*> member;
+    std::variant<std::monostate, double*, std::int32_t*, bool*, std::string*> member;
     double initial = 0;
     double low = -HUGE_VAL;
     double high = HUGE_VAL;
@@ -55,6 +56,7 @@ struct GameState {
     bool shareTwitter = false;
     bool upgradeAlert = false;
     bool noDiamondsAlert = false;
+    bool musicEnabled = true;
     std::uint32_t rocksLength = 0;
     pugi::xml_node currentRock;
     std::weak_ptr<Rock> currentRockMovie;
@@ -67,6 +69,13 @@ struct GameState {
     std::string pickaxeName = "Broken Pick";
     double pickaxePower = 3;
     std::optional<std::string> pickaxeElement;
+    double rocksDestroyed = 0;
+    double diamondsFound = 0;
+    double timePlayed = 0;
+    std::string bestPickaxeId;
+    std::string bestPickaxeName;
+    double bestPickaxePower = 0;
+    std::string bestPickaxeElement;
 };
 
 // The player's progress and a few run-time flags of the current game session (session::GameSession owns
@@ -101,6 +110,19 @@ class GameData {
     static inline bool shareTwitter = false;
     static inline bool upgradeAlert = false;
     static inline bool noDiamondsAlert = false;
+    // The records of this game (the trophy panel shows them); saves from before they were kept lack them
+    // and load with these new-game values.
+    static inline double rocksDestroyed = 0;
+    static inline double diamondsFound = 0;
+    // Seconds played in the foreground.
+    static inline double timePlayed = 0;
+    // The strongest pickaxe ever held: its picture id, name, power and element ("" for none).
+    static inline std::string bestPickaxeId;
+    static inline std::string bestPickaxeName;
+    static inline double bestPickaxePower = 0;
+    static inline std::string bestPickaxeElement;
+    // Whether the cave music plays (saved as "musicEnabled"); the speaker button still mutes everything.
+    static inline bool musicEnabled = true;
 
     // Not saved.
     static inline std::uint32_t rocksLength = 0;
@@ -156,6 +178,13 @@ class GameData {
 
     // Back to a new game with every flag at its default (tests, benchmarks and fuzzing reuse one process).
     static void reset();
+    // Every saved field back to its new-game value; the run-time flags stay as they are.
+    static void resetSaved();
+    // The record a save writes, without its "rand".
+    static nlohmann::ordered_json record();
+    // A record as the save file's text: JSON, characters the cipher cannot keep escaped, enciphered
+    // with the key text.
+    static std::string encipherRecord(const nlohmann::ordered_json& record, const std::string& key);
 
     // Moves the state of the current session (the game state and the pickaxe) out, leaving a new game.
     static GameState takeState();

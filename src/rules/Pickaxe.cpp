@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "rules/GameData.h"
+#include "rules/GameRecords.h"
 #include "rules/RuleEvents.h"
 #include "rules/UpgradeTable.h"
 #include "rules/Upgrades.h"
@@ -154,6 +155,7 @@ bool Pickaxe::generate() {
         }
         element = perfect ? forged->name : std::string();
         if (perfect) events().announce<RuleNotice>("perfectForge");
+        GameRecords::notePickaxe();
         events().announce<CraftDone>(oldPower, newPower, true, perfect);
         GameData::save();
         return true;

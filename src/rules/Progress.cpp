@@ -1,21 +1,21 @@
 #include "rules/Progress.h"
 
 #include "rules/GameData.h"
+#include "rules/GameRecords.h"
 #include "rules/RuleEvents.h"
 
 namespace rules {
 
 void Progress::rockDestroyed(int level, double payout, bool autoHit) {
     auto& bus = events();
+    GameRecords::rockDestroyed();
+    // Every trophy, the last rock's too, comes once: when the highest level reached goes past its rock.
     if (GameData::currentLevel == GameData::maxLevelEnabled) {
         if (GameData::currentLevel > 0 && (GameData::currentLevel + 2) % ROCKS_PER_TROPHY == 1)
             bus.announce<TrophyWon>((GameData::maxLevelEnabled + 1) / ROCKS_PER_TROPHY);
         GameData::maxLevelEnabled += 1;
         GameData::rocksCount += 1;
         bus.announce<LevelUnlocked>(GameData::maxLevelEnabled);
-    } else if (GameData::currentLevel == LAST_LEVEL) {
-        // The last rock has no next one: mining it again gives its trophy again.
-        bus.announce<TrophyWon>((GameData::maxLevelEnabled + 1) / ROCKS_PER_TROPHY);
     }
     bus.announce<RockDestroyed>(level, payout, autoHit);
 }

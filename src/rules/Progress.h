@@ -8,7 +8,6 @@ class Progress {
   public:
     // Every 64th rock gives a trophy, the last (rock 320) the fifth.
     static constexpr int ROCKS_PER_TROPHY = 64;
-    static constexpr int LAST_LEVEL = 319;
 
     // A rock of this 0-based level was destroyed: destroying the highest rock reached unlocks the next
     // (and may win a trophy); then RockDestroyed.

@@ -110,6 +110,21 @@ struct RuleNotice : runtime::Event {
     std::string message;
 };
 
+// Another game took the place of the one being played (an import, a restored backup, a reset); its
+// state is in place and saved. `message` names a message of the language file that says why ("" none).
+struct GameReplaced : runtime::Event {
+    static constexpr const char* TYPE = "gameReplaced";
+    explicit GameReplaced(std::string messageName) : runtime::Event(TYPE), message(std::move(messageName)) {}
+    std::string message;
+};
+
+// The sound switch changed (the speaker or the settings panel): `on` is the new setting.
+struct SoundSwitched : runtime::Event {
+    static constexpr const char* TYPE = "soundSwitched";
+    explicit SoundSwitched(bool switchedOn) : runtime::Event(TYPE), on(switchedOn) {}
+    bool on;
+};
+
 // Where the rules announce. Listeners run by priority, higher first: the screens at the default 0 (what
 // the player sees comes first), then the sounds, then the analytics.
 class RuleEvents : public runtime::EventDispatcher {

@@ -12,12 +12,15 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
 
 #include "runtime/Console.h"
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/MovieClip.h"
+#include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "runtime/Utf8.h"
 #include "runtime/backend/Backend.h"
@@ -522,6 +525,23 @@ void ScriptDriver::addBuiltins() {
         } else {
             writeFile(args[0], text);
         }
+    });
+    addCommand("seed", "seed N", [](const Args& args) {
+        expectArgs(args, 1, 1);
+        // The same words --seed takes: a whole number from 0 to 2^64-1, nothing else.
+        const std::string& word = args[0];
+        bool digits = !word.empty() && word.size() <= 20;
+        for (char c : word) digits = digits && c >= '0' && c <= '9';
+        unsigned long long seed = 0;
+        try {
+            if (digits) seed = std::stoull(word);
+        } catch (const std::out_of_range&) {
+            digits = false;
+        }
+        if (!digits)
+            throw ScriptError(inQuotes(word) +
+                              " is not a seed (a whole number from 0 to 18446744073709551615)");
+        seedRandom(seed);
     });
     addCommand("quit", "quit", [this](const Args& args) {
         expectArgs(args, 0, 0);

@@ -367,6 +367,8 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         if (auto a = node.attribute("size")) f.size = a.as_double(f.size);
         f.color = parseColor(node.attribute("color").as_string(), f.color);
         f.bold = node.attribute("bold").as_bool(f.bold);
+        f.outline = node.attribute("outline").as_double(f.outline);
+        f.outlineColor = parseColor(node.attribute("outlineColor").as_string(), f.outlineColor);
         std::string align = node.attribute("align").as_string("left");
         f.align = align == "center"  ? TextAlign::Center
                   : align == "right" ? TextAlign::Right
@@ -374,6 +376,8 @@ DisplayObjectPtr ClassSpace::buildNode(const AssetPackage& pkg, pugi::xml_node n
         t->setDefaultTextFormat(f);
         t->setMultiline(node.attribute("multiline").as_bool(false));
         t->setWordWrap(node.attribute("wordWrap").as_bool(false));
+        t->setShrinkToFit(node.attribute("fit").as_bool(true));
+        if (auto least = node.attribute("minSize")) t->setMinFontSize(least.as_double());
         t->setWidth(node.attribute("width").as_double(100));
         t->setHeight(node.attribute("height").as_double(20));
         std::string autoSize = node.attribute("autoSize").as_string("none");

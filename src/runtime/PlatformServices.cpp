@@ -13,6 +13,7 @@
 #include "runtime/HitSender.h"
 #include "runtime/NativeDialog.h"
 #include "runtime/Runtime.h"
+#include "runtime/backend/Backend.h"
 
 namespace runtime::services {
 
@@ -75,8 +76,13 @@ void registerDriver(ScriptDriver& driver) {
             throw ScriptError("no rating dialog is showing");
         NativeDialog::pressTop(args[0] == "yes" ? 0 : 1);
     });
+    driver.addCommand("clipboard", "clipboard TEXT", [](const ScriptDriver::Args& args) {
+        ScriptDriver::expectArgs(args, 1, 1);
+        Runtime::instance().backend().setClipboardText(args[0]);
+    });
     driver.addDumpSection("platform", [] {
         nlohmann::json j;
+        j["clipboard"] = Runtime::instance().backend().clipboardText();
         j["links"] = Browser::dumpState();
         j["dialogs"] = NativeDialog::dumpState();
         j["rating"] = AppRating::dumpState();

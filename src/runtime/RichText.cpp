@@ -619,15 +619,21 @@ void wrapParagraph(const Paragraph& p, double available, LineBuilder& lines) {
 TextLayout layoutText(const std::vector<TextRun>& runs, const TextFormat& format,
                       const TextLayoutOptions& options, TextMeasurer& measurer) {
     bool honourBreaks = !options.rich || options.multiline;
+    double fontScale = std::isfinite(options.fontScale) && options.fontScale > 0 ? options.fontScale : 1;
+    auto resolve = [&](const SpanStyle& span) {
+        ResolvedStyle style = resolveStyle(span, format);
+        if (fontScale != 1) style.size = std::max(1.0, style.size * fontScale);
+        return style;
+    };
     std::vector<Paragraph> paragraphs(1);
-    paragraphs.back().style = resolveStyle({}, format);
+    paragraphs.back().style = resolve({});
     for (auto& run : runs) {
-        ResolvedStyle style = resolveStyle(run.style, format);
+        ResolvedStyle style = resolve(run.style);
         if (run.lineBreak) {
             if (!honourBreaks) continue;
             paragraphs.back().style = style;
             paragraphs.emplace_back();
-            paragraphs.back().style = resolveStyle({}, format);
+            paragraphs.back().style = resolve({});
             continue;
         }
         append(paragraphs.back().segments, run.text, style);

@@ -20,6 +20,8 @@ struct TextFormat {
     bool underline = false;
     TextAlign align = TextAlign::Left;
     double leading = 0;  // extra space between lines
+    double outline = 0;  // a stroke of this width (layout units) round every glyph, beneath it
+    std::uint32_t outlineColor = 0x000000;
     bool operator==(const TextFormat&) const = default;
 };
 
@@ -87,6 +89,7 @@ struct TextLayoutOptions {
     bool wordWrap = false;
     bool multiline = true;  // false: line breaks of the markup are dropped (plain newlines stay)
     bool rich = false;      // whether the runs came from markup
+    double fontScale = 1;   // every size of the text times this (a field shrinking its text to fit)
 };
 
 // A run of one style on one laid-out line; x is from the line's start.

@@ -36,6 +36,22 @@ void Stage::setPixelDensity(double density) {
     EventDispatcher::dispatchEvent(e);
 }
 
+Rectangle Stage::visibleArea() const {
+    return visibleArea_ ? *visibleArea_ : Rectangle{0, 0, double(width_), double(height_)};
+}
+
+void Stage::setVisibleArea(const Rectangle& area) {
+    if (area.empty()) return;
+    Rectangle before = visibleArea();
+    visibleArea_ = area;
+    if (before.x == area.x && before.y == area.y && before.width == area.width &&
+        before.height == area.height)
+        return;
+    invalidate();
+    Event e(VISIBLE_AREA_CHANGE);
+    EventDispatcher::dispatchEvent(e);
+}
+
 bool Stage::requestOrientation(const std::string& target) {
     if (target == orientation_) return true;
     StageOrientationEvent changing(EventType::ORIENTATION_CHANGING, orientation_, target, true);

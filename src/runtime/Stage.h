@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ class Stage : public Sprite {
     double pixelDensity() const { return pixelDensity_; }
     void setPixelDensity(double density);
 
+    // The part of the stage's plane the screen shows, in stage points: the stage itself unless a backend
+    // says more (a window of another shape shows margins beside the stage, and draws there whatever the
+    // tree has there). A change sends VISIBLE_AREA_CHANGE on the stage.
+    static constexpr const char* VISIBLE_AREA_CHANGE = "visibleAreaChange";
+    Rectangle visibleArea() const;
+    void setVisibleArea(const Rectangle& area);
+
     // Dirty tracking: the next frame is drawn only when something asked for it.
     void invalidate() { dirty_ = true; }
     bool dirty() const { return dirty_; }
@@ -93,6 +101,7 @@ class Stage : public Sprite {
     int height_;
     double frameRate_ = 60;
     double pixelDensity_ = 1;
+    std::optional<Rectangle> visibleArea_;
     std::string align_ = "";
     std::string scaleMode_ = "showAll";
     std::string inputMode_ = "none";

@@ -17,6 +17,8 @@ namespace {
 // Rasters beyond this many pixels a side are drawn at a lower pixel scale; no screen shows more.
 constexpr double kMaxRasterSide = 8192;
 constexpr int kMaxFontPixels = 2048;
+// The smallest size, in layout units, a shrinking text goes to unless its field says otherwise.
+constexpr double kReadableFontSize = 9;
 
 int styleBits(const ResolvedStyle& s) {
     return (s.bold ? fonts::Bold : 0) | (s.italic ? fonts::Italic : 0) | (s.underline ? fonts::Underline : 0);
@@ -95,7 +97,7 @@ void blendOver(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
 // Draws one stretch of a line in one font at (x, baseline). Only what falls inside the raster is rendered,
 // so a line of a million characters costs a raster's width of glyphs and not a surface as wide as the line.
 void drawRun(SDL_Surface* dst, TTF_Font* font, std::string_view text, Uint32 rgb, int x, int width,
-             int baseline) {
+             int baseline, int outlinePixels, Uint32 outlineRgb) {
     if (text.empty() || x >= dst->w || x + width <= 0) return;
     if (x < 0) {
         int extent = 0, count = 0;
@@ -112,28 +114,37 @@ void drawRun(SDL_Surface* dst, TTF_Font* font, std::string_view text, Uint32 rgb
             shown.resize(utf8Prefix(shown, std::size_t(count) + 1));
     }
     if (shown.empty()) return;
-    SDL_Color color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF), 255};
-    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
-    if (!glyphs) return;
-    if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* c = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(glyphs);
-        glyphs = c;
+    auto render = [&](Uint32 colour, int outline) {
+        SDL_Color color{Uint8((colour >> 16) & 0xFF), Uint8((colour >> 8) & 0xFF), Uint8(colour & 0xFF), 255};
+        // The cached font is shared: its outline is set for this one rendering only.
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, shown.c_str(), color);
+        if (outline > 0) TTF_SetFontOutline(font, 0);
         if (!glyphs) return;
-    }
-    SDL_LockSurface(glyphs);
-    blendOver(dst, glyphs, x, baseline - TTF_FontAscent(font));
-    SDL_UnlockSurface(glyphs);
-    SDL_FreeSurface(glyphs);
+        if (glyphs->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(glyphs);
+            glyphs = c;
+            if (!glyphs) return;
+        }
+        SDL_LockSurface(glyphs);
+        // An outlined rendering is larger by the outline on every side.
+        blendOver(dst, glyphs, x - outline, baseline - TTF_FontAscent(font) - outline);
+        SDL_UnlockSurface(glyphs);
+        SDL_FreeSurface(glyphs);
+    };
+    if (outlinePixels > 0) render(outlineRgb, outlinePixels);
+    render(rgb, 0);
 }
 
 // Draws one piece of a line, each stretch in the font that has its glyphs.
-void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int baseline) {
+void drawPiece(SDL_Surface* dst, const LinePiece& piece, double scale, int x, int baseline,
+               int outlinePixels = 0, Uint32 outlineRgb = 0) {
     if (piece.text.empty() || x >= dst->w) return;
     for (const auto& run : fonts::fontRuns(piece.style.font, pixelSize(piece.style, scale),
                                            styleBits(piece.style), piece.text)) {
         int width = textPixels(run.font, std::string(run.text));
-        drawRun(dst, run.font, run.text, piece.style.color, x, width, baseline);
+        drawRun(dst, run.font, run.text, piece.style.color, x, width, baseline, outlinePixels, outlineRgb);
         x += width;
         if (x >= dst->w) break;
     }
@@ -149,7 +160,10 @@ std::string TextField::text() const {
 }
 
 void TextField::setText(std::string plain) {
-    runs_ = parsePlainText(plain);
+    auto runs = parsePlainText(plain);
+    // The same text again changes nothing: its layout and raster stay.
+    if (!rich_ && runs == runs_) return;
+    runs_ = std::move(runs);
     rich_ = false;
     markup_.clear();
     changed();
@@ -208,11 +222,59 @@ void TextField::setHeight(double h) {
     changed();
 }
 
+void TextField::setShrinkToFit(bool v) {
+    if (v == shrinkToFit_) return;
+    shrinkToFit_ = v;
+    changed();
+}
+
+double TextField::minFontSize() const {
+    double size = std::isfinite(format_.size) && format_.size > 0 ? format_.size : 12;
+    double least = minFontSize_ > 0 ? minFontSize_ : std::max(kReadableFontSize, size / 2);
+    return std::min(least, size);
+}
+
+void TextField::setMinFontSize(double size) {
+    double v = std::isfinite(size) && size > 0 ? size : 0;
+    if (v == minFontSize_) return;
+    minFontSize_ = v;
+    changed();
+}
+
+double TextField::fitScale() const {
+    layout();
+    return fitScale_;
+}
+
 const TextLayout& TextField::layout() const {
     if (layoutValid_) return layout_;
+    fitScale_ = 1;
     try {
         FontMeasurer measurer(1.0);
-        layout_ = layoutText(runs_, format_, {boxWidth_, wordWrap_, multiline_, rich_}, measurer);
+        TextLayoutOptions options{boxWidth_, wordWrap_, multiline_, rich_};
+        layout_ = layoutText(runs_, format_, options, measurer);
+        // A little room to spare: the raster measures again at its own pixel size, where hinting may
+        // make a line a hair wider than at the layout's.
+        double available = (boxWidth_ - 2 * kTextGutter) * 0.98;
+        double size = std::isfinite(format_.size) && format_.size > 0 ? format_.size : 12;
+        if (shrinkToFit_ && !wordWrap_ && autoSize_ == AutoSize::None && available > 0 &&
+            layout_.textWidth > available) {
+            double fullHeight = layout_.textHeight;
+            double least = minFontSize() / size;
+            double scale = std::clamp(available / layout_.textWidth, least, 1.0);
+            TextLayout fitted;
+            // Widths follow the size closely but not exactly (hinting): a few narrowing steps at most.
+            for (int step = 0; step < 8; ++step) {
+                options.fontScale = scale;
+                fitted = layoutText(runs_, format_, options, measurer);
+                if (fitted.textWidth <= available || scale <= least) break;
+                scale = std::max(least, scale * std::min(0.99, available / fitted.textWidth));
+            }
+            double dy = (fullHeight - fitted.textHeight) / 2;
+            for (auto& line : fitted.lines) line.y += dy;
+            layout_ = std::move(fitted);
+            fitScale_ = scale;
+        }
     } catch (const fonts::FontError& e) {
         console::write("TextField \"" + name() + "\": " + e.what());
         layout_ = TextLayout{};
@@ -280,6 +342,8 @@ ImagePtr TextField::rasterise(double scale) const {
     if (!image) return nullptr;
     SDL_Surface* dst = image->surface();
     double available = (boxWidth_ - 2 * kTextGutter) * scale;
+    int outlinePixels =
+        std::isfinite(format_.outline) && format_.outline > 0 ? int(std::lround(format_.outline * scale)) : 0;
     try {
         SDL_LockSurface(dst);
         for (auto& line : lay.lines) {
@@ -288,14 +352,27 @@ ImagePtr TextField::rasterise(double scale) const {
             // alignment holds; the breaks stay those of the layout.
             std::vector<int> widths;
             int lineWidth = 0;
-            for (auto& piece : line.pieces) {
-                widths.push_back(textPixels(piece.style, scale, piece.text));
-                lineWidth += widths.back();
+            // Hinting makes a line at some pixel sizes wider than the layout measured it; a field that
+            // shrinks to fit then takes a pixel size or so less rather than being cut.
+            double pieceScale = scale;
+            double size = std::isfinite(format_.size) && format_.size > 0 ? format_.size : 12;
+            double leastScale = scale * std::min(1.0, minFontSize() / (size * fitScale_));
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                widths.clear();
+                lineWidth = 0;
+                for (auto& piece : line.pieces) {
+                    widths.push_back(textPixels(piece.style, pieceScale, piece.text));
+                    lineWidth += widths.back();
+                }
+                if (!shrinkToFit_ || wordWrap_ || autoSize_ != AutoSize::None || lineWidth <= available)
+                    break;
+                if (pieceScale <= leastScale) break;
+                pieceScale = std::max(leastScale, pieceScale * std::max(0.5, available / lineWidth * 0.99));
             }
             int x = int(std::lround(kTextGutter * scale + alignOffset(format_.align, available, lineWidth)));
             int baseline = int(std::lround((line.y + line.ascent) * scale));
             for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                drawPiece(dst, line.pieces[i], scale, x, baseline);
+                drawPiece(dst, line.pieces[i], pieceScale, x, baseline, outlinePixels, format_.outlineColor);
                 x += widths[i];
             }
         }

@@ -42,6 +42,18 @@ class TextField : public DisplayObject {
     void setWordWrap(bool v);
     AutoSize autoSize() const { return autoSize_; }
     void setAutoSize(AutoSize v);
+    // A one-line field (no word wrap, no auto size) whose text is wider than its box shrinks its font
+    // until the text fits, but never below the minimum size; its lines then stand centred in the height
+    // the full size takes. On by default: no number the game shows may spill out of its box or be cut.
+    bool shrinkToFit() const { return shrinkToFit_; }
+    void setShrinkToFit(bool v);
+    // The smallest size shrinking goes to, in layout units; unset: half the format's size, at least 9
+    // (and never above the format's own size).
+    double minFontSize() const;
+    void setMinFontSize(double size);
+    // The factor the text is shown at after shrinking (1: its own size).
+    double fitScale() const;
+
     // Kept for layouts and tools; the runtime has no text selection.
     bool selectable() const { return selectable_; }
     void setSelectable(bool v) { selectable_ = v; }
@@ -78,6 +90,9 @@ class TextField : public DisplayObject {
     bool wordWrap_ = false;
     AutoSize autoSize_ = AutoSize::None;
     bool selectable_ = true;
+    bool shrinkToFit_ = true;
+    double minFontSize_ = 0;  // 0: the default minimum
+    mutable double fitScale_ = 1;
     double boxWidth_ = 100, boxHeight_ = 100;
 
     mutable TextLayout layout_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "rules/GameData.h"
 #include "rules/RuleEvents.h"
 #include "runtime/Random.h"
 #include "zelk/sound/SoundManager.h"
@@ -19,23 +20,23 @@ GameSounds*& currentSounds() {
 // One file of the list, drawn at random; none of the game's sounds loops.
 template <std::size_t N>
 void GameSounds::playOneOf(const char* group, const char* folder, const std::array<const char*, N>& files,
-                           bool immediate) {
+                           bool immediate, std::optional<double> fadeSeconds) {
     if (player_) {
         player_(group);
         return;
     }
     std::size_t index = std::min(N - 1, static_cast<std::size_t>(runtime::random() * double(N)));
-    zelk::SoundManager::playURL(std::string(folder) + files[index], group, immediate);
+    zelk::SoundManager::playURL(std::string(folder) + files[index], group, immediate, false, fadeSeconds);
 }
 
 void GameSounds::button() {
     playOneOf(SOUND_BUTTON, "sounds/utils/", BUTTON_SOUNDS, true);
 }
 void GameSounds::hit() {
-    playOneOf(SOUND_HIT, "sounds/hit/", HIT_SOUNDS, false);
+    playOneOf(SOUND_HIT, "sounds/hit/", HIT_SOUNDS, false, TAP_SOUND_FADE_SECONDS);
 }
 void GameSounds::coin() {
-    playOneOf(SOUND_COIN, "sounds/coins/", COIN_SOUNDS, false);
+    playOneOf(SOUND_COIN, "sounds/coins/", COIN_SOUNDS, false, TAP_SOUND_FADE_SECONDS);
 }
 void GameSounds::diamond() {
     playOneOf(SOUND_DIAMOND, "sounds/diamonds/", DIAMOND_SOUNDS, true);
@@ -51,6 +52,41 @@ void GameSounds::addGroups() {
     zelk::SoundManager::addGroup(SOUND_COIN, 0.2);
     zelk::SoundManager::addGroup(SOUND_DIAMOND, 1);
     zelk::SoundManager::addGroup(SOUND_BUTTON, 0.6);
+}
+
+void GameSounds::playMusic() {
+    if (!rules::GameData::musicEnabled) return;
+    auto group = zelk::SoundManager::addGroup(SOUND_MUSIC, MUSIC_VOLUME);
+    if (auto& current = group->currentSound; current && current->channel && current->volume() > 0) return;
+    if (player_) {
+        player_(SOUND_MUSIC);
+        return;
+    }
+    zelk::SoundManager::playURL(MUSIC_SOUND, SOUND_MUSIC, false, true, MUSIC_FADE_SECONDS);
+}
+
+void GameSounds::stopMusic() {
+    if (auto group = zelk::SoundManager::getGroup(SOUND_MUSIC))
+        if (group->currentSound) group->currentSound->stop();
+}
+
+void GameSounds::pauseMusic() {
+    if (auto group = zelk::SoundManager::getGroup(SOUND_MUSIC)) group->pause();
+}
+
+void GameSounds::resumeMusic() {
+    auto group = zelk::SoundManager::getGroup(SOUND_MUSIC);
+    if (!group || !group->currentSound || !group->currentSound->sound) return;
+    auto& item = *group->currentSound;
+    if (item.volume() > 0 && !(item.channel && item.channel->playing())) group->resume();
+}
+
+void GameSounds::setMusicEnabled(bool on) {
+    rules::GameData::musicEnabled = on;
+    if (on)
+        playMusic();
+    else
+        stopMusic();
 }
 
 void GameSounds::listen(rules::RuleEvents& events) {

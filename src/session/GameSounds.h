@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "runtime/Event.h"
@@ -31,6 +32,15 @@ class GameSounds {
     static constexpr std::array<const char*, 3> HIT_SOUNDS = {"hit_1.mp3", "hit_2.mp3", "hit_3.mp3"};
     static constexpr const char* PICKAXE_SUCCESS_SOUND = "sounds/pickaxe/success.mp3";
     static constexpr const char* PICKAXE_FAIL_SOUND = "sounds/pickaxe/fail.mp3";
+    // Hits and coins still fade in, as every sound the rules start does, but over a few tens of
+    // milliseconds of their own: over the default second a 0.3 s hit would end before it was heard.
+    static constexpr double TAP_SOUND_FADE_SECONDS = 0.03;
+
+    // The cave music: a group of its own, far below the effects, looping from the game screen's start.
+    static constexpr const char* SOUND_MUSIC = "music";
+    static constexpr const char* MUSIC_SOUND = "sounds/music/cave.mp3";
+    static constexpr double MUSIC_VOLUME = 0.15;
+    static constexpr double MUSIC_FADE_SECONDS = 2;
 
     GameSounds() = default;
     GameSounds(const GameSounds&) = delete;
@@ -45,6 +55,15 @@ class GameSounds {
 
     // The four effect groups with their volumes (the game screen makes them as it is shown).
     void addGroups();
+
+    // Starts the music loop when GameData::musicEnabled (nothing when it plays already); stopMusic fades
+    // it out; pauseMusic and resumeMusic hold it where it is (the game in the background).
+    void playMusic();
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    // Turns the saved music setting (GameData::musicEnabled) on or off and starts or stops the loop.
+    void setMusicEnabled(bool on);
 
     // Tests install a recorder here that is told the group of each of the four effects instead of the
     // sound service; setting an empty one puts the sound service back.
@@ -62,7 +81,7 @@ class GameSounds {
   private:
     template <std::size_t N>
     void playOneOf(const char* group, const char* folder, const std::array<const char*, N>& files,
-                   bool immediate);
+                   bool immediate, std::optional<double> fadeSeconds = std::nullopt);
 
     Player player_;
     runtime::Subscriptions heard_;

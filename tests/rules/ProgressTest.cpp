@@ -53,9 +53,10 @@ TEST_F(ProgressTest, ADestroyedRockUnlocksTheNextAndEvery64thGivesATrophy) {
         {62, 62, {"unlocked 63", "destroyed 62 pays 6"}, 63, 1},
         {63, 63, {"trophy 1", "unlocked 64", "destroyed 63 pays 6"}, 64, 1},
         {127, 127, {"trophy 2", "unlocked 128", "destroyed 127 pays 6"}, 128, 1},
-        // The last rock gives the fifth trophy as it is unlocked past, and again each time it goes down.
+        // The last rock gives the fifth trophy as it is unlocked past, and only then: like every trophy,
+        // once.
         {319, 319, {"trophy 5", "unlocked 320", "destroyed 319 pays 6"}, 320, 1},
-        {319, 320, {"trophy 5", "destroyed 319 pays 6"}, 320, 0},
+        {319, 320, {"destroyed 319 pays 6"}, 320, 0},
     };
     for (const auto& c : cases) {
         utils::info::resetGame();

@@ -17,6 +17,7 @@
 #include "runtime/Image.h"
 #include "runtime/Input.h"
 #include "runtime/MovieClip.h"
+#include "runtime/Random.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 
@@ -378,6 +379,10 @@ TEST_F(DriverTest, ScriptFaultsStopWithTheLineAndExitCode2) {
         {"wait-until hidden/inner 50", 1, "wait-until: 'hidden/inner' was not shown within 50 ms"},
         {"wait-until loose 50", 1, "wait-until: 'loose' was not shown within 50 ms"},
         {"draw now", 1, "draw: expects no arguments, got 1"},
+        {"seed", 1, "seed: expects 1 argument, got 0 (usage: seed N)"},
+        {"seed -1", 1, "seed: '-1' is not a seed"},
+        {"seed 1.5", 1, "seed: '1.5' is not a seed"},
+        {"seed 18446744073709551616", 1, "seed: '18446744073709551616' is not a seed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -566,6 +571,17 @@ TEST_F(DriverTest, RunFileReadsTheScriptOrReportsAMissingOne) {
     fs::path missing = tempPath("missing.txt");
     EXPECT_EQ(driver.runFile(missing.string()), ScriptDriver::EXIT_SCRIPT_ERROR);
     EXPECT_THAT(lastConsoleLine(), StartsWith(missing.string() + ": cannot open the script"));
+}
+
+TEST_F(DriverTest, SeedMakesTheDrawsFromItsLineOnTheSameOnEveryRun) {
+    auto drawsAfter = [&](const std::string& script) {
+        EXPECT_EQ(run(script), 0) << lastConsoleLine();
+        return std::vector<double>{runtime::random(), runtime::random(), runtime::random()};
+    };
+    auto first = drawsAfter("seed 18446744073709551615");
+    (void)runtime::random();  // whatever was drawn before the line
+    EXPECT_EQ(drawsAfter("wait 10\nseed 18446744073709551615"), first);
+    EXPECT_NE(drawsAfter("seed 0"), first);
 }
 
 TEST_F(DriverTest, KeysReachTheStageOnceAndF11OrAltEnterSwitchFullScreen) {

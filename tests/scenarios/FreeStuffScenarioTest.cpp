@@ -27,7 +27,7 @@ constexpr const char* OPEN_PANEL =
 const json kVideoDialog = {
     {"id", 0}, {"title", "Congratulations!"}, {"message", "This is your reward."}, {"button", "OK"}};
 const json kShareDialog = {{"id", 0},
-                           {"title", "Congratulation!"},
+                           {"title", "Congratulations!"},
                            {"message", "Thanks for sharing Delvora, this is your reward."},
                            {"button", "OK"}};
 const json kRateDialog = {

@@ -31,7 +31,7 @@ TEST(SoundScenario, TheDumpHasTheSoundKey) {
     EXPECT_TRUE(dump["sound"]["groups"].is_array());
 }
 
-TEST(SoundScenario, ATapFadesAHitInAndTheToggleMutesEverythingAcrossARestart) {
+TEST(SoundScenario, ATapSoundsAHitAtOnceAndTheToggleMutesEverythingAcrossARestart) {
     rungame::DataDir docs("sound");
     // Past the start-up and its first alert (whose OK clicks), one tap on the rock, then the toggle.
     rungame::Result r = rungame::runScript(docs.path,
@@ -56,8 +56,7 @@ TEST(SoundScenario, ATapFadesAHitInAndTheToggleMutesEverythingAcrossARestart) {
         << url;
     EXPECT_EQ(hit["current"]["playing"], true);
     double level = hit["current"]["level"];
-    EXPECT_GT(level, 0);  // fading in towards the group's 0.2, 100 ms into a 1 s fade
-    EXPECT_LT(level, 0.1);
+    EXPECT_NEAR(level, 0.2, 1e-9);  // the group's level: a hit's own fade-in is over in 30 ms
     EXPECT_EQ(group(before, "utils")["current"]["url"], "sounds/utils/click.mp3");
 
     EXPECT_EQ(after["outputLevel"], 0.0);  // at once, without waiting for a frame

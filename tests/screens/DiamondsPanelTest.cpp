@@ -21,7 +21,7 @@ inline void PrintTo(Device device, std::ostream* os) {
 
 namespace {
 constexpr const char* DIAMONDS = screens::utils::ScreenType::DIAMONDS;
-const std::string kShareDialog = "0 Congratulation! / Thanks for sharing Delvora, this is your reward. / OK";
+const std::string kShareDialog = "0 Congratulations! / Thanks for sharing Delvora, this is your reward. / OK";
 const std::string kRateDialog = "0 Delvora / Thanks for rating Delvora! / OK";
 const std::string kFacebookLink =
     "https://www.facebook.com/sharer/sharer.php?u=https%3A%2F%2Fapps.apple.com%2Fapp%2Fid1498273650";

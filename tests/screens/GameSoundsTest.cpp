@@ -2,6 +2,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -115,6 +116,38 @@ TEST_F(GameSounds, EachPlayOperationDrawsItsFileAndStartsItInItsGroup) {
     ASSERT_EQ(zelk::SoundGroup::groups().size(), 4u);
 }
 
+// A hit lasts 0.3 s: faded in over the default second it would end at a tenth of its level. Hits and
+// coins fade in over 30 ms of their own; the other sounds keep the default.
+TEST_F(GameSounds, HitsAndCoinsAreNearlyAtTheirLevel25MsIn) {
+    SoundManager::addGroup("hit", 0.2);
+    SoundManager::addGroup("coin", 0.2);
+    SoundManager::addGroup("utils", 0.6);
+    struct Case {
+        void (session::GameSounds::*play)();
+        const char* group;
+        double fadeSeconds;
+        double levelAt25Ms;  // of the group's level
+    };
+    for (Case c : {Case{&session::GameSounds::hit, "hit", 0.03, 0.8},
+                   Case{&session::GameSounds::coin, "coin", 0.03, 0.8}}) {
+        (session::sounds().*c.play)();
+        auto item = SoundManager::getGroup(c.group)->currentSound;
+        ASSERT_TRUE(item && item->channel) << c.group;
+        ASSERT_TRUE(item->stopVolumeTweenTime.has_value()) << c.group;
+        EXPECT_DOUBLE_EQ(*item->stopVolumeTweenTime, c.fadeSeconds) << c.group;
+        rt.advance(25);
+        EXPECT_GE(item->channel->level(), c.levelAt25Ms * 0.2) << c.group;
+        rt.advance(25);
+        EXPECT_DOUBLE_EQ(item->channel->level(), 0.2) << c.group;
+    }
+    // The fade-in mechanism stays for the rest: a craft sound still takes the default second.
+    auto craft =
+        SoundManager::playURL(session::GameSounds::PICKAXE_SUCCESS_SOUND, session::GameSounds::SOUND_PICKAXE);
+    rt.advance(25);
+    ASSERT_TRUE(craft->channel);
+    EXPECT_LT(craft->channel->level(), 0.1);
+}
+
 TEST_F(GameSounds, CraftSoundsPlayInTheirOwnGroupAndNeverCutAFoundDiamond) {
     session::sounds().diamond();
     auto found = SoundManager::getGroup("diamond")->currentSound;
@@ -128,6 +161,55 @@ TEST_F(GameSounds, CraftSoundsPlayInTheirOwnGroupAndNeverCutAFoundDiamond) {
     rt.advance(1100);
     EXPECT_EQ(craft->channel, nullptr);  // the second craft sound replaced the first
     EXPECT_EQ(SoundManager::getGroup("diamond")->currentSound, found);
+}
+
+// The cave music as the game plays it: from the file's start, then again and again from 400 ms in.
+TEST_F(GameSounds, TheMusicLoopsSeamlesslyFarBelowTheEffects) {
+    std::string error;
+    auto music = rt.audio().decode(session::GameSounds::MUSIC_SOUND, error);
+    ASSERT_NE(music, nullptr) << error;
+    auto hit = rt.audio().decode("sounds/hit/hit_1.mp3", error);
+    ASSERT_NE(hit, nullptr) << error;
+    EXPECT_GE(music->lengthMs, 60000 + 400);
+    EXPECT_LE(music->lengthMs, 120000 + 400);
+    // Stereo frames of 16-bit samples at the mixer's rate; the left channel is enough.
+    auto left = [](const runtime::DecodedSound& d) {
+        const auto* s = reinterpret_cast<const std::int16_t*>(d.chunk->abuf);
+        std::vector<double> out;
+        for (std::size_t i = 0; i + 1 < d.chunk->alen / 2; i += 2) out.push_back(s[i] / 32768.0);
+        return out;
+    };
+    auto rms = [](const std::vector<double>& v, double gain) {
+        double sum = 0;
+        for (double x : v) sum += x * x;
+        return 20 * std::log10(std::sqrt(sum / double(v.size())) * gain);
+    };
+    std::vector<double> m = left(*music), h = left(*hit);
+    double musicDb = rms(m, session::GameSounds::MUSIC_VOLUME), hitDb = rms(h, 0.2);
+    EXPECT_LT(musicDb, hitDb - 6) << "music " << musicDb << " dBFS against a hit's " << hitDb;
+    EXPECT_LT(musicDb, -36);
+    // The loop point. The file holds the loop's last 400 ms before the loop itself, so the music just
+    // before the restart point is the music at the file's end, and the jump back joins it without a click.
+    std::size_t restart = std::size_t(0.4 * runtime::Audio::SAMPLE_RATE);
+    std::size_t span = 2048;
+    double diff = 0, signal = 0;
+    for (std::size_t j = 1; j <= span; ++j) {
+        double d = m[m.size() - j] - m[restart - j];
+        diff += d * d;
+        signal += m[restart - j] * m[restart - j];
+    }
+    EXPECT_LT(10 * std::log10(diff / signal), -30) << "the end is not the music before the restart point";
+    // Sample by sample too: nowhere more apart than -40 dBFS (the decoder's very last sample is the
+    // furthest, at about -43 dBFS; heard at the group's 0.15, some -60 dBFS).
+    double furthest = 0;
+    for (std::size_t j = 1; j <= span; ++j)
+        furthest = std::max(furthest, std::abs(m[m.size() - j] - m[restart - j]));
+    EXPECT_LT(furthest, 0.01);
+    // And the level goes on: the last and the first 50 ms of the loop are alike.
+    std::size_t w = std::size_t(0.05 * runtime::Audio::SAMPLE_RATE);
+    std::vector<double> tail(m.end() - long(w), m.end()),
+        head(m.begin() + long(restart), m.begin() + long(restart + w));
+    EXPECT_NEAR(rms(tail, 1), rms(head, 1), 3);
 }
 
 TEST_F(GameSounds, ARecorderTakesThePlaysInsteadOfTheSoundService) {

@@ -32,6 +32,9 @@
 #include "runtime/Sprite.h"
 #include "screens/alert/AlertData.h"
 #include "screens/diamonds/ScreenDiamonds.h"
+#include "screens/help/ScreenHelp.h"
+#include "screens/records/ScreenRecords.h"
+#include "screens/settings/ScreenSettings.h"
 #include "screens/upgrade/ScreenUpgrade.h"
 #include "screens/upgrade/UpgradeItem.h"
 #include "screens/utils/ScreenType.h"
@@ -163,6 +166,9 @@ class PanelFixture : public ::testing::Test {
         runtime::ClassSpace::main().registerCodeClass<screens::upgrade::UpgradeItem>();
         runtime::ClassSpace::main().registerCodeClass<screens::upgrade::ScreenUpgrade>();
         runtime::ClassSpace::main().registerCodeClass<screens::diamonds::ScreenDiamonds>();
+        runtime::ClassSpace::main().registerCodeClass<screens::settings::ScreenSettings>();
+        runtime::ClassSpace::main().registerCodeClass<screens::records::ScreenRecords>();
+        runtime::ClassSpace::main().registerCodeClass<screens::help::ScreenHelp>();
         std::string error;
         auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error);
         ASSERT_TRUE(pkg) << error;

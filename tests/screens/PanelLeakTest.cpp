@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "rules/RuleEvents.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ class PanelLeak : public PanelFixture, public ::testing::WithParamInterface<cons
                 rt->clock().pendingCount(),
                 rt->stage().listenerCount("click"),
                 runtime::NativeDialog::listenerCount(runtime::NativeDialogEvent::CLOSED) +
-                    runtime::AppRating::listenerCount(runtime::AppRatingEvent::RATE)};
+                    runtime::AppRating::listenerCount(runtime::AppRatingEvent::RATE) +
+                    rules::events().listenerCount(rules::SoundSwitched::TYPE)};
     }
     // One opening: the slide in, a tap on the panel, the close button, the slide out.
     void cycle() {
@@ -55,9 +57,14 @@ TEST_P(PanelLeak, AThousandOpeningsLeaveWhatOneLeaves) {
     EXPECT_EQ(afterOne.buttons, before.buttons);
 }
 
+const char* const PANEL_NAMES[] = {"Upgrade", "Diamonds", "Settings", "Records", "Help"};
+
 INSTANTIATE_TEST_SUITE_P(Panels, PanelLeak,
                          ::testing::Values(screens::utils::ScreenType::UPGRADE,
-                                           screens::utils::ScreenType::DIAMONDS),
-                         [](const auto& param) { return param.index == 0 ? "Upgrade" : "Diamonds"; });
+                                           screens::utils::ScreenType::DIAMONDS,
+                                           screens::utils::ScreenType::SETTINGS,
+                                           screens::utils::ScreenType::RECORDS,
+                                           screens::utils::ScreenType::HELP),
+                         [](const auto& param) { return std::string(PANEL_NAMES[param.index]); });
 
 }  // namespace

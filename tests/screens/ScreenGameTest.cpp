@@ -60,10 +60,11 @@ TEST(ScreenGame, AFirstStartWelcomesThePlayerOverTheGame) {
     EXPECT_EQ(w.rock()->hitpoints(), 32);
     EXPECT_EQ(GameData::taps, 0);
 
-    // OK: the click sound, then the alert goes; the rock takes taps again once it has.
+    // The cave music started with the game; OK: the click sound, then the alert goes; the rock takes
+    // taps again once it has.
     auto ok = zelk::ScreenBase::getScreen("priority")->getChild<runtime::DisplayObject>("buttonOK");
     w.tapAt(*ok);
-    EXPECT_EQ(w.sounds, std::vector<std::string>{"utils"});
+    EXPECT_EQ(w.sounds, (std::vector<std::string>{"music", "utils"}));
     EXPECT_EQ(w.current("priority"), std::string(ALERT) + " hiding");
     w.rt->advance(300);
     EXPECT_EQ(w.current("priority"), std::string(ALERT) + " hidden");
@@ -111,7 +112,7 @@ TEST(ScreenGame, TheHealthBarFollowsTheHitpointsInATenthOfASecond) {
 }
 
 // Trophies come with the 64th, 128th, ... rock destroyed while it is the highest unlocked, and with the
-// last rock again whenever it is destroyed; a lower rock unlocks nothing.
+// last rock's only the first time; a lower rock unlocks nothing.
 struct TrophyCase {
     int level;
     int maxLevel;
@@ -151,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(ScreenGame, Trophies,
                          ::testing::Values(TrophyCase{63, 63, "trophy_bronze", 64, true, true},
                                            TrophyCase{127, 127, "trophy_silver", 128, true, true},
                                            TrophyCase{319, 319, "trophy_legendary", 320, true, false},
-                                           // Past the end: the last rock gives the top trophy each time.
-                                           TrophyCase{319, 320, "trophy_legendary", 320, false, false},
+                                           // Past the end: the last rock's trophy came the first time.
+                                           TrophyCase{319, 320, nullptr, 320, false, false},
                                            TrophyCase{62, 63, nullptr, 63, false, true},
                                            TrophyCase{64, 64, nullptr, 65, true, true}));
 

@@ -70,13 +70,15 @@ TEST_F(UpgradePanel, ANewGameShowsLevelOneAndTheFirstPricesOfEveryRow) {
 }
 
 TEST_F(UpgradePanel, PricesShowThousandsPointsAndAFormulaThatFailsShowsNaN) {
-    GameData::upgrades["blacksmith"] = 9;  // shown level 10: 16857 coins, 1 diamond
+    GameData::upgrades["blacksmith"] = 9;       // shown level 10: 16857 coins, 1 diamond
+    GameData::upgrades["click_damage"] = 1233;  // no maximum: a level past a thousand shows plain
     // A coin formula that does not parse: edit the loaded document, not the shipped file.
     utils::info::Upgrades::entry("quality").child("level_n").child("coins").text().set("2(3)");
     GameData::addCoin(1e9);
     GameData::addDiamond(100);
     openPanel();
     EXPECT_EQ(text("blacksmith", "txtLevel"), "Level : 10");
+    EXPECT_EQ(text("click_damage", "txtLevel"), "Level : 1234");  // as the analytics label has it
     EXPECT_EQ(text("blacksmith", "txtCoins"), "16.857");
     EXPECT_EQ(text("blacksmith", "txtDiamonds"), "1");
     EXPECT_EQ(text("quality", "txtCoins"), "NaN");

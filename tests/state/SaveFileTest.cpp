@@ -137,7 +137,10 @@ TEST_F(SaveFileTest, TheFileIsHexadecimalOfTheRecordWithItsKeysInOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "rand", "coin", "diamonds", "currentLevel", "maxLevelEnabled", "upgrades", "taps",
                         "version", "pickaxe", "soundEnabled", "rateApplication", "shareFacebook",
-                        "shareTwitter", "upgradeAlert", "noDiamondsAlert", "craftCount", "rocksCount"}));
+                        "shareTwitter", "upgradeAlert", "noDiamondsAlert", "craftCount", "rocksCount",
+                        // The records come after every key an older game reads, which it ignores.
+                        "rocksDestroyed", "diamondsFound", "timePlayed", "bestPickaxeId", "bestPickaxeName",
+                        "bestPickaxePower", "bestPickaxeElement", "musicEnabled"}));
     EXPECT_EQ(record["pickaxe"].dump(), R"({"id":"bad_0","name":"Broken Pick","power":3,"element":null})");
     EXPECT_EQ(record["upgrades"].dump(), R"({"blacksmith":0,"perfect_chance":0,"quality":0,)"
                                          R"("luck_diamond":0,"without_diamond":0,"click_damage":0})");

@@ -31,10 +31,16 @@ class Backend {
     // it goes; without a call it opens centred and remembers nothing. Headless backends ignore it.
     virtual void rememberPlace(const std::string& /*file*/) {}
 
+    // The system clipboard's text ("" when it holds none). Without a system clipboard (headless runs)
+    // the backend keeps one of its own, which the driver's `clipboard` command fills.
+    virtual std::string clipboardText() { return clipboard_; }
+    virtual void setClipboardText(const std::string& text) { clipboard_ = text; }
+
     static std::unique_ptr<Backend> createHeadless(int width, int height);
     static std::unique_ptr<Backend> createWindow(int width, int height, bool vsync);
 
   protected:
+    std::string clipboard_;
     bool fullscreen_ = false;
 };
 

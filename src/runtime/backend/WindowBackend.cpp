@@ -173,6 +173,10 @@ class WindowBackend : public Backend {
         showOnce();
         Matrix m = fit(stage);
         stage.setPixelDensity(m.a);
+        // The bars beside the stage show the stage's plane too, so the game can draw into them.
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (m.a > 0 && ow > 0 && oh > 0) stage.setVisibleArea({-m.tx / m.a, -m.ty / m.a, ow / m.a, oh / m.a});
         ctx_->renderFrame(stage, m);
         SDL_RenderPresent(renderer_);
     }
@@ -193,6 +197,18 @@ class WindowBackend : public Backend {
     }
 
     bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
+
+    std::string clipboardText() override {
+        if (!SDL_HasClipboardText()) return clipboard_;
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    void setClipboardText(const std::string& text) override {
+        clipboard_ = text;
+        SDL_SetClipboardText(text.c_str());
+    }
 
     void setHandCursor(bool on) override {
         if (on != handShown_) {

@@ -16,6 +16,13 @@ struct AlertData {
     std::string title;
     // Optional: run when OK is pressed, before the click sound and the hide.
     std::function<void()> callback;
+
+    // A question instead of a message: two buttons, yes (which runs `callback`) and no (which runs
+    // `onNo`, if any), labelled with these texts, in place of OK. Every confirmation of the game asks here.
+    bool question = false;
+    std::string yesLabel;
+    std::string noLabel;
+    std::function<void()> onNo;
 };
 
 }  // namespace screens::alert

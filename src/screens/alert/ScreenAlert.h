@@ -7,7 +7,8 @@
 namespace screens::alert {
 
 // A modal message with an OK button, shown in the group "priority" with an AlertData. Its backdrop
-// covers the whole device screen and takes every tap below it until OK is pressed.
+// covers the whole device screen and takes every tap below it until OK is pressed. An AlertData that
+// asks a question shows a yes and a no in place of OK; the game asks every confirmation here.
 class ScreenAlert : public screens::utils::ModalScreen {
   public:
     static constexpr const char* CODE_CLASS = "screens.alert.ScreenAlert";
@@ -18,6 +19,15 @@ class ScreenAlert : public screens::utils::ModalScreen {
 
   protected:
     std::function<void()> showContent() override;
+    void clearContent() override;
+
+  private:
+    // A question's yes or no: its action, the click sound, the hide.
+    void answer(const std::function<void()>& action, const char* where);
+
+    std::function<void()> yes_;
+    std::function<void()> no_;
+    runtime::Subscriptions questionClicks_;
 };
 
 }  // namespace screens::alert

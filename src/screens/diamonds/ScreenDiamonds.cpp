@@ -190,16 +190,22 @@ void ScreenDiamonds::onWatch() {
     if (movu::AdsManager::hasVideoRewarded()) movu::AdsManager::showVideoRewarded();
 }
 
+// A share pays once per saved game: the button goes grey at the press, and a second press before the
+// reward arrives does nothing.
 void ScreenDiamonds::onFacebook() {
-    runtime::Browser::openLink(shareSetting("facebook"));
+    if (GameData::shareFacebook) return;
     GameData::shareFacebook = true;
+    checkButtons();
+    runtime::Browser::openLink(shareSetting("facebook"));
     scheduleReward(SHARE_DIAMONDS, "share", std::static_pointer_cast<ScreenDiamonds>(shared_from_this()));
     zelk::ABGoogleAnalytics::trackEvent("free_stuff", "share_facebook", deviceId());
 }
 
 void ScreenDiamonds::onTwitter() {
-    zelk::Share::twitter(shareSetting("twitter"), text("app.shares.hashtags"));
+    if (GameData::shareTwitter) return;
     GameData::shareTwitter = true;
+    checkButtons();
+    zelk::Share::twitter(shareSetting("twitter"), text("app.shares.hashtags"));
     scheduleReward(SHARE_DIAMONDS, "share", std::static_pointer_cast<ScreenDiamonds>(shared_from_this()));
     zelk::ABGoogleAnalytics::trackEvent("free_stuff", "share_twitter", deviceId());
 }

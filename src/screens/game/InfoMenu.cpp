@@ -9,6 +9,7 @@
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
 #include "screens/game/RockItem.h"
+#include "utils/info/LanguageData.h"
 #include "zelk/display/BitmapText.h"
 #include "zelk/utils/getNumberWithPoints.h"
 
@@ -38,7 +39,7 @@ void InfoMenu::childrenBuilt() {
         return;
     }
     pick_->setName("pick");
-    pick_->setScale(2);
+    pick_->setScale(PICK_SCALE);
     pick_->stop();
     if (auto content = getChild<runtime::DisplayObjectContainer>("pickaxeContent")) content->addChild(pick_);
 }
@@ -61,6 +62,13 @@ void InfoMenu::update() {
     if (auto autoDamage = getChild<zelk::BitmapText>("txtDamageSeconds"))
         autoDamage->setText(zelk::getNumberWithPoints(Pickaxe::getAutoDamage(d)));
     if (auto taps = txtTaps()) taps->setText(zelk::getNumberWithPoints(GameData::taps));
+    // A perfect pickaxe names its element, in the words of the language file.
+    if (auto element = getChild<zelk::BitmapText>("txtElement")) {
+        const std::string name = Pickaxe::element.value_or("");
+        element->setText(
+            name.empty() ? std::string()
+                         : ::utils::info::LanguageData::root().child("elements").child_value(name.c_str()));
+    }
     showPick();
 }
 

@@ -14,6 +14,8 @@ class InfoMenu : public runtime::MovieClip {
     static constexpr const char* CODE_CLASS = "screens.game.InfoMenu";
     // The visual class of the pickaxe picture; its frames are labelled with the picture ids.
     static constexpr const char* PICK_LINKAGE = "assets.rocks.Pick";
+    // The pickaxe pictures are drawn at half the size they are shown at.
+    static constexpr double PICK_SCALE = 2;
 
     InfoMenu();
     ~InfoMenu() override;

@@ -76,7 +76,7 @@ void RockItem::tap(runtime::Point stagePosition) {
 }
 
 void RockItem::onAdded() {
-    setScale(2);
+    setScale(SCALE);
     setMouseChildren(false);
     stop();
     tapSubscription_.reset();

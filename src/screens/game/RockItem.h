@@ -18,6 +18,8 @@ class RockItem : public runtime::MovieClip, public rules::Rock {
     static constexpr const char* HITPOINTS = "hitpoints";
     // The code class name the asset packages give rock pictures.
     static constexpr const char* CODE_CLASS = "RockItem";
+    // The rock pictures are drawn at half the size they are shown at in the mining area.
+    static constexpr double SCALE = 2;
 
     RockItem();
     ~RockItem() override;

@@ -1,13 +1,16 @@
 #include "screens/game/ScreenGame.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "movu/modules/AdsManager.h"
 #include "rules/GameData.h"
+#include "rules/GameOptions.h"
 #include "rules/Pickaxe.h"
 #include "rules/RuleEvents.h"
+#include "rules/SaveBackups.h"
 #include "runtime/Audio.h"
 #include "runtime/Console.h"
 #include "runtime/Guard.h"
@@ -19,9 +22,11 @@
 #include "screens/game/CraftMovie.h"
 #include "screens/game/InfoMenu.h"
 #include "screens/game/Log.h"
+#include "screens/game/PlayEffects.h"
 #include "screens/game/RockItem.h"
 #include "screens/game/StoneInfo.h"
 #include "screens/trophy/TrophyData.h"
+#include "screens/utils/PanelTexts.h"
 #include "screens/utils/ScreenGroupName.h"
 #include "screens/utils/ScreenType.h"
 #include "session/GameSounds.h"
@@ -52,10 +57,6 @@ constexpr double AREA_FADE_SECONDS = 0.3;
 constexpr double VIDEO_DIAMONDS = 3;
 
 // --- The services this screen calls. Each is one call, so it becomes the real one in one line. ---
-
-void setOutputLevel(double level) {
-    runtime::Audio::setOutputLevel(level);
-}
 
 void setVideoRewardedCallbacks(ScreenGame& screen) {
     // The mediation keeps its callbacks for the run; the screen may be gone when a video ends.
@@ -108,9 +109,15 @@ void ScreenGame::findChildren() {
     buttonUpgrade_ = getChild<zelk::MovieButton>("buttonUpgrade");
     buttonDiamonds_ = getChild<zelk::MovieButton>("buttonDiamonds");
     buttonHelp_ = getChild<zelk::MovieButton>("buttonHelp");
+    buttonWiki_ = getChild<zelk::MovieButton>("buttonWiki");
+    buttonRanking_ = getChild<zelk::MovieButton>("buttonRanking");
+    buttonConfig_ = getChild<zelk::MovieButton>("buttonConfig");
     iconAnimation_ =
         buttonDiamonds_ ? buttonDiamonds_->getChild<runtime::MovieClip>("iconAnimation") : nullptr;
     soundCheckBox_ = getChild<zelk::CheckBox>("soundCheckBox");
+    effects_ = getChild<PlayEffects>("effects");
+    if (txtCoins_) coinsRestY_ = txtCoins_->y();
+    if (txtDiamonds_) diamondsRestY_ = txtDiamonds_->y();
 }
 
 void ScreenGame::onEnter() {
@@ -140,7 +147,9 @@ void ScreenGame::onEnter() {
             hitAnimation_->setMouseChildren(false);
         }
 
-        if (GameData::maxLevelEnabled == 0) {
+        if (offerBackup()) {
+            // The word about the save takes the place of the welcome.
+        } else if (GameData::maxLevelEnabled == 0) {
             screens::alert::AlertData alert;
             alert.title = LanguageData::message("tapOnRock");
             zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
@@ -160,10 +169,18 @@ void ScreenGame::onEnter() {
         setRock();
         // Writing the toggle always sends its change, which applies the saved setting.
         if (soundCheckBox_) soundCheckBox_->setSelected(GameData::soundEnabled);
+        // The cave's music starts with the game and holds still while the game is in the background.
+        session::sounds().playMusic();
+        shown_ += rt.application().addEventListener(runtime::EventType::DEACTIVATE,
+                                                    [](runtime::Event&) { session::sounds().pauseMusic(); });
+        shown_ += rt.application().addEventListener(runtime::EventType::ACTIVATE,
+                                                    [](runtime::Event&) { session::sounds().resumeMusic(); });
     }
 }
 
 void ScreenGame::onExit() {
+    if (effects_) effects_->clear();
+    session::sounds().stopMusic();
     shown_.clear();
     autoDamageTimer_.cancel();
     videoTimer_.cancel();
@@ -179,6 +196,9 @@ void ScreenGame::attachButtons() {
     };
     onClick(buttonUpgrade_, &ScreenGame::openUpgrade);
     onClick(buttonDiamonds_, &ScreenGame::openDiamonds);
+    onClick(buttonConfig_, &ScreenGame::openSettings);
+    onClick(buttonRanking_, &ScreenGame::openRecords);
+    onClick(buttonWiki_, &ScreenGame::openHelp);
     onClick(buttonPrev_, &ScreenGame::previousLevel);
     onClick(buttonNext_, &ScreenGame::nextLevel);
     if (soundCheckBox_)
@@ -197,6 +217,53 @@ void ScreenGame::openDiamonds() {
     session::sounds().button();
 }
 
+void ScreenGame::openSettings() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::SETTINGS, ScreenGroupName::POPUPS);
+    session::sounds().button();
+}
+
+void ScreenGame::openRecords() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::RECORDS, ScreenGroupName::POPUPS);
+    session::sounds().button();
+}
+
+void ScreenGame::openHelp() {
+    zelk::ScreenBase::showScreenByLinkage(ScreenType::HELP, ScreenGroupName::POPUPS);
+    session::sounds().button();
+}
+
+bool ScreenGame::offerBackup() {
+    if (!GameData::unreadableSaveFound()) return false;
+    auto backup = ::rules::SaveBackups::newestReadable();
+    screens::utils::PanelTexts texts("settings");
+    screens::alert::AlertData alert;
+    if (!backup) {
+        // Nothing to offer: the player hears why the game starts anew, and where the old file is.
+        alert.title = texts.fill("unreadableNoBackup", {{"$file", GameData::UNREADABLE_FILENAME}});
+    } else {
+        alert.title =
+            texts.fill("unreadableAsk", {{"$when", screens::utils::PanelTexts::whenText(backup->when)},
+                                         {"$level", std::to_string(backup->game->level)},
+                                         {"$coins", zelk::getNumberWithPoints(backup->game->coins)}});
+        alert.question = true;
+        alert.yesLabel = texts("unreadableYes");
+        alert.noLabel = texts("unreadableNo");
+        // The unreadable file is kept aside by the save that follows.
+        alert.callback = [game = *backup->game] { game.apply("gameRestored"); };
+    }
+    zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
+    addLog(LanguageData::message("welcome"));
+    return true;
+}
+
+void ScreenGame::showReplacedGame(const std::string& notice) {
+    rock_.reset();
+    setRock();
+    if (soundCheckBox_ && soundCheckBox_->selected() != GameData::soundEnabled)
+        soundCheckBox_->setSelected(GameData::soundEnabled);
+    if (!notice.empty()) addLog(LanguageData::message(notice.c_str()));
+}
+
 void ScreenGame::previousLevel() {
     GameData::currentLevel -= 1;
     session::sounds().button();
@@ -210,9 +277,7 @@ void ScreenGame::nextLevel() {
 }
 
 void ScreenGame::onSoundChange() {
-    bool on = soundCheckBox_->selected();
-    setOutputLevel(on ? 1 : 0);
-    GameData::soundEnabled = on;
+    ::rules::GameOptions::setSoundEnabled(soundCheckBox_->selected());
 }
 
 void ScreenGame::setRock() {
@@ -231,6 +296,7 @@ void ScreenGame::setRock() {
                 gameContent_->removeChildAt(gameContent_->numChildren() - 1);
         std::string rockLinkage = item.child_value("linkage");
         rock_ = runtime::ClassSpace::main().createAs<RockItem>(rockLinkage);
+        rockColours_.clear();
         if (!rock_) runtime::console::write("ScreenGame: no rock picture class '" + rockLinkage + "'");
     }
     GameData::currentRockMovie = rock_;
@@ -264,6 +330,12 @@ void ScreenGame::updateStatus() {
     if (txtCoins_) txtCoins_->setText(zelk::getNumberWithPoints(c) + (c == 1 ? " Coin" : " Coins"));
     if (txtDiamonds_)
         txtDiamonds_->setText(zelk::getNumberWithPoints(d) + (d == 1 ? " Diamond" : " Diamonds"));
+    // A counter that changed swells for a moment (not the first showing).
+    if (txtCoins_ && shownCoins_ >= 0 && c != shownCoins_) PlayEffects::pulse(*txtCoins_, coinsRestY_);
+    if (txtDiamonds_ && shownDiamonds_ >= 0 && d != shownDiamonds_)
+        PlayEffects::pulse(*txtDiamonds_, diamondsRestY_);
+    shownCoins_ = c;
+    shownDiamonds_ = d;
     if (craftMovie_) craftMovie_->update();
 }
 
@@ -278,10 +350,15 @@ void ScreenGame::listenToRules() {
     // What the rules announce is shown at once; each answer runs in a guard of its own.
     hear<CoinsChanged>("ScreenGame.coins", [this](CoinsChanged&) { updateStatus(); });
     hear<DiamondsChanged>("ScreenGame.diamonds", [this](DiamondsChanged&) { updateStatus(); });
-    hear<DiamondFound>("ScreenGame.diamondFound",
-                       [this](DiamondFound&) { addLog(LanguageData::message("foundDiamond")); });
+    hear<DiamondFound>("ScreenGame.diamondFound", [this](DiamondFound&) {
+        addLog(LanguageData::message("foundDiamond"));
+        showFoundDiamond();
+    });
     hear<TapCounted>("ScreenGame.taps", [this](TapCounted&) { showTaps(); });
-    hear<RockDestroyed>("ScreenGame.rockDestroyed", [this](RockDestroyed&) { checkButtons(); });
+    hear<RockDestroyed>("ScreenGame.rockDestroyed", [this](RockDestroyed& e) {
+        checkButtons();
+        showDestruction(e.payout);
+    });
     hear<TrophyWon>("ScreenGame.trophy", [this](TrophyWon& e) { showTrophy(e.trophy); });
     hear<UpgradeHintDue>("ScreenGame.hint", [this](UpgradeHintDue&) { showUpgradeHint(); });
     hear<CraftDone>("ScreenGame.craft", [this](CraftDone& e) {
@@ -293,9 +370,18 @@ void ScreenGame::listenToRules() {
     hear<RuleNotice>("ScreenGame.notice",
                      [this](RuleNotice& e) { addLog(LanguageData::message(e.message.c_str())); });
     hear<UpgradeBought>("ScreenGame.upgrade", [this](UpgradeBought&) { updateInfoMenu(); });
+    // The settings panel switches the same sound: the speaker shows its change at once.
+    hear<SoundSwitched>("ScreenGame.soundSwitched", [this](SoundSwitched& e) {
+        if (soundCheckBox_ && soundCheckBox_->selected() != e.on) soundCheckBox_->setSelected(e.on);
+    });
+    hear<GameReplaced>("ScreenGame.replaced", [this](GameReplaced& e) { showReplacedGame(e.message); });
     // The rock's taps bubble up here: the burst goes where the finger was.
     shown_ += addEventListener(RockItem::TAPPED, [this](runtime::Event& e) {
-        if (auto* tapped = e.as<RockTapEvent>()) placeHitAnimation(tapped->stagePosition);
+        if (auto* tapped = e.as<RockTapEvent>()) {
+            placeHitAnimation(tapped->stagePosition);
+            // Sent between the tap's two hits, which do the same damage.
+            showTapFeedback(2 * std::max(0.0, tapped->damage), tapped->stagePosition);
+        }
     });
 }
 
@@ -318,6 +404,41 @@ void ScreenGame::showUpgradeHint() {
         session::sounds().button();
     };
     zelk::ScreenManager::showScreen(ScreenGroupName::PRIORITY, std::move(alert));
+}
+
+runtime::Point ScreenGame::inEffects(const runtime::DisplayObject& node, runtime::Point local) const {
+    if (!effects_) return local;
+    // Icons are scaled to their layout size: `local` is in the parent's units, from the node's corner.
+    runtime::Point global =
+        node.parent() ? node.parent()->localToGlobal({node.x() + local.x, node.y() + local.y}) : local;
+    return effects_->globalToLocal(global);
+}
+
+void ScreenGame::showTapFeedback(double damage, runtime::Point stagePosition) {
+    if (!effects_) return;
+    effects_->showDamage(effects_->globalToLocal(stagePosition), damage, Pickaxe::element);
+    // A rock popping in afresh (this tap broke it) is left to come in; the squash would cut that short.
+    if (rock_ && rock_->stage() && rock_->scaleX() >= RockItem::SCALE)
+        PlayEffects::squash(*rock_, RockItem::SCALE);
+}
+
+void ScreenGame::showDestruction(double payout) {
+    if (!effects_ || !rock_) return;
+    if (rockColours_.empty()) rockColours_ = PlayEffects::coloursOf(*rock_);
+    runtime::Point at = inEffects(*rock_);
+    effects_->burst(at, rockColours_);
+    PlayEffects::popIn(*rock_, RockItem::SCALE, 0.7, 0.18);
+    // The rules pay the coins right after this; they fly from the rock's side, clear of the damage numbers.
+    auto icon = getChild<runtime::DisplayObject>("iconCoin");
+    runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+    effects_->showCoins({at.x + 56, at.y + 10}, to, payout, {});
+}
+
+void ScreenGame::showFoundDiamond() {
+    if (!effects_ || !rock_) return;
+    auto icon = getChild<runtime::DisplayObject>("iconDiamond");
+    runtime::Point to = icon ? inEffects(*icon, {icon->width() / 2, icon->height() / 2}) : runtime::Point{};
+    effects_->showDiamond(inEffects(*rock_), to, {});
 }
 
 void ScreenGame::placeHitAnimation(runtime::Point stagePosition) {
@@ -345,6 +466,12 @@ void ScreenGame::generatePickaxeSuccess(double oldPower, double /*newPower*/) {
     replaceFirst(text, "$color", "#66CC33");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
+    // The forge: a flash and sparks over the new pickaxe, which zooms into its place.
+    if (effects_ && infoMenu_)
+        if (auto& pick = infoMenu_->pick()) {
+            effects_->forge(effects_->globalToLocal(pick->localToGlobal({0, 0})));
+            PlayEffects::popIn(*pick, InfoMenu::PICK_SCALE, 0.3, 0.35);
+        }
 }
 
 void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
@@ -353,6 +480,10 @@ void ScreenGame::generatePickaxeFail(double /*oldPower*/, double newPower) {
     replaceFirst(text, "$color", "#FF3333");
     addLog(text);
     if (infoMenu_) infoMenu_->update();
+    // No better pickaxe: a puff of smoke over the craft button.
+    if (effects_ && craftMovie_)
+        if (auto button = craftMovie_->button())
+            effects_->smoke(inEffects(*button, {button->width() / 2, button->height() / 2}));
 }
 
 void ScreenGame::addLog(const std::string& text) {

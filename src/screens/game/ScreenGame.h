@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "runtime/Clock.h"
 #include "runtime/Event.h"
+#include "runtime/Geometry.h"
 #include "zelk/base/screen/ScreenBase.h"
 
 namespace zelk {
@@ -19,6 +21,7 @@ namespace screens::game {
 class CraftMovie;
 class InfoMenu;
 class Log;
+class PlayEffects;
 class RockItem;
 class StoneInfo;
 
@@ -69,6 +72,13 @@ class ScreenGame : public zelk::ScreenBase {
     void attachButtons();
     void openUpgrade();
     void openDiamonds();
+    void openSettings();
+    void openRecords();
+    void openHelp();
+    // At start, when the save could not be read: says so, and offers the newest backup that reads.
+    bool offerBackup();
+    // Another game took the place of the one shown (an import, a restored backup, a reset).
+    void showReplacedGame(const std::string& notice);
     void previousLevel();
     void nextLevel();
     void onSoundChange();
@@ -97,9 +107,26 @@ class ScreenGame : public zelk::ScreenBase {
     std::shared_ptr<StoneInfo> stoneInfo_;
     std::shared_ptr<CraftMovie> craftMovie_;
     std::shared_ptr<zelk::MovieButton> buttonPrev_, buttonNext_, buttonUpgrade_, buttonDiamonds_, buttonHelp_;
+    std::shared_ptr<zelk::MovieButton> buttonWiki_, buttonRanking_, buttonConfig_;
     std::shared_ptr<runtime::MovieClip> iconAnimation_;
     std::shared_ptr<zelk::CheckBox> soundCheckBox_;
     std::shared_ptr<RockItem> rock_;
+
+    // --- the play feedback ---
+    // The tap's damage (both hits) rising from where the finger was, and the rock giving under it.
+    void showTapFeedback(double damage, runtime::Point stagePosition);
+    // Chips, the refilled rock popping in and the coins flying to their counter.
+    void showDestruction(double payout);
+    // A found diamond flying to the diamond counter.
+    void showFoundDiamond();
+    // A point of a child of this screen, in the effects layer's space.
+    runtime::Point inEffects(const runtime::DisplayObject& node, runtime::Point local = {0, 0}) const;
+    // The counters' places in the layout, which a pulse returns them to.
+    double coinsRestY_ = 0, diamondsRestY_ = 0;
+    double shownCoins_ = -1, shownDiamonds_ = -1;
+    // The chips' colours of the rock shown, read from its picture once.
+    std::vector<std::uint32_t> rockColours_;
+    std::shared_ptr<PlayEffects> effects_;
 };
 
 }  // namespace screens::game

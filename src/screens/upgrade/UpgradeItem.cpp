@@ -87,7 +87,7 @@ void UpgradeItem::setId(const std::string& id) {
 
 void UpgradeItem::setData() {
     double shownLevel = GameData::upgradeLevel(id_) + 1;
-    if (txtLevel_) txtLevel_->setText("Level : " + zelk::getNumberWithPoints(shownLevel));
+    if (txtLevel_) txtLevel_->setText("Level : " + zelk::numberToText(shownLevel));
     // The prices start from 0, so one that fails to compute never keeps the last level's value. The
     // labels are written once, with the computed prices, in the same frame.
     coinPrice_ = 0;

@@ -47,15 +47,16 @@ bool closeVideo() {
 }
 
 // Dialogs lie above every screen, then the video, alerts and trophies, then panels. A dialog's last button
-// is its way out ("Later" of the rating dialog, the one button of an alert). A video still playing
-// covers the panel below it, so Escape does nothing then.
+// is its way out ("Later" of the rating dialog, the one button of an alert); a question's is its no. A video
+// still playing covers the panel below it, so Escape does nothing then.
 bool closeTop() {
     auto dialogs = runtime::NativeDialog::showing();
     if (!dialogs.empty()) return runtime::NativeDialog::pressTop(int(dialogs.back().buttons.size()) - 1);
     if (closeVideo()) return true;
     for (const char* group : {ScreenGroupName::PRIORITY, ScreenGroupName::POPUPS})
         if (auto screen = openScreen(group))
-            return tapChild(screen, "buttonClose") || tapChild(screen, "buttonOK");
+            return tapChild(screen, "buttonClose") || tapChild(screen, "buttonNo") ||
+                   tapChild(screen, "buttonOK");
     return false;
 }
 

@@ -13,6 +13,10 @@ struct ScreenType {
     static constexpr const char* ALERT = "screens.alert.ScreenAlert_";
     static constexpr const char* TROPHY = "screens.trophy.ScreenTrophy_";
     static constexpr const char* DIAMONDS = "screens.diamonds.ScreenDiamonds_";
+    // The panels of the gear, the podium and the book.
+    static constexpr const char* SETTINGS = "screens.settings.ScreenSettings_";
+    static constexpr const char* RECORDS = "screens.records.ScreenRecords_";
+    static constexpr const char* HELP = "screens.help.ScreenHelp_";
 
     // The code class a visual class derives from: the linkage name without its first "_".
     static std::string codeClass(std::string_view linkage) {

@@ -2,12 +2,14 @@
 
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
+#include "rules/SaveBackups.h"
 
 namespace utils::info {
 
 void resetGame() {
     GameData::reset();
     Pickaxe::reset();
+    rules::SaveBackups::reset();
 }
 
 void resetStores() {

@@ -74,6 +74,8 @@ std::string BitmapText::text() const {
 void BitmapText::setText(const std::string& text) {
     setup();
     if (!field_) return;
+    // The same plain text again: the snapshot shows it already.
+    if (snapshot_ && field_->htmlText() == runtime::escapeMarkup(text) && field_->text() == text) return;
     field_->setText(text);
     update();
 }

@@ -40,8 +40,10 @@ SoundItemPtr SoundGroup::startItem() {
     return std::make_shared<SoundItem>(shared_from_this());
 }
 
-SoundItemPtr SoundGroup::playURL(const std::string& path, bool immediate, bool loop) {
+SoundItemPtr SoundGroup::playURL(const std::string& path, bool immediate, bool loop,
+                                 std::optional<double> fadeSeconds) {
     SoundItemPtr item = startItem();
+    if (fadeSeconds) item->stopVolumeTweenTime = fadeSeconds;
     item->playURL(path, immediate, loop);
     currentSound = item;
     return item;

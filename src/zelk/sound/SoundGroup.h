@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ class SoundGroup : public std::enable_shared_from_this<SoundGroup> {
 
     explicit SoundGroup(std::string groupName) : name(std::move(groupName)) {}
 
-    SoundItemPtr playURL(const std::string& path, bool immediate = false, bool loop = false);
+    // `fadeSeconds`, when given, is the new item's own fade time (SoundItem::stopVolumeTweenTime).
+    SoundItemPtr playURL(const std::string& path, bool immediate = false, bool loop = false,
+                         std::optional<double> fadeSeconds = std::nullopt);
     SoundItemPtr playSound(const runtime::SoundPtr& sound, bool immediate = false, bool loop = false);
     void pause();
     void resume();

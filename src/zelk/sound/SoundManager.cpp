@@ -9,8 +9,8 @@ SoundManager::SoundManager() {
 }
 
 SoundItemPtr SoundManager::playURL(const std::string& path, const std::string& groupName, bool immediate,
-                                   bool loop) {
-    return SoundGroup::addGroup(groupName)->playURL(path, immediate, loop);
+                                   bool loop, std::optional<double> fadeSeconds) {
+    return SoundGroup::addGroup(groupName)->playURL(path, immediate, loop, fadeSeconds);
 }
 
 SoundItemPtr SoundManager::playSound(const runtime::SoundPtr& sound, const std::string& groupName,

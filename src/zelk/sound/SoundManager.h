@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "runtime/Audio.h"
@@ -17,8 +18,10 @@ class SoundManager {
     // A static class: constructing one is an error, "Sound Manager cannot be instancied".
     SoundManager();
 
+    // `fadeSeconds`: the item's own fade time, in and out (unset: SoundItem's default).
     static SoundItemPtr playURL(const std::string& path, const std::string& groupName = SoundGroup::DEFAULT,
-                                bool immediate = false, bool loop = false);
+                                bool immediate = false, bool loop = false,
+                                std::optional<double> fadeSeconds = std::nullopt);
     static SoundItemPtr playSound(const runtime::SoundPtr& sound,
                                   const std::string& groupName = SoundGroup::DEFAULT, bool immediate = false,
                                   bool loop = false);

@@ -1,0 +1,126 @@
+// A frame of the game at its busiest feedback (ten taps a second with a pickaxe that breaks the rock
+// with every hit: damage numbers, coin pops, chips, flying diamonds, the rock's pop-in, the counters'
+// pulses), drawn by the software renderer, against a still frame of the game screen alone
+// (BM_GameStillFrame, in PanelSlideBench.cpp), in the same run.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+
+#include "BenchRatios.h"
+#include "rules/GameData.h"
+#include "rules/Pickaxe.h"
+#include "runtime/Console.h"
+#include "runtime/Input.h"
+#include "runtime/Library.h"
+#include "runtime/Runtime.h"
+#include "runtime/Sprite.h"
+#include "screens/ScreenClasses.h"
+#include "screens/game/PlayEffects.h"
+#include "screens/utils/ScreenType.h"
+#include "zelk/base/screen/ScreenBase.h"
+#include "zelk/xml/XMLObject.h"
+
+namespace {
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr int kFramesPerTap = 6;  // ten taps a second
+
+struct TappedGame {
+    std::unique_ptr<runtime::Runtime> rt;
+    int frames = 0;
+
+    TappedGame() {
+        bench::configureBenchPlatform();
+        rt = std::make_unique<runtime::Runtime>(runtime::Runtime::Options{});
+        zelk::XMLObject::reset();
+        for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
+                                 "data/rocks.xml"}) {
+            auto doc = std::make_shared<pugi::xml_document>();
+            doc->load_file((std::string(DELVORA_SOURCE_DIR) + "/" + file).c_str());
+            zelk::XMLObject::parser(doc);
+        }
+        zelk::XMLObject::setDeviceId("bench");
+        rules::GameData::reset();
+        rules::GameData::rocksLength = 320;
+        rules::GameData::maxLevelEnabled = 40;
+        rules::GameData::currentLevel = 40;
+        rules::Pickaxe::reset();
+        rules::Pickaxe::power = 1e15;
+        rules::Pickaxe::element = "flaming";
+        zelk::ScreenBase::reset();
+        auto& space = runtime::ClassSpace::main();
+        space.clear();
+        screens::registerScreenClasses();
+        std::string error;
+        space.addPackage(
+            runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error));
+        auto content = std::make_shared<runtime::Sprite>();
+        rt->stage().addChild(content);
+        zelk::ScreenBase::addGroup("main", content);
+        for (const char* name : {"screens", "popups", "priority"}) {
+            auto layer = std::make_shared<runtime::Sprite>();
+            content->addChild(layer);
+            zelk::ScreenBase::addGroup(name, layer);
+        }
+        zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::GAME, "screens");
+        rt->advance(1000);
+        rt->snapshot();
+        // Two seconds of tapping first, so every kind of effect is at its most when timing starts.
+        for (int i = 0; i < 120; ++i) frame();
+    }
+    ~TappedGame() {
+        zelk::ScreenBase::reset();
+        runtime::ClassSpace::main().clear();
+        rt.reset();
+        runtime::console::clear();
+    }
+    void tap() {
+        auto game = zelk::ScreenBase::getScreen("screens");
+        auto area = game ? game->getChild<runtime::DisplayObject>("gameContent") : nullptr;
+        if (!area) return;
+        auto b = area->getBounds(nullptr);
+        rt->input().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+        rt->input().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+    }
+    // One display frame, drawn; every sixth begins with a tap.
+    void frame() {
+        if (frames++ % kFramesPerTap == 0) tap();
+        rt->advance(kFrameMs);
+        benchmark::DoNotOptimize(rt->snapshot());
+    }
+    int liveEffects() {
+        auto game = zelk::ScreenBase::getScreen("screens");
+        auto layer = game ? game->getChild<screens::game::PlayEffects>("effects") : nullptr;
+        return layer ? layer->count() : 0;
+    }
+};
+
+void BM_BusiestFeedbackFrame(benchmark::State& state) {
+    TappedGame game;
+    int most = 0;
+    for (auto _ : state) {
+        game.frame();
+        most = std::max(most, game.liveEffects());
+    }
+    state.counters["liveEffects"] = most;
+}
+BENCHMARK(BM_BusiestFeedbackFrame)->Unit(benchmark::kMillisecond);
+
+// The same taps and rules with the feedback layer taken out: what the taps cost without their effects.
+void BM_TappedFrameWithoutFeedback(benchmark::State& state) {
+    TappedGame game;
+    auto screen = zelk::ScreenBase::getScreen("screens");
+    if (auto layer = screen ? screen->getChild<screens::game::PlayEffects>("effects") : nullptr) {
+        layer->clear();
+        screen->removeChild(layer.get());
+    }
+    for (auto _ : state) game.frame();
+}
+BENCHMARK(BM_TappedFrameWithoutFeedback)->Unit(benchmark::kMillisecond);
+
+bench::DeclareRatio busiest("frame of ten taps a second's feedback vs still game frame (target <= 2)",
+                            "BM_BusiestFeedbackFrame", "BM_GameStillFrame");
+bench::DeclareRatio tapsAlone("frame of ten taps a second without their feedback vs still game frame",
+                              "BM_TappedFrameWithoutFeedback", "BM_GameStillFrame");
+}  // namespace
