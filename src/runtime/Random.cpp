@@ -11,6 +11,16 @@ std::mt19937_64& engine() {
     return e;
 }
 
+std::mt19937_64& lookEngine() {
+    static std::mt19937_64 e{std::random_device{}()};
+    return e;
+}
+
+double toUnit(std::uint64_t bits) {
+    // 53 random bits give every double of [0, 1) on an even grid; 1.0 itself never comes out.
+    return static_cast<double>(bits >> 11) * (1.0 / 9007199254740992.0);
+}
+
 RandomSource& override() {
     static RandomSource source;
     return source;
@@ -19,12 +29,16 @@ RandomSource& override() {
 
 double random() {
     if (auto& source = override()) return source();
-    // 53 random bits give every double of [0, 1) on an even grid; 1.0 itself never comes out.
-    return static_cast<double>(engine()() >> 11) * (1.0 / 9007199254740992.0);
+    return toUnit(engine()());
+}
+
+double lookRandom() {
+    return toUnit(lookEngine()());
 }
 
 void seedRandom(std::uint64_t seed) {
     engine().seed(seed);
+    lookEngine().seed(seed ^ 0x9E3779B97F4A7C15ull);
 }
 
 void setRandomSource(RandomSource source) {

@@ -13,6 +13,7 @@ namespace balance {
 namespace {
 
 constexpr std::int64_t SAVE_PERIOD_MS = 45000;
+constexpr std::int64_t PLAY_PERIOD_MS = 1000;
 constexpr std::int64_t AUTO_PERIOD_MS = 1000;
 
 // The upgrade panel's row of an upgrade, by the child name the driver taps.
@@ -333,11 +334,17 @@ RunResult Player::run() {
     std::int64_t nextMoment = momentTime(moment);
     std::int64_t nextAuto = options_.autoPhase;
     std::int64_t nextSave = options_.savePhase;
+    // The one-second play timer starts with the save timer, before time 0: the seconds it counted by
+    // then, and its next moment after.
+    const std::int64_t timersStart = options_.savePhase - SAVE_PERIOD_MS;
+    const std::int64_t secondsBefore = timersStart < 0 ? -timersStart / PLAY_PERIOD_MS : 0;
+    session_.playedBefore(static_cast<double>(secondsBefore));
+    std::int64_t nextPlay = timersStart + (secondsBefore + 1) * PLAY_PERIOD_MS;
     std::int64_t t = 0;
     while (session_.maxLevel() < session_.rocks()) {
         std::int64_t nextPlayer = steps_.empty() ? nextMoment : steps_.front().time;
         // Timers due at the same moment as the player's input run first, as the driver's waits have it.
-        t = std::min({nextSave, nextAuto, nextPlayer});
+        t = std::min({nextSave, nextPlay, nextAuto, nextPlayer});
         if (t > end) {
             t = end;
             break;
@@ -345,6 +352,9 @@ RunResult Player::run() {
         if (t == nextSave) {
             session_.timedSave();
             nextSave += SAVE_PERIOD_MS;
+        } else if (t == nextPlay) {
+            session_.playSecond();
+            nextPlay += PLAY_PERIOD_MS;
         } else if (t == nextAuto) {
             account(t);
             session_.autoHit();

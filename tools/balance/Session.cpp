@@ -11,9 +11,11 @@
 #include <string>
 
 #include "rules/GameData.h"
+#include "rules/GameRecords.h"
 #include "rules/Pickaxe.h"
 #include "rules/Rock.h"
 #include "rules/RuleEvents.h"
+#include "rules/SaveBackups.h"
 #include "rules/Upgrades.h"
 #include "runtime/Console.h"
 #include "runtime/Event.h"
@@ -187,6 +189,18 @@ void Session::pressButton() {
 }
 
 void Session::timedSave() {
+    draw();
+}
+
+void Session::playedBefore(double seconds) {
+    lastBackupAt_ = GameData::timePlayed;
+    GameData::timePlayed += seconds;
+}
+
+void Session::playSecond() {
+    rules::GameRecords::countPlaySecond();
+    if (GameData::timePlayed - lastBackupAt_ < rules::SaveBackups::PERIOD_SECONDS) return;
+    lastBackupAt_ = GameData::timePlayed;
     draw();
 }
 

@@ -71,6 +71,10 @@ class Session {
     void pressButton();
     // The start-up's 45 s save timer. Its file changes nothing in play, so only its draw is made.
     void timedSave();
+    // The start-up's one-second timer: a second played, and every ten minutes of them a save kept as a
+    // backup (of which, again, only the save's draw is made). `seconds` of play come before time 0.
+    void playSecond();
+    void playedBefore(double seconds);
 
     // The alert the last action put up, once; None when there is none.
     Alert takeAlert();
@@ -126,6 +130,7 @@ class Session {
     Draws draws_;
     Alert alert_ = Alert::None;
     double diamondsFound_ = 0;
+    double lastBackupAt_ = 0;
     double rocksDestroyed_ = 0;
 };
 

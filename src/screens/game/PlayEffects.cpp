@@ -137,7 +137,7 @@ void PlayEffects::showDamage(runtime::Point at, double damage, const std::option
     if (!node) return;
     if (auto field = fieldOf(node)) field->setText(zelk::getNumberWithPoints(std::max(0.0, damage)));
     // A little to the side each time, so quick taps at one spot do not stack into one blur.
-    node->setPosition(at.x + (runtime::random() - 0.5) * DAMAGE_SPREAD, at.y - 10);
+    node->setPosition(at.x + (runtime::lookRandom() - 0.5) * DAMAGE_SPREAD, at.y - 10);
     std::weak_ptr<runtime::DisplayObject> weak = node;
     // Quick to leave the tap point, so the next tap's number finds room beneath it.
     rt().tween(node, DAMAGE_SECONDS,
@@ -205,7 +205,7 @@ void PlayEffects::burst(runtime::Point at, const std::vector<std::uint32_t>& col
     for (int i = 0; i < CHIPS_PER_BURST; ++i) {
         // A chip: the rock's colour in a dark edge, as the art is outlined; two quads, cheap to fill.
         auto chip = std::make_shared<runtime::Shape>();
-        double size = 6 + runtime::random() * 6;
+        double size = 6 + runtime::lookRandom() * 6;
         std::uint32_t colour = palette[std::size_t(i) % palette.size()];
         auto& g = chip->graphics();
         g.beginFill(darker(colour, 0.35));
@@ -214,12 +214,12 @@ void PlayEffects::burst(runtime::Point at, const std::vector<std::uint32_t>& col
         g.drawRect(-size / 2, -size / 2, size, size * 0.8);
         g.endFill();
         container->addChild(chip);
-        double angle = 2 * std::numbers::pi * (i + runtime::random() * 0.6) / CHIPS_PER_BURST;
-        double reach = CHIP_REACH * (0.6 + runtime::random() * 0.5);
+        double angle = 2 * std::numbers::pi * (i + runtime::lookRandom() * 0.6) / CHIPS_PER_BURST;
+        double reach = CHIP_REACH * (0.6 + runtime::lookRandom() * 0.5);
         rt().tween(chip, CHIP_SECONDS,
                    {{{"x", std::cos(angle) * reach},
                      {"y", std::sin(angle) * reach * 0.8 + 18},
-                     {"rotation", (runtime::random() - 0.5) * 540}},
+                     {"rotation", (runtime::lookRandom() - 0.5) * 540}},
                     runtime::Easing::quadOut});
     }
     std::weak_ptr<runtime::DisplayObject> weak = node;
@@ -245,8 +245,8 @@ void PlayEffects::forge(runtime::Point at) {
         auto spark = add("screens.game.Spark", "spark", SPARKS);
         if (!spark) return;
         spark->setPosition(at.x, at.y);
-        double angle = 2 * std::numbers::pi * (i + runtime::random() * 0.5) / SPARKS;
-        double reach = SPARK_REACH * (0.7 + runtime::random() * 0.6);
+        double angle = 2 * std::numbers::pi * (i + runtime::lookRandom() * 0.5) / SPARKS;
+        double reach = SPARK_REACH * (0.7 + runtime::lookRandom() * 0.6);
         std::weak_ptr<runtime::DisplayObject> weak = spark;
         rt().tween(
             spark, SPARK_SECONDS,
