@@ -20,6 +20,7 @@
 #include "runtime/PlatformServices.h"
 #include "runtime/Random.h"
 #include "runtime/Runtime.h"
+#include "runtime/System.h"
 #include "screens/ScreenClasses.h"
 #include "screens/game/RockItem.h"
 #include "screens/utils/KeyControls.h"
@@ -51,6 +52,37 @@ void loadMainPackage() {
         runtime::ClassSpace::main().addPackage(pkg);
     else
         runtime::console::write("delvora: " + error);
+}
+
+// The game's sections, commands and paths of the driver: the headless scripts use them, and the web page's
+// test hook reads the same dump.
+void addGameToDriver(runtime::ScriptDriver& driver, const std::shared_ptr<MainLoader>& loader) {
+    using runtime::ScriptDriver;
+    using runtime::ScriptError;
+    driver.addDumpSection("data", [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
+    driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
+    driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
+    driver.addDumpSection("pickaxe", [] { return utils::info::Pickaxe::dumpState(); });
+    driver.addDumpSection("rock", [] { return screens::game::RockItem::dumpCurrent(); });
+    driver.addCommand("save", "save", [](const ScriptDriver::Args& args) {
+        ScriptDriver::expectArgs(args, 0, 0);
+        utils::info::GameData::save();
+    });
+    driver.addCommand("game", "game FIELD VALUE", [](const ScriptDriver::Args& args) {
+        ScriptDriver::expectArgs(args, 2, 1000);
+        std::string value = args[1];
+        for (std::size_t i = 2; i < args.size(); ++i) value += " " + args[i];
+        try {
+            utils::info::GameData::setFieldFromText(args[0], value);
+        } catch (const std::invalid_argument& e) {
+            throw ScriptError(e.what());
+        }
+    });
+    driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
+    driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
+    driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
+    runtime::services::registerDriver(driver);
+    driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
 }
 }  // namespace
 
@@ -137,34 +169,13 @@ int main(int argc, char** argv) {
                 return loader->exitCode();
             }
             ScriptDriver driver(rt);
-            driver.addDumpSection("data",
-                                  [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
-            driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
-            driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
-            driver.addDumpSection("pickaxe", [] { return utils::info::Pickaxe::dumpState(); });
-            driver.addDumpSection("rock", [] { return screens::game::RockItem::dumpCurrent(); });
-            driver.addCommand("save", "save", [](const ScriptDriver::Args& args) {
-                ScriptDriver::expectArgs(args, 0, 0);
-                utils::info::GameData::save();
-            });
-            driver.addCommand("game", "game FIELD VALUE", [](const ScriptDriver::Args& args) {
-                ScriptDriver::expectArgs(args, 2, 1000);
-                std::string value = args[1];
-                for (std::size_t i = 2; i < args.size(); ++i) value += " " + args[i];
-                try {
-                    utils::info::GameData::setFieldFromText(args[0], value);
-                } catch (const std::invalid_argument& e) {
-                    throw ScriptError(e.what());
-                }
-            });
-            driver.addDumpSection("groups", [] { return zelk::ScreenBase::dumpGroups(); });
-            driver.addDumpSection("screens", [] { return zelk::dumpScreenContents(); });
-            driver.addDumpSection("sound", [] { return zelk::SoundManager::dumpState(); });
-            services::registerDriver(driver);
-            driver.setPrefixResolver(zelk::ScreenBase::resolveDriverPath);
+            addGameToDriver(driver, loader);
             int code = driver.runFile(cl->script);
             return loader->failed() ? loader->exitCode() : code;
         }
+        ScriptDriver inspector(rt);
+        addGameToDriver(inspector, loader);
+        system::exposeDriver(inspector);
         // A start-up that fails in a window is fatal too: a box says why and where the log is, then it ends.
         rt.addLoopTask([&rt, loader] {
             if (!loader->failed() || rt.quitRequested()) return -1.0;

@@ -10,6 +10,7 @@
 #include "runtime/Console.h"
 #include "runtime/MovieClip.h"
 #include "runtime/QuitSignals.h"
+#include "runtime/System.h"
 #include "runtime/backend/Backend.h"
 
 namespace runtime {
@@ -184,47 +185,53 @@ void Runtime::advance(double ms) {
 }
 
 void Runtime::run() {
-    Uint64 last = SDL_GetTicks64();
-    const double period = 1000.0 / stage_->frameRate();
+    if (system::runMainLoop(*this)) return;
     while (!quit_) {
-        Uint64 t = SDL_GetTicks64();
-        double elapsed = double(t - last);
-        last = t;
-        if (!paused_) {
-            // After a stall (a suspended laptop, a debugger) do not replay minutes of frames.
-            elapsed = std::min(elapsed, 1000.0);
-            double target = clock_.now() + elapsed;
-            clock_.advanceTo(target);
-            if (clock_.now() >= nextFrameAt_) {
-                nextFrameAt_ = std::max(nextFrameAt_ + period, clock_.now());
-                if (needsFrames()) runFrame();
-            }
-        } else {
-            pausedTime_ += elapsed;
-            // Frames stand still, but what the platform draws over the app (a native dialog) still shows.
-            if (stage_->dirty()) {
-                backend_->present(*stage_);
-                stage_->clearDirty();
-                ++drawn_;
-            }
-        }
-        // Sleep until the next timer or frame; an idle game waits for input or the next timer only.
-        double wait = 1000.0;
-        if (!paused_) {
-            double due = clock_.nextDue();
-            if (due >= 0) wait = std::min(wait, due - clock_.now());
-            if (needsFrames()) {
-                wait = std::min(wait, nextFrameAt_ - clock_.now());
-            } else if (double clipDue = stage_->nextClipFrameAt(); clipDue >= 0) {
-                // A slow clip wakes the loop for its next frame only, on the display's frame grid.
-                wait = std::min(wait, std::max(clipDue, nextFrameAt_) - clock_.now());
-            }
-        }
-        double serviceWait = runLoopTasks();
-        if (serviceWait >= 0) wait = std::min(wait, serviceWait);
+        double wait = loopStep();
         backend_->pumpEvents(*this, std::max(0.0, wait));
         audio_->deliver();
     }
+}
+
+double Runtime::loopStep() {
+    const double period = 1000.0 / stage_->frameRate();
+    Uint64 t = SDL_GetTicks64();
+    if (loopTicks_ == 0) loopTicks_ = t;
+    double elapsed = double(t - loopTicks_);
+    loopTicks_ = t;
+    if (!paused_) {
+        // After a stall (a suspended laptop, a debugger) do not replay minutes of frames.
+        elapsed = std::min(elapsed, 1000.0);
+        double target = clock_.now() + elapsed;
+        clock_.advanceTo(target);
+        if (clock_.now() >= nextFrameAt_) {
+            nextFrameAt_ = std::max(nextFrameAt_ + period, clock_.now());
+            if (needsFrames()) runFrame();
+        }
+    } else {
+        pausedTime_ += elapsed;
+        // Frames stand still, but what the platform draws over the app (a native dialog) still shows.
+        if (stage_->dirty()) {
+            backend_->present(*stage_);
+            stage_->clearDirty();
+            ++drawn_;
+        }
+    }
+    // Sleep until the next timer or frame; an idle game waits for input or the next timer only.
+    double wait = 1000.0;
+    if (!paused_) {
+        double due = clock_.nextDue();
+        if (due >= 0) wait = std::min(wait, due - clock_.now());
+        if (needsFrames()) {
+            wait = std::min(wait, nextFrameAt_ - clock_.now());
+        } else if (double clipDue = stage_->nextClipFrameAt(); clipDue >= 0) {
+            // A slow clip wakes the loop for its next frame only, on the display's frame grid.
+            wait = std::min(wait, std::max(clipDue, nextFrameAt_) - clock_.now());
+        }
+    }
+    double serviceWait = runLoopTasks();
+    if (serviceWait >= 0) wait = std::min(wait, serviceWait);
+    return wait;
 }
 
 }  // namespace runtime

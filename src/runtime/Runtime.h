@@ -95,8 +95,14 @@ class Runtime {
     // Runs every loop task once; the smallest wait they asked for (negative: none).
     double runLoopTasks();
 
-    // The real-time loop of the window; returns when the program is asked to quit.
+    // The real-time loop of the window; returns when the program is asked to quit. A platform that owns
+    // the loop itself (the browser's animation frames) runs loopStep() from it instead, and run() returns
+    // only when the program ends.
     void run();
+    // One turn of the real-time loop without waiting: time moves on to now, a frame runs when one is due,
+    // the loop tasks run. Returns how long (ms) the loop may sleep before the next turn; input may end
+    // the sleep earlier.
+    double loopStep();
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
     // Headless runs: when SIGTERM or SIGINT has come (runtime/QuitSignals.h), ends the run as closing the
@@ -118,6 +124,7 @@ class Runtime {
     bool quit_ = false;
     bool signalHandled_ = false;
     double pausedTime_ = 0;         // wall time spent paused
+    std::uint64_t loopTicks_ = 0;   // SDL ticks at the last loop turn (0: no turn yet)
     double nextFrameAt_ = 0;        // program time of the next frame
     std::uint64_t frameIndex_ = 0;  // frames run on program time so far
     std::uint64_t frames_ = 0;

@@ -9,6 +9,11 @@
 // The calls that differ between operating systems, in one place: each platform folder of
 // runtime/backend/ (desktop today) implements them, and nothing else in the code calls the system
 // directly for these. A phone port brings its own folder.
+namespace runtime {
+class Runtime;
+class ScriptDriver;
+}  // namespace runtime
+
 namespace runtime::system {
 
 // The machine's own stable identifier (on the desktop the system's machine id), or the empty text when
@@ -33,5 +38,13 @@ struct WriteFailure {
 // old file or the new one, whole: the bytes go to `path` + ".tmp", reach the disk, and a rename makes
 // them the file. On a failure the old file is untouched and the temporary one removed.
 std::optional<WriteFailure> replaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Runs the window's loop the platform's way (the browser's animation frames) and returns true, or returns
+// false at once where Runtime::run() loops itself (the desktop).
+bool runMainLoop(Runtime& runtime);
+
+// Lets the platform's own tools read the running game (the web page's test hook reads its dump and where
+// its objects are); the driver outlives the run. Nothing on the desktop.
+void exposeDriver(ScriptDriver& driver);
 
 }  // namespace runtime::system

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ struct DamagedButReadable {
     json holds;                      // fields of the dump's "game" section ("pickaxe.power" for the pickaxe)
     std::vector<std::string> lines;  // console lines, each written once
 };
+
+void PrintTo(const DamagedButReadable& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedButReadableSave : public ::testing::TestWithParam<DamagedButReadable> {};
 

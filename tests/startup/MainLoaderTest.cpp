@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "MainLoader.h"
@@ -407,6 +408,10 @@ struct PlayableFault {
     std::function<void(const fs::path&)> damage;
     const char* line;  // none expected when empty (the shipped files)
 };
+
+void PrintTo(const PlayableFault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupPlayableFault : public ::testing::TestWithParam<PlayableFault> {};
 

@@ -119,4 +119,10 @@ std::optional<WriteFailure> replaceFile(const fs::path& target, std::string_view
     return std::nullopt;
 }
 
+bool runMainLoop(Runtime&) {
+    return false;
+}
+
+void exposeDriver(ScriptDriver&) {}
+
 }  // namespace runtime::system

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Benchmarks of the web version in the browser tests' headless Chromium (tests/web/webtest.py):
+
+  start  time from the page's navigation to the first frame that shows the game screen, against a bare
+         SDL2 WebAssembly page that presents one frame (build/web/bench/bare.html), in alternating cold
+         runs (a fresh browser profile each, so no cache and no service worker); the ratio of medians
+  idle   CPU of the browser (all its processes) and of the page's main thread while the game screen
+         stands still, over --seconds (60 by default): with no video ever ready (the stand-in networks get
+         no fill, as tools/bench_idle_cpu.py measures the desktop), then with one ready (its button moves)
+
+    python3 tools/web/bench_web.py [--runs 5] [--seconds 60] [--only start|idle]
+
+Targets: start ratio at most 3x, idle under 5 % of a core.
+"""
+import argparse
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+import webtest  # noqa: E402
+
+# Polls each animation frame until the game screen's mining area is on the stage, then notes the time of
+# the next frame (the one that shows it).
+PROBE = """
+(function () {
+  function look() {
+    if (window.Module && Module.calledRun && Module._delvora_locate) {
+      var r = Module.delvoraLocate("screens:gameContent");
+      if (!r.error) { requestAnimationFrame(function () { window.gameFrameAt = performance.now(); }); return; }
+    }
+    requestAnimationFrame(look);
+  }
+  requestAnimationFrame(look);
+})();
+"""
+
+
+def cold_run(server, path, probe, mark):
+    b = webtest.Browser(webtest.PHONE)
+    try:
+        if probe:
+            b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        b.open(server.url + path)
+        at = b.wait_for(mark, lambda: b.js(f"return window.{mark} || 0"), 90)
+        phases = b.js("var m = {}; performance.getEntriesByType('mark').forEach(function (e) { m[e.name] = e.startTime; });"
+                      "return m;")
+        return at, phases
+    finally:
+        b.quit()
+
+
+def proc_cpu_seconds(pids):
+    tick = os.sysconf("SC_CLK_TCK")
+    total = 0.0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / tick
+        except OSError:
+            pass
+    return total
+
+
+def browser_pids(root):
+    """The browser and every process below it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(ppid, []).append(int(entry))
+            except OSError:
+                pass
+    out, todo = [], [root]
+    while todo:
+        p = todo.pop()
+        out.append(p)
+        todo.extend(children.get(p, []))
+    return out
+
+
+# Every stand-in network answers with no ad, as on a device that gets no fill (as tools/bench_idle_cpu.py).
+NO_FILL = "admob=failing,chartboost=failing,amazon=failing"
+
+
+def idle(server, seconds, ads):
+    b = webtest.Browser(webtest.PHONE)
+    try:
+        if ads:
+            b.cdp("Page.addScriptToEvaluateOnNewDocument",
+                  {"source": f"window.delvoraExtraArguments = ['--ads', {ads!r}];"})
+        b.open(server.url)
+        b.wait_for("the game", b.running)
+        b.wait_for("the welcome alert", lambda: b.dump()["groups"]["priority"]["currentScreen"])
+        b.tap("priority:buttonOK")
+        time.sleep(3)  # the alert's close and the first timers
+        b.cdp("Performance.enable", {"timeDomain": "timeTicks"})
+        pids = browser_pids(b.driver.service.process.pid)
+        metric = lambda: {m["name"]: m["value"] for m in b.cdp("Performance.getMetrics")["metrics"]}
+        m0, c0, t0 = metric(), proc_cpu_seconds(pids), time.time()
+        time.sleep(seconds)
+        m1, c1, t1 = metric(), proc_cpu_seconds(browser_pids(b.driver.service.process.pid)), time.time()
+        wall = t1 - t0
+        page = (m1["TaskDuration"] - m0["TaskDuration"]) / wall
+        everything = (c1 - c0) / wall
+        steps = b.js("return Module.delvoraLoop.steps")
+        return page, everything, wall, steps
+    finally:
+        b.quit()
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--seconds", type=float, default=60)
+    ap.add_argument("--only", choices=["start", "idle"])
+    args = ap.parse_args()
+    server = webtest.Server()
+    try:
+        if args.only in (None, "start"):
+            game, bare, files, ready = [], [], [], []
+            for i in range(args.runs):
+                bare.append(cold_run(server, "bench/bare.html", False, "bareFrameAt")[0])
+                at, phases = cold_run(server, "", True, "gameFrameAt")
+                game.append(at)
+                files.append(phases.get("delvora-files-checked", 0))
+                ready.append(phases.get("delvora-program-ready", 0))
+                print(f"run {i + 1}: bare {bare[-1]:.0f} ms, game {game[-1]:.0f} ms (files fetched and checked "
+                      f"{files[-1]:.0f} ms, program compiled and started {ready[-1]:.0f} ms)", flush=True)
+            mg, mb = statistics.median(game), statistics.median(bare)
+            print(f"start: game screen's first frame {mg:.0f} ms, bare SDL2 frame {mb:.0f} ms (medians of "
+                  f"{args.runs}); ratio {mg / mb:.2f}x (target <= 3x); of the game's: files "
+                  f"{statistics.median(files):.0f} ms, program ready {statistics.median(ready):.0f} ms")
+        if args.only in (None, "idle"):
+            for what, ads in [("no video ever ready", NO_FILL), ("a rewarded video ready", "")]:
+                page, everything, wall, steps = idle(server, args.seconds, ads)
+                print(f"idle, {what}: {wall:.0f} s on the still game screen: page main thread "
+                      f"{100 * page:.2f} % of a core, the whole browser {100 * everything:.2f} % (target < 5 %); "
+                      f"{steps} loop turns in all", flush=True)
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
