@@ -31,9 +31,11 @@ struct DeclareCounterRatio {
 };
 
 // The platform of a benchmark run: the source tree's data, saves in a temporary folder, a fixed device
-// id, and a quiet console.
-inline void configureBenchPlatform() {
+// id, and a quiet console. A phone (Device::Android) scales the design area to the stage, as the game
+// does at 1920 x 1080.
+inline void configureBenchPlatform(runtime::platform::Device device = runtime::platform::Device::Desktop) {
     runtime::platform::Options o;
+    o.device = device;
     o.appDir = DELVORA_SOURCE_DIR;
     o.dataDir = (std::filesystem::temp_directory_path() / "delvora_bench").string();
     o.deviceId = "bench";

@@ -27,9 +27,14 @@ struct Game {
     std::shared_ptr<MainLoader> loader;
     runtime::Point rockAt;
 
-    Game() {
-        bench::configureBenchPlatform();
-        rt = std::make_unique<runtime::Runtime>(runtime::Runtime::Options{});
+    // At any other size than the desktop's the game runs as on a phone, its design area scaled to fit.
+    explicit Game(int width = 960, int height = 600) {
+        bench::configureBenchPlatform(width == 960 && height == 600 ? runtime::platform::Device::Desktop
+                                                                    : runtime::platform::Device::Android);
+        runtime::Runtime::Options options;
+        options.width = width;
+        options.height = height;
+        rt = std::make_unique<runtime::Runtime>(options);
         screens::registerScreenClasses();
         std::string error;
         if (auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error))
@@ -61,9 +66,15 @@ struct Game {
 // The software backend's drawing of the stage, as the window draws a frame: the headless backend itself
 // draws only for screenshots.
 struct SoftwareScreen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 600, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    std::unique_ptr<runtime::RenderContext> ctx = std::make_unique<runtime::RenderContext>(renderer);
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    std::unique_ptr<runtime::RenderContext> ctx;
+    explicit SoftwareScreen(int width = 960, int height = 600)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer(SDL_CreateSoftwareRenderer(surface)),
+          ctx(std::make_unique<runtime::RenderContext>(renderer)) {
+        ctx->setSoftwareTarget(surface);
+    }
     ~SoftwareScreen() {
         ctx.reset();
         SDL_DestroyRenderer(renderer);
@@ -88,23 +99,38 @@ long residentKb() {
     return 0;
 }
 
-// One 60 Hz frame of play: a tap every 100 ms, so the health bar's tween and the hit burst always move
-// and every frame is drawn.
+// One 60 Hz frame of play, drawn by the software backend, at 960 x 600 and at a phone's 1920 x 1080: a tap
+// every 100 ms, so the hit burst, the cracked rock, the health bar's tween and the numbers always move and
+// every frame has something to draw. Two seconds of the same play come first, untimed, so every picture
+// the taps show is rasterised before the clock runs. Against one full-frame copy of the same size.
 void BM_GameScreenPlayFrame(benchmark::State& state) {
-    Game game;
-    SoftwareScreen screen;
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Game game(w, h);
+    SoftwareScreen screen(w, h);
     int frame = 0;
-    for (auto _ : state) {
+    auto playOne = [&] {
         if (frame++ % 6 == 0) game.tap();
         game.rt->advance(1000.0 / 60);
         screen.draw(game.rt->stage());
+    };
+    for (int i = 0; i < 120; ++i) playOne();
+    double redrawn = 0;
+    for (auto _ : state) {
+        playOne();
+        for (auto& r : screen.ctx->redrawnRegions()) redrawn += double(r.w) * r.h;
     }
+    // How much of the picture a frame drew again, on average.
+    state.counters["redrawn_share"] =
+        redrawn / (double(w) * h * double(std::max<std::int64_t>(1, state.iterations())));
 }
-BENCHMARK(BM_GameScreenPlayFrame)->Unit(benchmark::kMicrosecond);
-bench::DeclareRatio playFrame("game screen frame in play vs one full-screen copy", "BM_GameScreenPlayFrame",
-                              "BM_FullScreenCopy");
+BENCHMARK(BM_GameScreenPlayFrame)->Args({960, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+bench::DeclareRatio playFrame("game screen frame in play vs one full-frame copy, 960x600 (target <= 4)",
+                              "BM_GameScreenPlayFrame/960/600", "BM_FullScreenCopy/960/600");
+bench::DeclareRatio playFrameLarge("the same at 1920x1080 (target <= 4)", "BM_GameScreenPlayFrame/1920/1080",
+                                   "BM_FullScreenCopy/1920/1080");
 
-// An idle minute on the game screen (no input, no video, the 1 s timers only), on virtual time.
+// An idle minute on the game screen (no input, no video, the 1 s timers only), on virtual time, drawing
+// only the frames that had something new, as the window does; against drawing all 3600 of them.
 void BM_GameScreenIdleMinute(benchmark::State& state) {
     Game game;
     SoftwareScreen screen;
@@ -121,14 +147,15 @@ void BM_GameScreenIdleMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScreenIdleMinute)->Unit(benchmark::kMillisecond);
 
-// Floor of the idle minute: 3600 frames of the same screen, each one drawn, as a loop drawing 60 frames a
-// second would.
+// Floor of the idle minute: 3600 frames of the same screen, each one drawn whole, as a loop drawing 60
+// frames a second would.
 void BM_GameScreenDrawnMinute(benchmark::State& state) {
     Game game;
     SoftwareScreen screen;
     for (auto _ : state)
         for (int i = 0; i < 3600; ++i) {
             game.rt->advance(1000.0 / 60);
+            screen.ctx->invalidateAll();
             screen.draw(game.rt->stage());
         }
 }
@@ -137,7 +164,7 @@ bench::DeclareRatio idleMinute("idle game screen minute vs drawing 60 frames a s
                                "BM_GameScreenIdleMinute", "BM_GameScreenDrawnMinute");
 
 // Resident memory over an hour of virtual play (a tap every 10 s, the timers, the log filling and
-// emptying), against right after the start and after ten minutes of warm-up.
+// emptying), against right after the start and after ten minutes of warm-up (counters, no timing).
 void BM_GameScreenHourOfPlayMemory(benchmark::State& state) {
     for (auto _ : state) {
         Game game;

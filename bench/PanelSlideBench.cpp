@@ -1,5 +1,6 @@
-// A frame of the game while a panel slides in over it, drawn by the software renderer, against a still
-// frame of the game screen alone, in the same run.
+// A frame of the game while a panel slides in over it, drawn by the headless backend (only where it
+// changed) and copied out as a screenshot is, against one plain full-frame copy, in the same run. A
+// still frame draws nothing: it costs the copy out alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -112,10 +113,12 @@ void BM_PanelStillFrame(benchmark::State& state, const char* linkage) {
 BENCHMARK_CAPTURE(BM_PanelStillFrame, upgrade, screens::utils::ScreenType::UPGRADE)
     ->Unit(benchmark::kMillisecond);
 
-bench::DeclareRatio still("frame with the upgrade panel open and still vs still game frame",
-                          "BM_PanelStillFrame/upgrade", "BM_GameStillFrame");
-bench::DeclareRatio upgrade("frame while the upgrade panel slides in vs still game frame (target <= 2)",
-                            "BM_PanelSlideInFrame/upgrade", "BM_GameStillFrame");
-bench::DeclareRatio diamonds("frame while the free-stuff panel slides in vs still game frame (target <= 2)",
-                             "BM_PanelSlideInFrame/diamonds", "BM_GameStillFrame");
+bench::DeclareRatio still("still game frame (copied out) vs one full-frame copy", "BM_GameStillFrame",
+                          "BM_FullScreenCopy/960/600");
+bench::DeclareRatio stillPanel("frame with the upgrade panel open and still vs still game frame",
+                               "BM_PanelStillFrame/upgrade", "BM_GameStillFrame");
+bench::DeclareRatio upgrade("frame while the upgrade panel slides in vs one full-frame copy",
+                            "BM_PanelSlideInFrame/upgrade", "BM_FullScreenCopy/960/600");
+bench::DeclareRatio diamonds("frame while the free-stuff panel slides in vs one full-frame copy",
+                             "BM_PanelSlideInFrame/diamonds", "BM_FullScreenCopy/960/600");
 }  // namespace

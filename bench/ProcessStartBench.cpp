@@ -1,7 +1,9 @@
 // Starting the program, measured from outside as a player meets it: from fork and exec to the end of a
 // headless run that stops as soon as the game screen is drawn, against a bare SDL program that creates
 // the same software renderer and presents one frame. The two run in turn, pair after pair, so a busy
-// machine slows both alike; the ratio is the median of the pairs' ratios.
+// machine slows both alike; the ratio is the median of the pairs' ratios. Every run is a new game; its
+// cache folder holds the rasters an earlier run drew (a warm start, as every start after the first), or
+// nothing (the first start after an install or an update: "ColdCache").
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -86,7 +88,7 @@ const char* const kScripts[] = {
     "wait-until screens:gameContent 10000\ndraw\nquit\n",
 };
 
-void BM_ProcessStart(benchmark::State& state, int which) {
+void BM_ProcessStart(benchmark::State& state, int which, bool warmCache) {
     TempFolder work("delvora-start-bench");
     fs::path script = work.path / "start.txt";
     std::ofstream(script) << kScripts[which];
@@ -94,9 +96,16 @@ void BM_ProcessStart(benchmark::State& state, int which) {
     // DELVORA_BENCH_GAME names another build of the game to time instead (an older one, to compare).
     const char* other = std::getenv("DELVORA_BENCH_GAME");
     const std::string binary = other && *other ? other : DELVORA_BINARY;
+    // The rasters of one earlier start, copied into each warm run's data folder before its clock runs.
+    TempFolder warm("delvora-start-warm");
+    runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
+                "--data-dir", warm.path.string()});
     // Every game run starts from a new game, as a first start does: a data folder of its own.
     auto game = [&] {
         TempFolder data("delvora-start-data");
+        std::error_code ec;
+        if (warmCache)
+            fs::copy(warm.path / "rasters", data.path / "rasters", fs::copy_options::recursive, ec);
         return runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
                            "--data-dir", data.path.string()});
     };
@@ -130,17 +139,25 @@ void BM_ProcessStart(benchmark::State& state, int which) {
     state.counters["game_cpu_ms"] = median(gameCpu);
     state.counters["ratio"] = median(ratios);
 }
-BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreen, 1)
+BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreen, 1, true)
     ->UseManualTime()
     ->Iterations(41)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProcessStart, toEndOfLoadChain, 0)
+BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreenColdCache, 1, false)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessStart, toEndOfLoadChain, 0, true)
     ->UseManualTime()
     ->Iterations(41)
     ->Unit(benchmark::kMillisecond);
 
-bench::DeclareCounterRatio toScreen("process start to game screen shown vs bare SDL frame (median)",
-                                    "BM_ProcessStart/toGameScreen", "delvora_bare_frame", "ratio");
+bench::DeclareCounterRatio toScreen(
+    "process start to game screen shown vs bare SDL frame (median, target <= 3)",
+    "BM_ProcessStart/toGameScreen", "delvora_bare_frame", "ratio");
+bench::DeclareCounterRatio toScreenCold("the same with nothing in the cache folder (a first start)",
+                                        "BM_ProcessStart/toGameScreenColdCache", "delvora_bare_frame",
+                                        "ratio");
 bench::DeclareCounterRatio toLoadChain("process start to end of load chain vs bare SDL frame (median)",
                                        "BM_ProcessStart/toEndOfLoadChain", "delvora_bare_frame", "ratio");
 }  // namespace

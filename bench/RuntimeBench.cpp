@@ -37,20 +37,26 @@ ImagePtr checker(int w, int h) {
     return img;
 }
 
-// Floor: one full-screen texture copy, the least a frame of the software backend can cost.
+// Floor: one plain copy of a whole frame (memcpy of every pixel, no blending) into the surface a frame is
+// drawn on, 960 x 600 and 1920 x 1080: what showing a finished picture costs at least. Frames of the game
+// are read against it.
 void BM_FullScreenCopy(benchmark::State& state) {
-    SoftwareTarget t;
-    auto img = checker(960, 600);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(t.renderer, img->surface());
+    const int w = int(state.range(0)), h = int(state.range(1));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    auto img = checker(w, h);
+    SDL_Surface* src = img->surface();
+    const std::size_t bytes = std::size_t(src->pitch) * std::size_t(h);
     for (auto _ : state) {
-        SDL_RenderCopy(t.renderer, tex, nullptr, nullptr);
-        SDL_RenderPresent(t.renderer);
+        SDL_memcpy(target->pixels, src->pixels, bytes);
+        benchmark::DoNotOptimize(target->pixels);
+        benchmark::ClobberMemory();
     }
-    SDL_DestroyTexture(tex);
+    SDL_FreeSurface(target);
 }
-BENCHMARK(BM_FullScreenCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenCopy)->Args({960, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
-// A frame of 500 small bitmaps, some rotated and translucent, through the tree walk.
+// A frame of 500 small bitmaps, some rotated and translucent, drawn whole through the tree walk (every
+// frame a full redraw: the stage is marked for one), against the 960 x 600 full-frame copy.
 void BM_Frame500Bitmaps(benchmark::State& state) {
     SoftwareTarget t;
     RenderContext ctx(t.renderer);
@@ -64,6 +70,7 @@ void BM_Frame500Bitmaps(benchmark::State& state) {
         stage->addChild(b);
     }
     for (auto _ : state) {
+        ctx.invalidateAll();
         ctx.renderFrame(*stage, Matrix{});
         SDL_RenderPresent(t.renderer);
     }
@@ -71,7 +78,7 @@ void BM_Frame500Bitmaps(benchmark::State& state) {
 BENCHMARK(BM_Frame500Bitmaps)->Unit(benchmark::kMicrosecond);
 
 bench::DeclareRatio r1("frame of 500 bitmaps vs one full-screen copy", "BM_Frame500Bitmaps",
-                       "BM_FullScreenCopy");
+                       "BM_FullScreenCopy/960/600");
 
 // Floor: a frame with nothing to do.
 void BM_EmptyFrame(benchmark::State& state) {

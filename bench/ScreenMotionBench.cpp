@@ -68,6 +68,9 @@ struct ScreenScene {
     }
 };
 
+// The frames of a screen's motions, the screens' own work only (headless frames are not drawn), against
+// frames of the same scene with nothing moving.
+
 // Floor: a frame of the same scene with the panel open and nothing moving.
 void BM_ScreenFrameNoMotion(benchmark::State& state) {
     ScreenScene scene;

@@ -37,6 +37,8 @@ set(DELVORA_ADS_VIDEO_MS "5000" CACHE STRING "Length of the stand-in rewarded vi
 # Analytics: where hits go. Empty sends nothing (one console line says so); a publisher's build names its
 # collector, e.g. -DDELVORA_ANALYTICS_URL=https://collector.example/batch. --analytics-url overrides it.
 set(DELVORA_ANALYTICS_URL "" CACHE STRING "Analytics collector address (http or https); empty: send nothing")
+# The libcurl shared library the analytics sender loads when its first hit goes out.
+set(DELVORA_CURL_LIBRARY "libcurl.so.4" CACHE STRING "File name of the libcurl shared library, loaded on first use")
 
 # The constant half of the save file's key (device id, "_", this). Changing it makes every existing save
 # unreadable, so a release keeps it; the default is ours, set a private one with -D for store builds.

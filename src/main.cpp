@@ -19,6 +19,7 @@
 #include "runtime/Platform.h"
 #include "runtime/PlatformServices.h"
 #include "runtime/Random.h"
+#include "runtime/RasterDiskCache.h"
 #include "runtime/Runtime.h"
 #include "runtime/System.h"
 #include "screens/ScreenClasses.h"
@@ -61,6 +62,10 @@ void addGameToDriver(runtime::ScriptDriver& driver, const std::shared_ptr<MainLo
     using runtime::ScriptError;
     driver.addDumpSection("data", [] { return zelk::toJson(zelk::XMLValue(zelk::XMLObject::data())); });
     driver.addDumpSection("startup", [loader] { return loader->dumpState(); });
+    driver.addDumpSection("rasters", [] {
+        return nlohmann::json{{"vectorBytes", runtime::Image::vectorRasterBytes()},
+                              {"budget", runtime::Image::rasterBudget()}};
+    });
     driver.addDumpSection("game", [] { return utils::info::GameData::dumpState(); });
     driver.addDumpSection("pickaxe", [] { return utils::info::Pickaxe::dumpState(); });
     driver.addDumpSection("rock", [] { return screens::game::RockItem::dumpCurrent(); });
@@ -117,8 +122,11 @@ int main(int argc, char** argv) {
         // while the runtime ends (a last save) still works on this game.
         session::GameSession gameSession;
         platform::configure(cl->platformOptions());
+        // Rasters of the art drawn in earlier runs, so a start reads them instead of drawing them again.
+        RasterDiskCache::configure(platform::cacheDirectory() + "rasters", RasterDiskCache::kDefaultMaxBytes);
         Runtime::Options options;
         options.headless = cl->headless;
+        options.showRedraws = cl->showRedraws;
         if (!cl->headless) {
             // A window run keeps a log file and its window's place; headless runs (tests, tools) neither.
             std::string why;

@@ -15,6 +15,11 @@ SDL_AUDIODRIVER=dummy (no sound device: the mixer's thread still runs).
     tools/bench_idle_cpu.py --seconds 10      # a quick run
     tools/bench_idle_cpu.py --build build/dev --first-start
     tools/bench_idle_cpu.py --seconds 10 --video-ready   # also with a rewarded video ready
+    tools/bench_idle_cpu.py --size 1920x1080  # a phone's screen (the game runs as on Android)
+    tools/bench_idle_cpu.py --renderer software          # SDL_RENDER_DRIVER for the game and the floor
+
+Each program's resident memory at the end of its span is printed too, and the game's against the floor's
+(the same window with nothing of the game in it).
 
 Needs Xvfb (Debian: apt-get install xvfb). Every process it starts it ends itself, by its id.
 """
@@ -85,13 +90,25 @@ def stop(proc, grace=5):
         proc.wait()
 
 
-def start_display():
+def resident_kb(pid):
+    """Resident memory of the process now, kilobytes (0 when it is gone)."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return 0
+
+
+def start_display(width=1280, height=800):
     """Starts Xvfb on a free display number; returns (process, ':N')."""
     if not shutil.which("Xvfb"):
         sys.exit("bench_idle_cpu: Xvfb is not installed (Debian: apt-get install xvfb)")
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -113,13 +130,14 @@ def measure(name, cmd, env, settle, seconds):
         before = cpu_by_thread(proc.pid)
         time.sleep(seconds)
         after = cpu_by_thread(proc.pid)
+        rss = resident_kb(proc.pid)
         if proc.poll() is not None or before is None or after is None:
             out = proc.stdout.read() if proc.stdout else ""
             sys.exit(f"bench_idle_cpu: {name} ended early (exit {proc.returncode}):\n{out[-2000:]}")
     finally:
         stop(proc)
     output = proc.stdout.read() if proc.stdout else ""
-    return spent(before, after) + (output,)
+    return spent(before, after) + (output, rss)
 
 
 def main():
@@ -136,7 +154,18 @@ def main():
     parser.add_argument("--video-ready", action="store_true",
                         help="measure once more with the stand-in networks filling, so a rewarded video is "
                         "ready and the Diamonds button's sparkle loops")
+    parser.add_argument("--size", default="960x600",
+                        help="window size in points, WxH (960x600); any other size runs the game as on a phone")
+    parser.add_argument("--renderer", default=None,
+                        help="SDL_RENDER_DRIVER for the game and the floor (default: what SDL picks, "
+                        "opengl under Xvfb where Mesa is installed)")
     args = parser.parse_args()
+    try:
+        width, height = (int(v) for v in args.size.lower().split("x"))
+        if width <= 0 or height <= 0:
+            raise ValueError
+    except ValueError:
+        parser.error("--size must be WxH, e.g. 1920x1080")
     if args.seconds <= 0 or args.settle < 0:
         parser.error("--seconds must be above 0 and --settle at least 0")
     game = os.path.join(args.build, "delvora")
@@ -145,25 +174,28 @@ def main():
         if not os.access(binary, os.X_OK):
             sys.exit(f"bench_idle_cpu: no {binary} (build it: cmake --preset bench && cmake --build --preset bench)")
 
-    xvfb, display = start_display()
+    xvfb, display = start_display(max(1280, width + 80), max(800, height + 120))
     work = tempfile.mkdtemp(prefix="delvora-idle-")
     try:
         base_env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
         base_env.pop("SDL_AUDIODRIVER", None)
+        if args.renderer:
+            base_env["SDL_RENDER_DRIVER"] = args.renderer
+        size_flags = [] if (width, height) == (960, 600) else ["--screen", f"{width}x{height}", "--device", "android"]
 
         def game_run(label, extra_env, ads, settle):
             data = os.path.join(work, label)
             os.makedirs(data)
             if not args.first_start:
                 # A returning player: the save the game reads at start says the first rock was mined.
-                subprocess.run([game, "--headless", "--script", "-", "--app-dir", ROOT, "--data-dir", data],
+                subprocess.run([game, "--headless", "--script", "-", "--app-dir", ROOT, "--data-dir", data] + size_flags,
                                input="game maxLevelEnabled 1\nsave\n", text=True, check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            cmd = [game, "--app-dir", ROOT, "--data-dir", data, "--ads", ads]
+            cmd = [game, "--app-dir", ROOT, "--data-dir", data, "--ads", ads] + size_flags
             return measure(label, cmd, dict(base_env, **extra_env), settle, args.seconds)
 
-        floor = measure("the 60 fps loop", [bare, "--window", str(args.settle + args.seconds + 30)], base_env,
-                        args.settle, args.seconds)
+        floor = measure("the 60 fps loop", [bare, "--window", str(args.settle + args.seconds + 30), f"{width}x{height}"],
+                        base_env, args.settle, args.seconds)
         idle = game_run("game", {}, args.ads, args.settle)
         idle_dummy = game_run("game-dummy-audio", {"SDL_AUDIODRIVER": "dummy"}, args.ads, args.settle)
         ready = None
@@ -175,14 +207,16 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     span = args.seconds
-    print(f"CPU time over {span:g} s on display {display} (process and all its threads):")
+    load = os.getloadavg()
+    print(f"CPU time over {span:g} s on display {display}, window {width}x{height}, renderer "
+          f"{args.renderer or 'SDL default'} (process and all its threads; load average {load[0]:.1f}):")
     rows = [("loop drawing 60 frames a second (floor)", floor),
             ("idle game screen, SDL's own audio driver", idle),
             ("idle game screen, SDL_AUDIODRIVER=dummy", idle_dummy)]
     if ready:
         rows.append(("game screen with a video ready (sparkle loops)", ready))
-    for label, (cpu, threads, _) in rows:
-        print(f"  {label:<44} {cpu * 1000:9.1f} ms  ({cpu / span * 100:6.3f} % of a core)")
+    for label, (cpu, threads, _, rss) in rows:
+        print(f"  {label:<44} {cpu * 1000:9.1f} ms  ({cpu / span * 100:6.3f} % of a core)  {rss / 1024:6.1f} MB resident")
         busy = sorted(threads.items(), key=lambda kv: -kv[1])
         print("      by thread: " + ", ".join(f"{name} {sec * 1000:.1f} ms" for name, sec in busy if sec > 0.0005))
     frames = floor[2].split()
@@ -196,6 +230,10 @@ def main():
     print(f"  idle game screen (dummy audio) vs 60 fps loop      {idle_dummy[0] / floor[0] * 100:7.2f} %")
     if ready:
         print(f"  (not idle) a video ready vs 60 fps loop            {ready[0] / floor[0] * 100:7.2f} %")
+        print(f"  a video ready, % of a core (target <= 2)           {ready[0] / span * 100:7.2f} %")
+    if floor[3] > 0:
+        print(f"memory (same run, target <= 1.3x): game window {idle[3] / 1024:.1f} MB vs bare loop "
+              f"{floor[3] / 1024:.1f} MB = {idle[3] / floor[3]:.2f}x")
 
 
 if __name__ == "__main__":

@@ -3,13 +3,16 @@
 //
 //   delvora_bare_frame                    initialise SDL, create the headless backend's software renderer
 //                                         on a 960x600 surface, present one frame, end
-//   delvora_bare_frame --window SECONDS   open a 960x600 window with the window backend's renderer and
-//                                         draw a full-screen texture 60 times a second for SECONDS
+//   delvora_bare_frame --window SECONDS [WxH]
+//                                         open a 960x600 (or W x H) window with the window backend's
+//                                         renderer and draw a full-screen texture 60 times a second for
+//                                         SECONDS
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -39,14 +42,30 @@ int oneHeadlessFrame() {
 
 // A loop that draws every frame at 60 a second, as a game that never stops drawing would: the window
 // and renderer are made as the window backend makes them, and each frame copies one full-screen texture.
-int windowLoop(double seconds) {
+int windowLoop(double seconds, int kWidth, int kHeight) {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
     SDL_Window* window =
         SDL_CreateWindow("delvora_bare_frame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                          kHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window) return fail("window");
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // The renderer the window backend picks: SDL's software one on the window's own buffer where the
+    // machine has no graphics device (no DRM render node) or SDL_RENDER_DRIVER asks for it.
+    SDL_Renderer* renderer = nullptr;
+    bool software = false;
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked) {
+        software = SDL_strcasecmp(asked, "software") == 0;
+    } else {
+        std::error_code ec;
+        software = std::filesystem::is_directory("/dev", ec);
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+            if (entry.path().filename().string().rfind("renderD", 0) == 0) software = false;
+    }
+    if (software) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return fail("renderer");
     SDL_Texture* texture =
@@ -92,11 +111,15 @@ int windowLoop(double seconds) {
 
 int main(int argc, char** argv) {
     if (argc == 1) return oneHeadlessFrame();
-    if (argc == 3 && std::strcmp(argv[1], "--window") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--window") == 0) {
         char* end = nullptr;
         double seconds = std::strtod(argv[2], &end);
-        if (end != argv[2] && *end == '\0' && seconds > 0 && seconds <= 86400) return windowLoop(seconds);
+        int w = kWidth, h = kHeight;
+        bool sized = argc == 3 || (std::sscanf(argv[3], "%dx%d", &w, &h) == 2 && w > 0 && h > 0 &&
+                                   w <= 16384 && h <= 16384);
+        if (sized && end != argv[2] && *end == '\0' && seconds > 0 && seconds <= 86400)
+            return windowLoop(seconds, w, h);
     }
-    std::fprintf(stderr, "usage: delvora_bare_frame [--window SECONDS]\n");
+    std::fprintf(stderr, "usage: delvora_bare_frame [--window SECONDS [WxH]]\n");
     return 2;
 }

@@ -47,6 +47,11 @@ const std::vector<Flag>& flags() {
              c.headless = true;
              return std::optional<std::string>();
          }},
+        {"--show-redraws", nullptr, "outline the parts of the picture each frame draws again (a debug aid)",
+         [](CommandLine& c, const std::string&) {
+             c.showRedraws = true;
+             return std::optional<std::string>();
+         }},
         {"--script", "FILE", "run the commands of FILE (- for standard input); needs --headless",
          [](CommandLine& c, const std::string& v) { return setString(c.script, v); }},
         {"--seed", "N", "seed the random source with N (0 to 2^64-1) for a reproducible run",

@@ -22,11 +22,12 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;  // unset: the random source seeds itself from the system
     bool help = false;
     bool version = false;
-    bool demo = false;     // the runtime's demo scene instead of the game
-    bool verbose = false;  // show info and debug lines too
-    std::string appDir;    // empty: find it
-    std::string dataDir;   // empty: the per-user preference folder
-    std::string deviceId;  // empty: derive it
+    bool demo = false;         // the runtime's demo scene instead of the game
+    bool verbose = false;      // show info and debug lines too
+    bool showRedraws = false;  // outline the regions each frame draws again
+    std::string appDir;        // empty: find it
+    std::string dataDir;       // empty: the per-user preference folder
+    std::string deviceId;      // empty: derive it
     platform::Device device = platform::Device::Desktop;
     int screenWidth = 0;  // 0 (both): the runtime's default size
     int screenHeight = 0;

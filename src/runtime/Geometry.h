@@ -70,4 +70,29 @@ struct Matrix {
     }
 };
 
+// A rectangle of whole pixels (a target's, not the stage's units).
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    long long area() const { return empty() ? 0 : (long long)w * h; }
+    bool intersects(const PixelRect& o) const {
+        return !empty() && !o.empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+    bool contains(const PixelRect& o) const {
+        return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h;
+    }
+    PixelRect united(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        int l = std::min(x, o.x), t = std::min(y, o.y);
+        return {l, t, std::max(x + w, o.x + o.w) - l, std::max(y + h, o.y + o.h) - t};
+    }
+    PixelRect intersected(const PixelRect& o) const {
+        int l = std::max(x, o.x), t = std::max(y, o.y);
+        int r = std::min(x + w, o.x + o.w), b = std::min(y + h, o.y + o.h);
+        return r > l && b > t ? PixelRect{l, t, r - l, b - t} : PixelRect{};
+    }
+    bool operator==(const PixelRect&) const = default;
+};
+
 }  // namespace runtime

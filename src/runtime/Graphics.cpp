@@ -10,6 +10,15 @@ namespace runtime {
 void Graphics::beginFill(std::uint32_t color, double alpha) {
     color_ = color;
     fillAlpha_ = alpha;
+    gradient_ = {};
+    filling_ = true;
+}
+
+void Graphics::beginRadialGradientFill(std::uint32_t inner, double innerAlpha, std::uint32_t outer,
+                                       double outerAlpha, double radius) {
+    color_ = inner;
+    fillAlpha_ = innerAlpha;
+    gradient_ = {outer, outerAlpha, radius > 0 ? radius : 1e-6};
     filling_ = true;
 }
 
@@ -19,7 +28,7 @@ void Graphics::endFill() {
 
 void Graphics::push(Kind k, double x, double y, double w, double h, double radius) {
     if (!filling_ || w <= 0 || h <= 0) return;
-    shapes_.push_back({k, {x, y, w, h}, radius, color_, fillAlpha_});
+    shapes_.push_back({k, {x, y, w, h}, radius, color_, fillAlpha_, gradient_});
     if (onChange_) onChange_();
 }
 
@@ -86,6 +95,12 @@ std::vector<Point> outline(const Rectangle& r, double radius, bool ellipse, doub
 void Graphics::render(RenderContext& ctx, const Matrix& m, double alpha) const {
     double pixelScale = std::max(m.scaleXLength(), m.scaleYLength());
     for (auto& s : shapes_) {
+        if (s.gradient.radius > 0) {
+            // Gradients fill their bounding box (rounded corners and ellipses are not asked of them).
+            ctx.fillRadialGradient(s.r, m, s.color, s.alpha, s.gradient.outer, s.gradient.outerAlpha,
+                                   s.gradient.radius, alpha);
+            continue;
+        }
         double a = s.alpha * alpha;
         if (a <= 0) continue;
         if (s.kind == Kind::Rect) {

@@ -17,6 +17,11 @@ class Graphics {
 
     // colour 0xRRGGBB, alpha 0..1; shapes drawn until the next beginFill use it.
     void beginFill(std::uint32_t color, double alpha = 1.0);
+    // A radial gradient over each rectangle drawn until the next fill, as SVG draws one in a shape's
+    // bounding box: `inner` at the centre, `outer` at `radius` (a share of the box's width and height)
+    // and beyond. Drawn as a shape, not a raster: nothing to rasterise, keep or stretch.
+    void beginRadialGradientFill(std::uint32_t inner, double innerAlpha, std::uint32_t outer,
+                                 double outerAlpha, double radius);
     void endFill();
     void drawRect(double x, double y, double w, double h);
     void drawRoundRect(double x, double y, double w, double h, double radius);
@@ -31,17 +36,24 @@ class Graphics {
 
   private:
     enum class Kind { Rect, RoundRect, Ellipse };
+    struct Gradient {
+        std::uint32_t outer = 0;
+        double outerAlpha = 0;
+        double radius = 0;  // 0: a plain fill
+    };
     struct Shape {
         Kind kind;
         Rectangle r;
         double radius;
         std::uint32_t color;
         double alpha;
+        Gradient gradient;
     };
     void push(Kind k, double x, double y, double w, double h, double radius);
     std::vector<Shape> shapes_;
     std::uint32_t color_ = 0;
     double fillAlpha_ = 1;
+    Gradient gradient_;
     bool filling_ = false;
     std::function<void()> onChange_;
 };

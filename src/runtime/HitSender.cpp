@@ -1,18 +1,104 @@
 #include "runtime/HitSender.h"
 
+#include <SDL.h>
 #include <curl/curl.h>
 #include <delvora/Settings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <type_traits>
 
 #include "runtime/Console.h"
+#include "runtime/Runtime.h"
 
 namespace runtime {
 
 namespace {
 constexpr std::size_t RECENT_KEPT = 200;
+
+// libcurl's calls the sender makes, looked up in the shared library when the first hit goes out.
+struct CurlApi {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    void (*easy_cleanup)(CURL*);
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    const char* (*easy_strerror)(CURLcode);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_cleanup)(CURLM*);
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
+    CURLMcode (*multi_timeout)(CURLM*, long*);
+    CURLMcode (*multi_poll)(CURLM*, curl_waitfd[], unsigned int, int, int*);
+    CURLU* (*url)();
+    CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+    CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+    void (*url_cleanup)(CURLU*);
+    const char* (*url_strerror)(CURLUcode);
+    void (*free)(void*);
+};
+CurlApi curl{};
+
+std::string& clientLibrary() {
+    static std::string name = DELVORA_CURL_LIBRARY;
+    return name;
+}
+
+// Loads the library once; false with the reason when it or one of its calls is missing.
+bool loadCurl(std::string& error) {
+    static bool tried = false, loaded = false;
+    static std::string reason;
+    if (tried) {
+        error = reason;
+        return loaded;
+    }
+    tried = true;
+    void* lib = SDL_LoadObject(clientLibrary().c_str());
+    if (!lib) {
+        reason = error = SDL_GetError();
+        return false;
+    }
+    bool all = true;
+    auto find = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+        if (!fn) all = false;
+    };
+    find(curl.global_init, "curl_global_init");
+    find(curl.easy_init, "curl_easy_init");
+    find(curl.easy_cleanup, "curl_easy_cleanup");
+    find(curl.easy_setopt, "curl_easy_setopt");
+    find(curl.easy_getinfo, "curl_easy_getinfo");
+    find(curl.easy_strerror, "curl_easy_strerror");
+    find(curl.slist_append, "curl_slist_append");
+    find(curl.slist_free_all, "curl_slist_free_all");
+    find(curl.multi_init, "curl_multi_init");
+    find(curl.multi_cleanup, "curl_multi_cleanup");
+    find(curl.multi_add_handle, "curl_multi_add_handle");
+    find(curl.multi_remove_handle, "curl_multi_remove_handle");
+    find(curl.multi_perform, "curl_multi_perform");
+    find(curl.multi_info_read, "curl_multi_info_read");
+    find(curl.multi_timeout, "curl_multi_timeout");
+    find(curl.multi_poll, "curl_multi_poll");
+    find(curl.url, "curl_url");
+    find(curl.url_set, "curl_url_set");
+    find(curl.url_get, "curl_url_get");
+    find(curl.url_cleanup, "curl_url_cleanup");
+    find(curl.url_strerror, "curl_url_strerror");
+    find(curl.free, "curl_free");
+    if (!all) {
+        reason = error = clientLibrary() + " lacks a call the sender needs";
+        SDL_UnloadObject(lib);
+        return false;
+    }
+    // Kept loaded to the end: the library's own threads and handlers may outlive any one transfer.
+    loaded = true;
+    return true;
+}
 
 std::string lower(std::string s) {
     for (auto& c : s)
@@ -62,8 +148,8 @@ struct HitSender::Transfer {
         return 0;
     }
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl.easy_cleanup(easy);
+        if (headers) curl.slist_free_all(headers);
     }
 };
 
@@ -73,15 +159,36 @@ HitSender& HitSender::instance() {
 }
 
 HitSender::HitSender() {
-    static bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (initialised) multi_ = curl_multi_init();
     setCollector(delvora::settings::ANALYTICS_URL);
 }
 
 HitSender::~HitSender() {
-    if (transfer_ && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
+    if (transfer_ && multi_) curl.multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
     transfer_.reset();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl.multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HitSender::setClientLibrary(std::string fileName) {
+    clientLibrary() = std::move(fileName);
+}
+
+bool HitSender::ensureClient() {
+    if (multi_) return true;
+    if (clientFailed_) return false;
+    std::string error;
+    if (loadCurl(error)) {
+        static bool initialised = curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (initialised) multi_ = curl.multi_init();
+        if (!multi_) error = "its client could not be made";
+    }
+    if (multi_) return true;
+    clientFailed_ = true;
+    std::size_t n = queue_.size();
+    queue_.clear();
+    stats_.queued = 0;
+    stats_.dropped += n;
+    console::write("Analytics: the HTTP library cannot be loaded (" + error + "); hits are not sent");
+    return false;
 }
 
 std::string HitSender::collectorFault(const std::string& url) {
@@ -94,17 +201,20 @@ std::string HitSender::collectorFault(const std::string& url) {
     std::string origin = originOf(url);
     if (origin.size() <= rest) return "not an http or https address (no host)";
     // curl's own reader says whether the rest is an address it can reach: a host, a port that is a
-    // number, brackets that close.
-    CURLU* parsed = curl_url();
+    // number, brackets that close. Only a collector that is set loads the library this early; without
+    // the library the checks above stand, and the first hit says why nothing goes out.
+    std::string unloaded;
+    if (!loadCurl(unloaded)) return {};
+    CURLU* parsed = curl.url();
     if (!parsed) return "cannot be checked (no memory)";
-    CURLUcode bad = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0);
+    CURLUcode bad = curl.url_set(parsed, CURLUPART_URL, url.c_str(), 0);
     char* host = nullptr;
-    if (!bad) bad = curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+    if (!bad) bad = curl.url_get(parsed, CURLUPART_HOST, &host, 0);
     bool hasHost = !bad && host && *host;
-    curl_free(host);
-    curl_url_cleanup(parsed);
+    curl.free(host);
+    curl.url_cleanup(parsed);
     if (bad == CURLUE_NO_HOST || (!bad && !hasHost)) return "not an http or https address (no host)";
-    if (bad) return std::string("not a well-formed address (") + curl_url_strerror(bad) + ")";
+    if (bad) return std::string("not a well-formed address (") + curl.url_strerror(bad) + ")";
     return {};
 }
 
@@ -126,6 +236,10 @@ void HitSender::enqueue(std::string payload) {
     recent_.push_back(payload);
     if (recent_.size() > RECENT_KEPT) recent_.pop_front();
     if (!enabled()) return;
+    if (clientFailed_) {
+        ++stats_.dropped;  // said once, when the library would not load
+        return;
+    }
     if (queue_.empty()) oldestAt_ = std::chrono::steady_clock::now();
     if (queue_.size() >= MAX_QUEUE) {
         queue_.pop_front();
@@ -144,9 +258,9 @@ bool HitSender::busy() const {
 }
 
 void HitSender::start() {
-    if (transfer_ || queue_.empty() || !enabled() || !multi_) return;
+    if (transfer_ || queue_.empty() || !enabled() || !ensureClient()) return;
     auto t = std::make_unique<Transfer>();
-    t->easy = curl_easy_init();
+    t->easy = curl.easy_init();
     if (!t->easy) {
         finish(false, 0, "the HTTP client could not be created");
         return;
@@ -161,36 +275,36 @@ void HitSender::start() {
     stats_.queued = queue_.size();
     stats_.inFlight = n;
     if (queue_.empty()) overflowReported_ = false;
-    t->headers = curl_slist_append(nullptr, "Content-Type: text/plain; charset=utf-8");
+    t->headers = curl.slist_append(nullptr, "Content-Type: text/plain; charset=utf-8");
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t->body.size()));
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, (std::string("Delvora/") + delvora::settings::VERSION).c_str());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, REQUEST_TIMEOUT_MS);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, CONNECT_TIMEOUT_MS);
+    curl.easy_setopt(e, CURLOPT_URL, url_.c_str());
+    curl.easy_setopt(e, CURLOPT_POST, 1L);
+    curl.easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str());
+    curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE, long(t->body.size()));
+    curl.easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    curl.easy_setopt(e, CURLOPT_USERAGENT, (std::string("Delvora/") + delvora::settings::VERSION).c_str());
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl.easy_setopt(e, CURLOPT_BUFFERSIZE, RECEIVE_BUFFER_BYTES);
+    curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, REQUEST_TIMEOUT_MS);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, CONNECT_TIMEOUT_MS);
     // The main thread must never be interrupted by a signal from the resolver.
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // Hits go to the collector named and nowhere else: no redirects, no other protocols.
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     transfer_ = std::move(t);
-    curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
+    curl.multi_add_handle(static_cast<CURLM*>(multi_), e);
 }
 
 void HitSender::finish(bool ok, long status, const std::string& reason) {
     std::size_t n = transfer_ ? transfer_->hits : 0;
     if (transfer_)
         stats_.largestAnswer = std::max(stats_.largestAnswer, transfer_->bodyBytes + transfer_->headerBytes);
-    if (transfer_ && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
+    if (transfer_ && multi_) curl.multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
     transfer_.reset();
     stats_.inFlight = 0;
     ++stats_.requests;
@@ -209,7 +323,7 @@ double HitSender::poll() {
 }
 
 double HitSender::pollNow(bool force) {
-    if (!multi_ || !enabled()) return -1;
+    if (!enabled() || clientFailed_) return -1;
     // A hit waits a little for others, so hits that come in a stream share their requests.
     auto due = [this, force]() -> double {
         if (queue_.empty()) return -1;
@@ -218,17 +332,20 @@ double HitSender::pollNow(bool force) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - oldestAt_).count();
         return std::max(0.0, BATCH_DELAY_MS - waited);
     };
+    // Nothing goes out before the first frame is drawn: loading the HTTP library would hold it up.
+    if (!transfer_ && !force && !multi_ && Runtime::exists() && Runtime::instance().framesDrawn() == 0)
+        return queue_.empty() ? -1 : 50;
     if (!transfer_ && due() == 0) start();
-    if (!transfer_) return due();
+    if (!transfer_) return clientFailed_ ? -1 : due();
     auto* m = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(m, &running);
+    curl.multi_perform(m, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(m, &left)) {
         if (msg->msg != CURLMSG_DONE || !transfer_ || msg->easy_handle != transfer_->easy) continue;
         CURLcode result = msg->data.result;
         long status = 0;
-        curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
         bool good = status >= 200 && status < 300;
         if (result == CURLE_WRITE_ERROR && transfer_->bodyCut) {
             // The collector took the hits and said so; what it sends after that is not read.
@@ -238,7 +355,7 @@ double HitSender::pollNow(bool force) {
                    "the collector's answer has more than " + std::to_string(MAX_HEADER_BYTES / 1024) +
                        " kB of header lines");
         } else if (result != CURLE_OK) {
-            std::string reason = transfer_->error[0] ? transfer_->error : curl_easy_strerror(result);
+            std::string reason = transfer_->error[0] ? transfer_->error : curl.easy_strerror(result);
             finish(false, 0, reason);
         } else {
             finish(good, good ? 0 : status, {});
@@ -248,7 +365,7 @@ double HitSender::pollNow(bool force) {
     if (!transfer_ && due() == 0) start();
     if (!transfer_) return due();
     long wait = -1;
-    curl_multi_timeout(m, &wait);
+    curl.multi_timeout(m, &wait);
     // Between 1 and 20 ms: the loop must come back soon enough to see the socket's news.
     return double(std::clamp(wait < 0 ? 20L : wait, 1L, 20L));
 }
@@ -261,13 +378,13 @@ void HitSender::flush(double limitMs) {
         pollNow(true);
         if (!transfer_) continue;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
-        curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, int(std::clamp<long long>(left, 0, 20)),
+        curl.multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, int(std::clamp<long long>(left, 0, 20)),
                         nullptr);
     }
     if (!busy()) return;
     std::size_t n = queue_.size() + (transfer_ ? transfer_->hits : 0);
     if (transfer_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
+        curl.multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
         transfer_.reset();
     }
     queue_.clear();

@@ -82,8 +82,18 @@ class HitSender {
     // The event fields of one hit body: category, action and (when the hit has one) label.
     static nlohmann::json eventOf(const std::string& payload);
 
+    // The HTTP library is loaded on first use, not with the program: when a collector is set (its reader
+    // checks the address) and its client is made when the first hit goes out, after the first frame. Its
+    // shared library and the two dozen it needs cost a start a quarter of its loading; with no collector
+    // (the default) it is never loaded. Tests name a library that is not there to see the sender do
+    // without.
+    static void setClientLibrary(std::string fileName);
+    // Whether the HTTP client was made (false before the first hit went, and when it cannot be).
+    bool clientLoaded() const { return multi_ != nullptr; }
+
   private:
     struct Transfer;
+    bool ensureClient();
     double pollNow(bool force);
     void start();
     void finish(bool ok, long status, const std::string& reason);
@@ -96,6 +106,7 @@ class HitSender {
     void* multi_ = nullptr;
     Stats stats_;
     bool overflowReported_ = false;
+    bool clientFailed_ = false;
     std::chrono::steady_clock::time_point oldestAt_;
 };
 

@@ -11,12 +11,26 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unordered_set>
 
+#include "runtime/RasterDiskCache.h"
 #include "runtime/ReadFile.h"
 
 namespace runtime {
 
 namespace {
+// Every image of vector art alive, for the raster budget.
+std::unordered_set<Image*>& vectorImages() {
+    static std::unordered_set<Image*> all;
+    return all;
+}
+std::uint64_t useClock = 1;
+std::size_t rasterBudgetBytes = Image::kDefaultRasterBudget;
+
+std::size_t bytesOf(const SDL_Surface* s) {
+    return s ? std::size_t(s->pitch) * std::size_t(s->h) : 0;
+}
+
 std::uint64_t nextRasterId() {
     static std::uint64_t id = 0;
     return ++id;
@@ -161,6 +175,7 @@ std::shared_ptr<Image> Image::fromSvg(std::string svgText, std::string* error) {
     std::shared_ptr<Image> img(new Image());
     img->svg_ = std::move(svgText);
     img->rasterId_ = nextRasterId();
+    vectorImages().insert(img.get());
     auto [w, h] = svgDeclaredSize(img->svg_);
     if (w > 0 && h > 0) {
         // Sized from the file alone: the first raster is made at the size the art is drawn.
@@ -192,8 +207,91 @@ SDL_Surface* Image::naturalRaster() {
     if (!raster_ && !svg_.empty() && !naturalFailed_) {
         raster_ = rasteriseExact(width_, height_);
         naturalFailed_ = raster_ == nullptr;
+        naturalUsed_ = useClock;
+        enforceBudget();
     }
+    if (!svg_.empty()) naturalUsed_ = useClock;
     return raster_;
+}
+
+void Image::setRasterBudget(std::size_t bytes) {
+    rasterBudgetBytes = bytes;
+    enforceBudget();
+}
+
+std::size_t Image::rasterBudget() {
+    return rasterBudgetBytes;
+}
+
+std::size_t Image::vectorRasterBytes() {
+    std::size_t n = 0;
+    for (Image* img : vectorImages()) {
+        n += bytesOf(img->raster_);
+        for (auto& r : img->sized_) n += bytesOf(r.surface);
+    }
+    return n;
+}
+
+void Image::beginFrameUse() {
+    ++useClock;
+}
+
+void Image::freeNatural() {
+    SDL_FreeSurface(raster_);
+    raster_ = nullptr;
+    // A new id: renderers drop their copies of the old pixels; the art is made again when drawn.
+    rasterId_ = nextRasterId();
+}
+
+void Image::enforceBudget() {
+    std::size_t total = vectorRasterBytes();
+    while (total > rasterBudgetBytes) {
+        // The least recently drawn raster not drawn in this frame.
+        Image* owner = nullptr;
+        int index = -2;  // -1: the natural raster
+        std::uint64_t oldest = useClock;
+        for (Image* img : vectorImages()) {
+            if (img->raster_ && img->naturalUsed_ < oldest) {
+                oldest = img->naturalUsed_;
+                owner = img;
+                index = -1;
+            }
+            for (std::size_t i = 0; i < img->sized_.size(); ++i)
+                if (img->sized_[i].used < oldest) {
+                    oldest = img->sized_[i].used;
+                    owner = img;
+                    index = int(i);
+                }
+        }
+        if (!owner) return;  // all in this frame's use
+        if (index == -1) {
+            total -= bytesOf(owner->raster_);
+            owner->freeNatural();
+        } else {
+            total -= bytesOf(owner->sized_[std::size_t(index)].surface);
+            SDL_FreeSurface(owner->sized_[std::size_t(index)].surface);
+            owner->sized_.erase(owner->sized_.begin() + index);
+        }
+    }
+}
+
+std::size_t Image::releaseIdleRasters(std::uint64_t frames) {
+    if (useClock <= frames) return 0;
+    const std::uint64_t before = useClock - frames;
+    std::size_t freed = 0;
+    for (Image* img : vectorImages()) {
+        if (img->raster_ && img->naturalUsed_ < before) {
+            freed += bytesOf(img->raster_);
+            img->freeNatural();
+        }
+        std::erase_if(img->sized_, [&](const SizedRaster& r) {
+            if (r.used >= before) return false;
+            freed += bytesOf(r.surface);
+            SDL_FreeSurface(r.surface);
+            return true;
+        });
+    }
+    return freed;
 }
 
 SDL_Surface* Image::surface() {
@@ -216,15 +314,23 @@ int ceilSize(double v) {
 }  // namespace
 
 Image::~Image() {
+    if (!svg_.empty()) vectorImages().erase(this);
     if (raster_) SDL_FreeSurface(raster_);
     for (auto& r : sized_) SDL_FreeSurface(r.surface);
 }
 
 SDL_Surface* Image::rasteriseSvg(int requestW, int requestH) {
+    // A raster drawn in an earlier run is read back from the cache folder rather than drawn again.
+    RasterDiskCache* disk = RasterDiskCache::instance();
+    if (disk) {
+        if (svgHash_ == 0) svgHash_ = RasterDiskCache::hashOf(svg_) | 1;
+        if (SDL_Surface* kept = disk->load(svgHash_, requestW, requestH)) return kept;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(svg_.data(), static_cast<int>(svg_.size()));
     SDL_Surface* s = toRgba(IMG_LoadSizedSVG_RW(rw, requestW, requestH));
     SDL_RWclose(rw);
     ++rasterisations_;
+    if (disk && s) disk->store(svgHash_, requestW, requestH, s);
     return s;
 }
 
@@ -259,6 +365,7 @@ SDL_Surface* Image::rasteriseExact(int pixelWidth, int pixelHeight) {
 Image::Raster Image::use(std::size_t index) {
     std::rotate(sized_.begin(), sized_.begin() + std::ptrdiff_t(index),
                 sized_.begin() + std::ptrdiff_t(index) + 1);
+    sized_.front().used = useClock;
     return {sized_.front().surface, sized_.front().id};
 }
 
@@ -268,8 +375,10 @@ Image::Raster Image::keep(int wantW, int wantH, SDL_Surface* surface) {
         SDL_FreeSurface(sized_.back().surface);
         sized_.pop_back();
     }
-    sized_.insert(sized_.begin(), SizedRaster{wantW, wantH, surface, nextRasterId()});
-    return {surface, sized_.front().id};
+    sized_.insert(sized_.begin(), SizedRaster{wantW, wantH, surface, nextRasterId(), useClock});
+    const std::uint64_t id = sized_.front().id;
+    enforceBudget();
+    return {surface, id};
 }
 
 Image::Raster Image::rasterFor(int pixelWidth, int pixelHeight, RasterFit fit) {
@@ -300,7 +409,7 @@ Image::Raster Image::rasterFor(int pixelWidth, int pixelHeight, RasterFit fit) {
             bestIndex = int(i);
         }
     }
-    if (bestIndex == -1) return {raster_, rasterId_};
+    if (bestIndex == -1) return {naturalRaster(), rasterId_};
     if (bestIndex >= 0) return use(std::size_t(bestIndex));
     // None: the next step up the ladder, in the art's own proportions.
     double u = std::max(needX, needY);

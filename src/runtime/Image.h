@@ -77,8 +77,22 @@ class Image : public std::enable_shared_from_this<Image> {
     static constexpr int kMaxRasterSide = 8192;
     std::size_t sizedRasterCount() const { return sized_.size(); }
     // How many times this image's SVG was rasterised since it was made (including the raster that learnt
-    // the size of art that declares none).
+    // the size of art that declares none); rasters read back from the cache on disk do not count.
     std::uint64_t rasterisations() const { return rasterisations_; }
+
+    // Rasters of vector art kept by all images together are bounded in bytes: past the budget the
+    // least recently drawn go first (never one drawn in the frame being drawn); the art is rasterised
+    // again (or read from the cache on disk) when it is drawn again.
+    static constexpr std::size_t kDefaultRasterBudget = std::size_t(96) << 20;
+    static void setRasterBudget(std::size_t bytes);
+    static std::size_t rasterBudget();
+    // Bytes of vector rasters kept by all images now.
+    static std::size_t vectorRasterBytes();
+    // A renderer starts a frame: rasters used from now on count as drawn in it.
+    static void beginFrameUse();
+    // Frees the rasters of vector art not drawn in the last `frames` frames (screens that are gone);
+    // returns the bytes freed.
+    static std::size_t releaseIdleRasters(std::uint64_t frames);
 
     // Call after writing into surface() pixels directly.
     void markChanged();
@@ -99,8 +113,11 @@ class Image : public std::enable_shared_from_this<Image> {
         int wantW = 0, wantH = 0;
         SDL_Surface* surface = nullptr;
         std::uint64_t id = 0;
+        std::uint64_t used = 0;  // the frame it was last drawn in
     };
     Image() = default;
+    static void enforceBudget();
+    void freeNatural();
     SDL_Surface* rasteriseSvg(int requestW, int requestH);
     // The natural-size raster of a vector, made when first needed; null if the art cannot be rasterised.
     SDL_Surface* naturalRaster();
@@ -113,6 +130,8 @@ class Image : public std::enable_shared_from_this<Image> {
     std::uint64_t rasterisations_ = 0;
     bool naturalFailed_ = false;  // the art would not rasterise: not tried again every frame
     std::string svg_;
+    std::uint64_t svgHash_ = 0;
+    std::uint64_t naturalUsed_ = 0;  // of svg_, for the raster cache on disk; 0 until needed
     int width_ = 0, height_ = 0;
     std::uint64_t rasterId_ = 0;
 };

@@ -66,7 +66,13 @@ void applyTransform(DisplayObject& obj, pugi::xml_node node) {
 void drawShapes(Graphics& g, pugi::xml_node node) {
     for (auto s : node.children()) {
         std::string kind = s.name();
-        g.beginFill(parseColor(s.attribute("color").as_string(), 0), s.attribute("alpha").as_double(1));
+        if (std::string(s.attribute("gradient").as_string()) == "radial")
+            g.beginRadialGradientFill(
+                parseColor(s.attribute("color").as_string(), 0), s.attribute("alpha").as_double(1),
+                parseColor(s.attribute("color2").as_string(), 0), s.attribute("alpha2").as_double(1),
+                s.attribute("spread").as_double(0.5));
+        else
+            g.beginFill(parseColor(s.attribute("color").as_string(), 0), s.attribute("alpha").as_double(1));
         double x = s.attribute("x").as_double(), y = s.attribute("y").as_double();
         double w = s.attribute("width").as_double(), h = s.attribute("height").as_double();
         if (kind == "rect") {

@@ -6,16 +6,28 @@
 
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/Image.h"
+#include "runtime/RedrawRegions.h"
 #include "runtime/Stage.h"
 
 namespace runtime {
 
+RenderContext::Upload::Upload(std::uint64_t id, SDL_Surface* surface, bool opaqueArt)
+    : rasterId(id), pixels(surface), opaque(opaqueArt) {
+    if (pixels) ++pixels->refcount;
+}
+
+RenderContext::Upload::~Upload() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (pixels) SDL_FreeSurface(pixels);
+}
+
 RenderContext::RenderContext(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 RenderContext::~RenderContext() {
-    for (auto& [_, e] : textures_)
-        for (auto& u : e.uploads)
-            if (u.texture) SDL_DestroyTexture(u.texture);
+    // Textures belong to the renderer, which may go right after us.
+    pieces_.clear();
+    lastPieces_.clear();
+    textures_.clear();
 }
 
 std::size_t RenderContext::textureCount() const {
@@ -24,22 +36,184 @@ std::size_t RenderContext::textureCount() const {
     return n;
 }
 
+void RenderContext::targetSize(int& w, int& h) const {
+    w = h = 0;
+    if (softwareTarget_) {
+        w = softwareTarget_->w;
+        h = softwareTarget_->h;
+    } else if (SDL_Texture* t = SDL_GetRenderTarget(renderer_)) {
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+}
+
 void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t clearColor) {
     frame_ = stage.frameNumber();
     ++renders_;
     drewNearby_ = false;
-    SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF, clearColor & 0xFF,
-                           255);
-    SDL_RenderClear(renderer_);
+    Image::beginFrameUse();
+    int tw = 0, th = 0;
+    targetSize(tw, th);
+    frameW_ = tw;
+    frameH_ = th;
+
+    // List what the frame draws, then draw only where it differs from what the target holds.
+    pieces_.clear();
+    recording_ = true;
     renderNode(stage, root * stage.localMatrix(), stage.alpha());
+    recording_ = false;
+    currentNode_ = nullptr;
+
+    const Matrix& r = root;
+    bool sameSetting = r.a == lastRoot_.a && r.b == lastRoot_.b && r.c == lastRoot_.c && r.d == lastRoot_.d &&
+                       r.tx == lastRoot_.tx && r.ty == lastRoot_.ty && clearColor == lastClear_ &&
+                       tw == lastW_ && th == lastH_;
+    redrawn_.clear();
+    std::size_t changes = 0;
+    redrewAll_ = fullNext_ || !sameSetting || !changedRegions(redrawn_, changes);
+    if (redrewAll_) {
+        redrawn_.assign(1, PixelRect{0, 0, tw, th});
+        changes = 1;
+    }
+    fullNext_ = false;
+    lastRoot_ = root;
+    lastClear_ = clearColor;
+    lastW_ = tw;
+    lastH_ = th;
+
+    for (const PixelRect& region : redrawn_) {
+        applyClip(&region);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF,
+                               clearColor & 0xFF, 255);
+        SDL_Rect fill{region.x, region.y, region.w, region.h};
+        SDL_RenderFillRect(renderer_, &fill);
+        for (const Piece& p : pieces_)
+            if (p.bounds.intersects(region)) drawPiece(p);
+    }
+    applyClip(nullptr);
+    if (showRedraws_) {
+        // The outlines are drawn over the frame and go with the next one: their pixels count as changed.
+        // Only the changes: the strips that wiped the last outlines are not outlined in turn.
+        outlined_.assign(redrawn_.begin(), redrawn_.begin() + std::ptrdiff_t(changes));
+        for (const PixelRect& region : outlined_) outline(region);
+    } else {
+        outlined_.clear();
+    }
+    // The list is kept to compare the next frame with; its rasters need not be.
+    for (Piece& p : pieces_) p.upload.reset();
+    lastPieces_.swap(pieces_);
+    pieces_.clear();
     if (++framesSinceCollect_ >= 120) {
         framesSinceCollect_ = 0;
         collectTextures();
     }
 }
 
+bool RenderContext::Piece::sameLook(const Piece& o) const {
+    return kind == o.kind && bounds == o.bounds && r == o.r && g == o.g && b == o.b && a == o.a &&
+           alpha == o.alpha && smoothing == o.smoothing && rasterId == o.rasterId && inner == o.inner &&
+           outer == o.outer && innerAlpha == o.innerAlpha && outerAlpha == o.outerAlpha &&
+           spread == o.spread && x == o.x && y == o.y && w == o.w && h == o.h && points == o.points;
+}
+
+bool RenderContext::changedRegions(std::vector<PixelRect>& out, std::size_t& changes) const {
+    RedrawRegions regions;
+    regions.setBounds({0, 0, lastW_, lastH_});
+    const auto& was = lastPieces_;
+    const auto& now = pieces_;
+    auto sameKey = [](const Piece& a, const Piece& b) { return a.node == b.node && a.ordinal == b.ordinal; };
+    // The runs at both ends that keep their order; between them every piece counts as changed, so a
+    // piece that came, went or changed places among the others is drawn again with all it may cover.
+    std::size_t head = 0;
+    while (head < was.size() && head < now.size() && sameKey(was[head], now[head])) ++head;
+    std::size_t tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head &&
+           sameKey(was[was.size() - 1 - tail], now[now.size() - 1 - tail]))
+        ++tail;
+    auto compare = [&](const Piece& a, const Piece& b) {
+        if (!a.sameLook(b)) {
+            regions.add(a.bounds);
+            regions.add(b.bounds);
+        }
+    };
+    for (std::size_t i = 0; i < head; ++i) compare(was[i], now[i]);
+    for (std::size_t i = 0; i < tail; ++i) compare(was[was.size() - 1 - i], now[now.size() - 1 - i]);
+    for (std::size_t i = head; i < was.size() - tail; ++i) regions.add(was[i].bounds);
+    for (std::size_t i = head; i < now.size() - tail; ++i) regions.add(now[i].bounds);
+    // A piece that is not exact under a clip is drawn whole wherever it is drawn at all: the regions
+    // grow to hold it, until no such piece lies across a region's edge.
+    for (bool grown = !regions.empty(); grown;) {
+        grown = false;
+        for (const Piece& p : now)
+            if (!p.clipsExactly && regions.intersects(p.bounds) && !regions.covers(p.bounds)) {
+                regions.add(p.bounds);
+                grown = true;
+            }
+    }
+    out = regions.rects();
+    changes = out.size();
+    // Last frame's outlines go as strips of their own: joined they would be the whole rectangle they
+    // outline. Passes may overlap, since each clears what it draws.
+    for (const PixelRect& r : outlined_)
+        for (PixelRect strip : {PixelRect{r.x, r.y, r.w, 1}, PixelRect{r.x, r.y + r.h - 1, r.w, 1},
+                                PixelRect{r.x, r.y, 1, r.h}, PixelRect{r.x + r.w - 1, r.y, 1, r.h}}) {
+            for (bool grown = true; grown;) {
+                grown = false;
+                for (const Piece& p : now)
+                    if (!p.clipsExactly && p.bounds.intersects(strip) && !strip.contains(p.bounds)) {
+                        strip = strip.united(p.bounds);
+                        grown = true;
+                    }
+            }
+            out.push_back(strip);
+        }
+    long long area = 0;
+    for (const PixelRect& r : out) area += r.area();
+    if (double(area) > kFullRedrawShare * double(lastW_) * double(lastH_)) return false;
+    return true;
+}
+
+void RenderContext::applyClip(const PixelRect* r) {
+    clip_ = r;
+    if (r) {
+        SDL_Rect c{r->x, r->y, r->w, r->h};
+        SDL_RenderSetClipRect(renderer_, &c);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+void RenderContext::outline(const PixelRect& r) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
+    SDL_Rect o{r.x, r.y, r.w, r.h};
+    SDL_RenderDrawRect(renderer_, &o);
+}
+
+PixelRect RenderContext::pieceBounds(float minX, float minY, float maxX, float maxY) const {
+    // Two pixels of slack on each side: snapping, truncation and smoothing reach that far, never further.
+    constexpr int kSlack = 2;
+    if (!(minX <= maxX) || !(minY <= maxY)) return {};
+    double l = std::floor(std::max(double(minX), -1e7)) - kSlack;
+    double t = std::floor(std::max(double(minY), -1e7)) - kSlack;
+    double r = std::ceil(std::min(double(maxX), 1e7)) + kSlack;
+    double b = std::ceil(std::min(double(maxY), 1e7)) + kSlack;
+    PixelRect box{int(l), int(t), int(r - l), int(b - t)};
+    return box.intersected({0, 0, frameW_ > 0 ? frameW_ : 1 << 20, frameH_ > 0 ? frameH_ : 1 << 20});
+}
+
+void RenderContext::record(Piece&& p) {
+    p.node = currentNode_;
+    p.ordinal = currentOrdinal_++;
+    pieces_.push_back(std::move(p));
+}
+
 void RenderContext::renderNode(DisplayObject& node, const Matrix& m, double alpha) {
     if (!node.visible() || alpha <= 0) return;
+    currentNode_ = &node;
+    currentOrdinal_ = 0;
     node.renderContent(*this, m, alpha);
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&node)) {
         for (auto& child : c->children()) {
@@ -50,6 +224,10 @@ void RenderContext::renderNode(DisplayObject& node, const Matrix& m, double alph
 }
 
 namespace {
+Uint8 alphaByte(double alpha) {
+    return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+}
+
 SDL_Color color(std::uint32_t rgb, double alpha) {
     return SDL_Color{Uint8((rgb >> 16) & 0xFF), Uint8((rgb >> 8) & 0xFF), Uint8(rgb & 0xFF),
                      Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255))};
@@ -151,6 +329,135 @@ void blendCopy(const SDL_Surface* src, SDL_Surface* dst, int x, int y, Uint8 alp
     }
 }
 
+// Draws `src` onto the parallelogram with corner `o` and edges `ex` (the raster's top edge) and `ey` (its
+// left edge), in target pixels, blended as blendCopy does. Each target pixel whose centre falls inside
+// takes the raster's pixel under it (nearest), or (smooth) the four around it weighted by their cover,
+// so a transparent neighbour's colour never bleeds in. Every pixel is worked out on its own, so drawing
+// clipped gives the very pixels of drawing whole.
+void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy, double exX, double exY,
+                 double eyX, double eyY, Uint8 alphaMod, bool smooth) {
+    const double det = exX * eyY - exY * eyX;
+    if (!(std::fabs(det) > 1e-9)) return;
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    double xs[4] = {ox, ox + exX, ox + exX + eyX, ox + eyX}, ys[4] = {oy, oy + exY, oy + exY + eyY, oy + eyY};
+    double minX = std::min({xs[0], xs[1], xs[2], xs[3]}), maxX = std::max({xs[0], xs[1], xs[2], xs[3]});
+    double minY = std::min({ys[0], ys[1], ys[2], ys[3]}), maxY = std::max({ys[0], ys[1], ys[2], ys[3]});
+    int x0 = std::max(clip.x, int(std::floor(minX))), x1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
+    int y0 = std::max(clip.y, int(std::floor(minY))), y1 = std::min(clip.y + clip.h, int(std::ceil(maxY)));
+    if (x0 >= x1 || y0 >= y1) return;
+    // (u, v) in raster pixels of a target point: the inverse of the parallelogram's map.
+    const int sw = src->w, sh = src->h;
+    const double iuX = eyY / det * sw, iuY = -eyX / det * sw;
+    const double ivX = -exY / det * sh, ivY = exX / det * sh;
+    const Uint32 amask = src->format->Amask;
+    const int ashift = src->format->Ashift;
+    const unsigned mod = alphaMod;
+    const Uint8* const sBase = static_cast<const Uint8*>(src->pixels);
+    const int sp = src->pitch;
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, sw - 1);
+        y = std::clamp(y, 0, sh - 1);
+        return reinterpret_cast<const Uint32*>(sBase + y * sp)[x];
+    };
+    for (int y = y0; y < y1; ++y) {
+        Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+        const double py = y + 0.5 - oy, px0 = x0 + 0.5 - ox;
+        double u = px0 * iuX + py * iuY, v = px0 * ivX + py * ivY;
+        for (int x = x0; x < x1; ++x, u += iuX, v += ivX) {
+            if (!(u >= 0 && u < sw && v >= 0 && v < sh)) continue;
+            Uint32 texel;
+            if (!smooth) {
+                texel = at(int(u), int(v));
+            } else {
+                // Weights in 1/64ths each way; colours averaged by cover, in 32 bits.
+                const double fu = u - 0.5, fv = v - 0.5;
+                const int iu = int(std::floor(fu)), iv = int(std::floor(fv));
+                const unsigned wu = unsigned((fu - iu) * 64), wv = unsigned((fv - iv) * 64);
+                const Uint32 q[4] = {at(iu, iv), at(iu + 1, iv), at(iu, iv + 1), at(iu + 1, iv + 1)};
+                const Uint32 anyCover = (q[0] | q[1] | q[2] | q[3]) & amask;
+                if (anyCover == 0) continue;
+                const unsigned w[4] = {(64 - wu) * (64 - wv), wu * (64 - wv), (64 - wu) * wv, wu * wv};
+                if ((q[0] & q[1] & q[2] & q[3] & amask) == amask) {
+                    // All four fully covered, the inside of most art: a plain weighted mean.
+                    unsigned c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        c0 += w[k] * (q[k] & 0xFF);
+                        c1 += w[k] * ((q[k] >> 8) & 0xFF);
+                        c2 += w[k] * ((q[k] >> 16) & 0xFF);
+                        c3 += w[k] * (q[k] >> 24);
+                    }
+                    texel = ((c0 + 2048) >> 12) | ((c1 + 2048) >> 12) << 8 | ((c2 + 2048) >> 12) << 16 |
+                            ((c3 + 2048) >> 12) << 24;
+                    texel |= amask;
+                } else {
+                    unsigned cover = 0, sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        const unsigned wa = w[k] * ((q[k] >> ashift) & 0xFF);
+                        cover += wa;
+                        sum0 += wa * (q[k] & 0xFF);
+                        sum1 += wa * ((q[k] >> 8) & 0xFF);
+                        sum2 += wa * ((q[k] >> 16) & 0xFF);
+                        sum3 += wa * (q[k] >> 24);
+                    }
+                    if (cover == 0) continue;
+                    const unsigned half = cover / 2;
+                    texel = ((sum0 + half) / cover) | ((sum1 + half) / cover) << 8 |
+                            ((sum2 + half) / cover) << 16 | ((sum3 + half) / cover) << 24;
+                    texel = (texel & ~amask) | (Uint32((cover + 2048) >> 12) << ashift);
+                }
+            }
+            unsigned a = (texel >> ashift) & 0xFF;
+            if (mod != 255) a = div255(a * mod);
+            if (a == 0) continue;
+            d[x] = a == 255 ? (texel | amask) : blendPixel(texel, d[x], a, amask);
+        }
+    }
+}
+
+// A radial gradient over the box (x, y, w, h) of the target, blended by the rule above: each pixel's
+// colour and alpha from its distance to the centre, measured in the box's own proportions, on its own
+// (so drawn clipped, the same pixels). Colours and alphas are interpolated apart, as SVG does.
+void blendRadial(SDL_Surface* dst, double x, double y, double w, double h, std::uint32_t inner,
+                 double innerAlpha, std::uint32_t outer, double outerAlpha, double spread, double alpha) {
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    int x0 = std::max(clip.x, int(std::floor(x))), x1 = std::min(clip.x + clip.w, int(std::ceil(x + w)));
+    int y0 = std::max(clip.y, int(std::floor(y))), y1 = std::min(clip.y + clip.h, int(std::ceil(y + h)));
+    if (x0 >= x1 || y0 >= y1 || w <= 0 || h <= 0) return;
+    // 1024 steps from the centre to the rim: finer than a byte of colour can show.
+    constexpr int kSteps = 1024;
+    Uint32 colours[kSteps + 1];
+    unsigned alphas[kSteps + 1];
+    const SDL_PixelFormat* f = dst->format;
+    for (int i = 0; i <= kSteps; ++i) {
+        double t = double(i) / kSteps;
+        auto mixChannel = [&](int shift) {
+            double a = (inner >> shift) & 0xFF, b = (outer >> shift) & 0xFF;
+            return Uint8(std::lround(a + (b - a) * t));
+        };
+        colours[i] = SDL_MapRGBA(f, mixChannel(16), mixChannel(8), mixChannel(0), 255);
+        alphas[i] = unsigned(
+            std::lround(std::clamp((innerAlpha + (outerAlpha - innerAlpha) * t) * alpha, 0.0, 1.0) * 255));
+    }
+    const Uint32 amask = f->Amask;
+    const double cx = x + w / 2, cy = y + h / 2, sx = 1 / (w * spread), sy = 1 / (h * spread);
+    for (int py = y0; py < y1; ++py) {
+        if (py + 0.5 < y || py + 0.5 >= y + h) continue;
+        Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + py * dst->pitch);
+        const double v = (py + 0.5 - cy) * sy, v2 = v * v;
+        for (int px = x0; px < x1; ++px) {
+            if (px + 0.5 < x || px + 0.5 >= x + w) continue;
+            const double u = (px + 0.5 - cx) * sx;
+            const double t = std::min(1.0, std::sqrt(u * u + v2));
+            const int i = int(t * kSteps + 0.5);
+            const unsigned a = alphas[i];
+            if (a == 0) continue;
+            d[px] = a == 255 ? (colours[i] | amask) : blendPixel(colours[i], d[px], a, amask);
+        }
+    }
+}
+
 // Whether every pixel of a 32-bit raster is fully covered.
 bool opaque(SDL_Surface* s) {
     if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
@@ -174,41 +481,214 @@ bool opaque(SDL_Surface* s) {
 void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& m, std::uint32_t rgb,
                                 double alpha) {
     if (convex.size() < 3) return;
-    SDL_Color col = color(rgb, alpha);
+    Piece p;
+    SDL_Color c = color(rgb, alpha);
+    p.r = c.r;
+    p.g = c.g;
+    p.b = c.b;
+    p.a = c.a;
     if (convex.size() == 4 && m.b == 0 && m.c == 0 && convex[0].y == convex[1].y &&
         convex[1].x == convex[2].x && convex[2].y == convex[3].y && convex[3].x == convex[0].x) {
         // An unrotated rectangle: one fill.
         Point a = m.apply(convex[0]), b = m.apply(convex[2]);
-        SDL_FRect r{float(std::min(a.x, b.x)), float(std::min(a.y, b.y)), float(std::fabs(b.x - a.x)),
-                    float(std::fabs(b.y - a.y))};
-        if (col.a < 255 && softwareTarget_ && byteChannels(softwareTarget_) &&
-            !SDL_MUSTLOCK(softwareTarget_)) {
-            // The same pixels as the software renderer's fill: it truncates the corner and the size.
-            SDL_RenderFlush(renderer_);
-            blendFill(softwareTarget_,
-                      SDL_Rect{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)}, col);
+        p.kind = Piece::Kind::FillRect;
+        p.x = float(std::min(a.x, b.x));
+        p.y = float(std::min(a.y, b.y));
+        p.w = float(std::fabs(b.x - a.x));
+        p.h = float(std::fabs(b.y - a.y));
+        p.bounds = pieceBounds(p.x, p.y, p.x + std::max(p.w, 1.0f), p.y + std::max(p.h, 1.0f));
+        p.clipsExactly = true;
+    } else {
+        p.kind = Piece::Kind::FillPolygon;
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (auto& pt : convex) {
+            Point q = m.apply(pt);
+            p.points.push_back(float(q.x));
+            p.points.push_back(float(q.y));
+            minX = std::min(minX, float(q.x));
+            minY = std::min(minY, float(q.y));
+            maxX = std::max(maxX, float(q.x));
+            maxY = std::max(maxY, float(q.y));
+        }
+        p.bounds = pieceBounds(minX, minY, maxX, maxY);
+    }
+    if (recording_)
+        record(std::move(p));
+    else
+        drawPiece(p);
+}
+
+void RenderContext::fillRadialGradient(const Rectangle& r, const Matrix& m, std::uint32_t inner,
+                                       double innerAlpha, std::uint32_t outer, double outerAlpha,
+                                       double radius, double alpha) {
+    if (r.empty() || alpha <= 0 || (innerAlpha <= 0 && outerAlpha <= 0)) return;
+    Piece p;
+    p.kind = Piece::Kind::RadialGradient;
+    p.inner = inner;
+    p.outer = outer;
+    p.innerAlpha = innerAlpha;
+    p.outerAlpha = outerAlpha;
+    p.spread = radius;
+    p.alpha = alpha;
+    // The box's corners in target pixels, in order round it.
+    Point q[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}),
+                  m.apply({r.x + r.width, r.y + r.height}), m.apply({r.x, r.y + r.height})};
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (auto& pt : q) {
+        p.points.push_back(float(pt.x));
+        p.points.push_back(float(pt.y));
+        minX = std::min(minX, float(pt.x));
+        minY = std::min(minY, float(pt.y));
+        maxX = std::max(maxX, float(pt.x));
+        maxY = std::max(maxY, float(pt.y));
+    }
+    p.bounds = pieceBounds(minX, minY, maxX, maxY);
+    const bool axisAligned = m.b == 0 && m.c == 0;
+    if (axisAligned) {
+        p.x = minX;
+        p.y = minY;
+        p.w = maxX - minX;
+        p.h = maxY - minY;
+    }
+    p.clipsExactly =
+        axisAligned && softwareTarget_ && byteChannels(softwareTarget_) && !SDL_MUSTLOCK(softwareTarget_);
+    if (recording_)
+        record(std::move(p));
+    else
+        drawPiece(p);
+}
+
+void RenderContext::drawPiece(const Piece& p) {
+    const SDL_Color pieceColor{p.r, p.g, p.b, p.a};
+    switch (p.kind) {
+        case Piece::Kind::FillRect: {
+            SDL_FRect r{p.x, p.y, p.w, p.h};
+            if (p.a < 255 && softwareTarget_ && byteChannels(softwareTarget_) &&
+                !SDL_MUSTLOCK(softwareTarget_)) {
+                // The same pixels as the software renderer's fill: it truncates the corner and the size.
+                SDL_RenderFlush(renderer_);
+                setSurfaceClip();
+                blendFill(softwareTarget_,
+                          SDL_Rect{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)},
+                          pieceColor);
+                return;
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, p.r, p.g, p.b, p.a);
+            SDL_RenderFillRectF(renderer_, &r);
             return;
         }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRectF(renderer_, &r);
-        return;
+        case Piece::Kind::FillPolygon: {
+            std::vector<SDL_Vertex> v;
+            std::size_t n = p.points.size() / 2;
+            v.reserve(n);
+            for (std::size_t i = 0; i < n; ++i)
+                v.push_back({{p.points[2 * i], p.points[2 * i + 1]}, pieceColor, {0, 0}});
+            std::vector<int> idx;
+            idx.reserve((n - 2) * 3);
+            for (int i = 1; i + 1 < int(n); ++i) {
+                idx.push_back(0);
+                idx.push_back(i);
+                idx.push_back(i + 1);
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+            return;
+        }
+        case Piece::Kind::Copy:
+            if (canCopyIntoTarget(*p.upload, p.w, p.h)) {
+                copyIntoTarget(*p.upload, p.x, p.y, p.alpha);
+                return;
+            }
+            [[fallthrough]];
+        case Piece::Kind::ScaledCopy: {
+            if (canMapIntoTarget(*p.upload)) {
+                SDL_RenderFlush(renderer_);
+                setSurfaceClip();
+                blendMapped(p.upload->pixels, softwareTarget_, p.x, p.y, p.w, 0, 0, p.h, alphaByte(p.alpha),
+                            p.smoothing);
+                return;
+            }
+            SDL_Texture* tex = textureOf(*p.upload, p.alpha, p.smoothing);
+            if (!tex) return;
+            SDL_FRect r{p.x, p.y, p.w, p.h};
+            SDL_SetTextureAlphaMod(tex, Uint8(std::lround(std::clamp(p.alpha, 0.0, 1.0) * 255)));
+            SDL_RenderCopyF(renderer_, tex, nullptr, &r);
+            SDL_SetTextureAlphaMod(tex, 255);
+            return;
+        }
+        case Piece::Kind::RadialGradient: {
+            if (p.clipsExactly) {
+                SDL_RenderFlush(renderer_);
+                setSurfaceClip();
+                blendRadial(softwareTarget_, p.x, p.y, p.w, p.h, p.inner, p.innerAlpha, p.outer, p.outerAlpha,
+                            p.spread, p.alpha);
+                return;
+            }
+            // Elsewhere a mesh with a colour at each corner of a fine grid over the box.
+            constexpr int kGrid = 24;
+            const float* q = p.points.data();
+            std::vector<SDL_Vertex> v;
+            v.reserve((kGrid + 1) * (kGrid + 1));
+            for (int j = 0; j <= kGrid; ++j)
+                for (int i = 0; i <= kGrid; ++i) {
+                    float fu = float(i) / kGrid, fv = float(j) / kGrid;
+                    float px = q[0] + (q[2] - q[0]) * fu + (q[6] - q[0]) * fv;
+                    float py = q[1] + (q[3] - q[1]) * fu + (q[7] - q[1]) * fv;
+                    double du = fu - 0.5, dv = fv - 0.5;
+                    double t = std::min(1.0, std::sqrt(du * du + dv * dv) / p.spread);
+                    auto mixChannel = [&](int shift) {
+                        double a = (p.inner >> shift) & 0xFF, b = (p.outer >> shift) & 0xFF;
+                        return Uint8(std::lround(a + (b - a) * t));
+                    };
+                    double a = (p.innerAlpha + (p.outerAlpha - p.innerAlpha) * t) * p.alpha;
+                    v.push_back(
+                        {{px, py}, {mixChannel(16), mixChannel(8), mixChannel(0), alphaByte(a)}, {0, 0}});
+                }
+            std::vector<int> idx;
+            idx.reserve(kGrid * kGrid * 6);
+            for (int j = 0; j < kGrid; ++j)
+                for (int i = 0; i < kGrid; ++i) {
+                    int a = j * (kGrid + 1) + i, b = a + 1, c = a + kGrid + 1, d = c + 1;
+                    for (int k : {a, b, d, a, d, c}) idx.push_back(k);
+                }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+            return;
+        }
+        case Piece::Kind::Quad: {
+            if (canMapIntoTarget(*p.upload)) {
+                // Nearest, as the renderer's own triangles sample.
+                const float* q = p.points.data();
+                SDL_RenderFlush(renderer_);
+                setSurfaceClip();
+                blendMapped(p.upload->pixels, softwareTarget_, q[0], q[1], q[2] - q[0], q[3] - q[1],
+                            q[6] - q[0], q[7] - q[1], alphaByte(p.alpha), false);
+                return;
+            }
+            SDL_Texture* tex = textureOf(*p.upload, p.alpha, p.smoothing);
+            if (!tex) return;
+            SDL_Color col = color(0xFFFFFF, p.alpha);
+            const float* q = p.points.data();
+            SDL_Vertex v[4] = {{{q[0], q[1]}, col, {0, 0}},
+                               {{q[2], q[3]}, col, {1, 0}},
+                               {{q[4], q[5]}, col, {1, 1}},
+                               {{q[6], q[7]}, col, {0, 1}}};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+            return;
+        }
     }
-    std::vector<SDL_Vertex> v;
-    v.reserve(convex.size());
-    for (auto& p : convex) {
-        Point q = m.apply(p);
-        v.push_back({{float(q.x), float(q.y)}, col, {0, 0}});
+}
+
+void RenderContext::setSurfaceClip() {
+    if (!softwareTarget_) return;
+    if (clip_) {
+        SDL_Rect c{clip_->x, clip_->y, clip_->w, clip_->h};
+        SDL_SetClipRect(softwareTarget_, &c);
+    } else {
+        SDL_SetClipRect(softwareTarget_, nullptr);
     }
-    std::vector<int> idx;
-    idx.reserve((convex.size() - 2) * 3);
-    for (int i = 1; i + 1 < int(convex.size()); ++i) {
-        idx.push_back(0);
-        idx.push_back(i);
-        idx.push_back(i + 1);
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
 bool RenderContext::siteMoving(const void* site, int pixelW, int pixelH) {
@@ -228,7 +708,7 @@ bool RenderContext::siteMoving(const void* site, int pixelW, int pixelH) {
     return moving;
 }
 
-RenderContext::Drawable RenderContext::drawableFor(Image& image, int pixelW, int pixelH, bool moving) {
+RenderContext::UploadPtr RenderContext::drawableFor(Image& image, int pixelW, int pixelH, bool moving) {
     Image::Raster raster =
         image.rasterFor(pixelW, pixelH, moving ? Image::RasterFit::Nearby : Image::RasterFit::Exact);
     if (!raster.surface) return {};
@@ -236,39 +716,40 @@ RenderContext::Drawable RenderContext::drawableFor(Image& image, int pixelW, int
     auto& e = textures_[&image];
     // The same address may belong to a new image after the old one went: its uploads are not ours.
     if (e.owner.lock().get() != &image) {
-        for (auto& u : e.uploads)
-            if (u.texture) SDL_DestroyTexture(u.texture);
         e.uploads.clear();
         e.owner = image.weak_from_this();
     }
     for (auto& u : e.uploads)
-        if (u.rasterId == raster.id) return {&u, raster.surface};
+        if (u->rasterId == raster.id) return u;
     // A raster the image no longer keeps will never be asked for again.
-    std::erase_if(e.uploads, [&](const Upload& u) {
-        if (image.holdsRaster(u.rasterId)) return false;
-        if (u.texture) SDL_DestroyTexture(u.texture);
-        return true;
-    });
-    e.uploads.push_back({raster.id, nullptr, opaque(raster.surface)});
-    return {&e.uploads.back(), raster.surface};
+    std::erase_if(e.uploads, [&](const UploadPtr& u) { return !image.holdsRaster(u->rasterId); });
+    e.uploads.push_back(std::make_shared<Upload>(raster.id, raster.surface, opaque(raster.surface)));
+    return e.uploads.back();
 }
 
-bool RenderContext::copyIntoTarget(const Drawable& d, float x, float y, float w, float h, double alpha) {
+bool RenderContext::canMapIntoTarget(const Upload& u) const {
     SDL_Surface* target = softwareTarget_;
-    SDL_Surface* src = d.pixels;
-    // Only what SDL's own copy would do without scaling: the renderer truncates the corner and size.
-    if (!target || int(w) != src->w || int(h) != src->h || !byteChannels(target) || SDL_MUSTLOCK(target) ||
-        SDL_MUSTLOCK(src) || src->format->format != target->format->format)
-        return false;
-    SDL_RenderFlush(renderer_);
-    blendCopy(src, target, int(x), int(y), Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)),
-              d.upload->opaque);
-    return true;
+    return target && byteChannels(target) && !SDL_MUSTLOCK(target) && !SDL_MUSTLOCK(u.pixels) &&
+           u.pixels->format->format == target->format->format;
 }
 
-SDL_Texture* RenderContext::textureOf(const Drawable& d, double alpha, bool smoothing) {
-    Upload& u = *d.upload;
-    if (!u.texture) u.texture = SDL_CreateTextureFromSurface(renderer_, d.pixels);
+bool RenderContext::canCopyIntoTarget(const Upload& u, float w, float h) const {
+    SDL_Surface* target = softwareTarget_;
+    SDL_Surface* src = u.pixels;
+    // Only what SDL's own copy would do without scaling: the renderer truncates the corner and size.
+    return target && int(w) == src->w && int(h) == src->h && byteChannels(target) && !SDL_MUSTLOCK(target) &&
+           !SDL_MUSTLOCK(src) && src->format->format == target->format->format;
+}
+
+void RenderContext::copyIntoTarget(const Upload& u, float x, float y, double alpha) {
+    SDL_RenderFlush(renderer_);
+    setSurfaceClip();
+    blendCopy(u.pixels, softwareTarget_, int(x), int(y),
+              Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)), u.opaque);
+}
+
+SDL_Texture* RenderContext::textureOf(Upload& u, double alpha, bool smoothing) {
+    if (!u.texture) u.texture = SDL_CreateTextureFromSurface(renderer_, u.pixels);
     if (!u.texture) return nullptr;
     // Art that covers every pixel is copied, not blended: the same pixels, several times faster.
     SDL_SetTextureBlendMode(u.texture, u.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -281,8 +762,12 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
     if (dest.empty() || alpha <= 0) return;
     int pw = std::max(1, int(std::lround(dest.width * m.scaleXLength())));
     int ph = std::max(1, int(std::lround(dest.height * m.scaleYLength())));
-    Drawable d = drawableFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
-    if (!d.upload) return;
+    Piece p;
+    p.upload = drawableFor(image, pw, ph, image.isVector() && siteMoving(site, pw, ph));
+    if (!p.upload) return;
+    p.rasterId = p.upload->rasterId;
+    p.alpha = alpha;
+    p.smoothing = smoothing;
     Matrix mm = m;
     bool axisAligned = m.b == 0 && m.c == 0;
     if (pixelSnapping && axisAligned) {
@@ -292,37 +777,53 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
     if (axisAligned && mm.a > 0 && mm.d > 0) {
         // Unrotated and unflipped: a plain copy, far cheaper than triangles in the software renderer.
         Point tl = mm.apply({dest.x, dest.y});
-        SDL_FRect r{float(tl.x), float(tl.y), float(dest.width * mm.a), float(dest.height * mm.d)};
-        if (copyIntoTarget(d, r.x, r.y, r.w, r.h, alpha)) return;
-        SDL_Texture* tex = textureOf(d, alpha, smoothing);
-        if (!tex) return;
-        SDL_SetTextureAlphaMod(tex, Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
-        SDL_RenderCopyF(renderer_, tex, nullptr, &r);
-        SDL_SetTextureAlphaMod(tex, 255);
-        return;
+        p.x = float(tl.x);
+        p.y = float(tl.y);
+        p.w = float(dest.width * mm.a);
+        p.h = float(dest.height * mm.d);
+        // A raster made for this size (rounded to whole pixels) is copied as it is: scaling it by the
+        // fraction of a pixel left over would only blur it.
+        const int rw = p.upload->pixels->w, rh = p.upload->pixels->h;
+        if (std::fabs(p.w - float(rw)) < 1 && std::fabs(p.h - float(rh)) < 1) {
+            p.w = float(rw);
+            p.h = float(rh);
+        }
+        // An unscaled copy clipped is the same copy; a scaled one samples from where the clip starts.
+        bool unscaled = int(p.w) == rw && int(p.h) == rh;
+        p.kind = unscaled ? Piece::Kind::Copy : Piece::Kind::ScaledCopy;
+        // The renderer's scaled copy samples from where a clip starts; ours into a software target does not.
+        p.clipsExactly = unscaled || canMapIntoTarget(*p.upload);
+        p.bounds = pieceBounds(p.x, p.y, p.x + p.w, p.y + p.h);
+    } else {
+        p.kind = Piece::Kind::Quad;
+        Point q[4] = {mm.apply({dest.x, dest.y}), mm.apply({dest.x + dest.width, dest.y}),
+                      mm.apply({dest.x + dest.width, dest.y + dest.height}),
+                      mm.apply({dest.x, dest.y + dest.height})};
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (auto& pt : q) {
+            p.points.push_back(float(pt.x));
+            p.points.push_back(float(pt.y));
+            minX = std::min(minX, float(pt.x));
+            minY = std::min(minY, float(pt.y));
+            maxX = std::max(maxX, float(pt.x));
+            maxY = std::max(maxY, float(pt.y));
+        }
+        p.bounds = pieceBounds(minX, minY, maxX, maxY);
+        p.clipsExactly = canMapIntoTarget(*p.upload);
     }
-    SDL_Texture* tex = textureOf(d, alpha, smoothing);
-    if (!tex) return;
-    SDL_Color col = color(0xFFFFFF, alpha);
-    Point p0 = mm.apply({dest.x, dest.y}), p1 = mm.apply({dest.x + dest.width, dest.y});
-    Point p2 = mm.apply({dest.x + dest.width, dest.y + dest.height}),
-          p3 = mm.apply({dest.x, dest.y + dest.height});
-    SDL_Vertex v[4] = {{{float(p0.x), float(p0.y)}, col, {0, 0}},
-                       {{float(p1.x), float(p1.y)}, col, {1, 0}},
-                       {{float(p2.x), float(p2.y)}, col, {1, 1}},
-                       {{float(p3.x), float(p3.y)}, col, {0, 1}}};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+    if (recording_)
+        record(std::move(p));
+    else
+        drawPiece(p);
 }
 
 void RenderContext::collectTextures() {
+    // Art not drawn for a while (its screen is gone) gives its rasters back; their copies here go too.
+    Image::releaseIdleRasters(kIdleFrames);
     for (auto it = textures_.begin(); it != textures_.end();) {
         auto owner = it->second.owner.lock();
-        std::erase_if(it->second.uploads, [&](const Upload& u) {
-            if (owner && owner->holdsRaster(u.rasterId)) return false;
-            if (u.texture) SDL_DestroyTexture(u.texture);
-            return true;
-        });
+        std::erase_if(it->second.uploads,
+                      [&](const UploadPtr& u) { return !owner || !owner->holdsRaster(u->rasterId); });
         if (it->second.uploads.empty())
             it = textures_.erase(it);
         else

@@ -43,6 +43,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
     input_ = std::make_unique<InputManager>(*stage_);
     backend_ = options.headless ? Backend::createHeadless(options.width, options.height)
                                 : Backend::createWindow(options.width, options.height, options.vsync);
+    backend_->setShowRedraws(options.showRedraws);
     if (!options.windowPlaceFile.empty()) backend_->rememberPlace(options.windowPlaceFile);
     // Headless runs are never heard, and their channels end on virtual time so a script gives the same
     // result on any machine; the window plays on the system's device and hears the mixer's own ends.

@@ -31,6 +31,8 @@ class Runtime {
         bool vsync = true;
         // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
         bool audio = true;
+        // Outline the regions each frame draws again (a debug aid).
+        bool showRedraws = false;
         // Where the window keeps its size, place and full-screen state between runs; empty: nowhere.
         std::string windowPlaceFile{};
         // The program's own run: SIGTERM and SIGINT end it as quitting does (quitOnSignal). A window hears

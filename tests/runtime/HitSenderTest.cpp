@@ -263,6 +263,46 @@ TEST_F(HitSenderTest, AgainstAHostileCollectorTheQueueStaysBoundedAndTheQuitEnds
     }
 }
 
+// One process per test: the library is loaded at most once a process, so each case starts without it.
+TEST_F(HitSenderTest, TheHttpClientIsMadeOnlyWhenTheFirstHitGoesAfterTheFirstFrame) {
+    Collector collector;
+    runtime::Runtime rt{runtime::Runtime::Options{}};
+    HitSender sender;
+    sender.setCollector(collector.url());
+    sender.enqueue(hit("game", "open"));
+    // No frame drawn yet: the hit waits, and nothing is loaded.
+    auto until = Clock::now() + std::chrono::milliseconds(400);
+    while (Clock::now() < until) sender.poll();
+    EXPECT_FALSE(sender.clientLoaded());
+    EXPECT_EQ(sender.stats().requests, 0u);
+    rt.advance(20);  // the first frame
+    ASSERT_GT(rt.framesDrawn(), 0u);
+    pumpUntil(sender, [&] { return sender.stats().requests >= 1; });
+    EXPECT_TRUE(sender.clientLoaded());
+    EXPECT_EQ(sender.stats().sent, 1u);
+    EXPECT_EQ(collector.hits().size(), 1u);
+}
+
+TEST_F(HitSenderTest, WithoutItsHttpLibraryTheSenderDropsHitsWithOneLineAndGoesOn) {
+    HitSender::setClientLibrary("libdelvora-no-such-http-library.so.0");
+    HitSender sender;
+    sender.setCollector("http://127.0.0.1:9/collect");
+    for (int i = 0; i < 3; ++i) sender.enqueue(hit("game", "level", std::to_string(i)));
+    pumpUntil(
+        sender, [&] { return !sender.busy(); }, 1500);
+    EXPECT_FALSE(sender.busy());
+    EXPECT_FALSE(sender.clientLoaded());
+    EXPECT_EQ(sender.stats().dropped, 3u);
+    EXPECT_EQ(consoleLinesWith("the HTTP library cannot be loaded"), 1);
+    // Later hits are dropped quietly; a quit's flush does not wait for them.
+    sender.enqueue(hit("game", "later"));
+    EXPECT_LT(sender.poll(), 0);
+    auto t0 = Clock::now();
+    sender.flush(2000);
+    EXPECT_LT(Clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_EQ(consoleLinesWith("the HTTP library cannot be loaded"), 1);
+}
+
 TEST(AnalyticsTracker, PropertyIdsAndClientIds) {
     for (const char* good : {"UA-48215730-1", "UA-1234-12"})
         EXPECT_TRUE(AnalyticsTracker::isPropertyId(good)) << good;

@@ -6,6 +6,7 @@
 
 #include "GameWorld.h"
 #include "runtime/Audio.h"
+#include "runtime/TextField.h"
 #include "screens/help/ScreenHelp.h"
 #include "screens/records/ScreenRecords.h"
 #include "screens/settings/ScreenSettings.h"
@@ -52,6 +53,30 @@ TEST(SettingsPanel, TheSoundRowAndTheSpeakerShowOneSettingEachWay) {
     EXPECT_TRUE(row->selected());
     EXPECT_TRUE(GameData::soundEnabled);
     EXPECT_EQ(runtime::Audio::outputLevel(), 1);
+}
+
+// The music row is a setting of its own: it stops and starts the cave's loop, is saved, and leaves the
+// sound of the effects (the speaker's setting) alone.
+TEST(SettingsPanel, TheMusicRowSwitchesTheMusicAloneAndIsSaved) {
+    GameWorld world([] { GameData::maxLevelEnabled = 3; });
+    auto panel = openPanel<screens::settings::ScreenSettings>(world, "buttonConfig");
+    ASSERT_TRUE(panel);
+    auto page = panel->getChild<runtime::DisplayObjectContainer>("pageGeneral");
+    ASSERT_TRUE(page);
+    auto music = page->getChild<zelk::CheckBox>("musicCheckBox");
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->selected());
+    EXPECT_EQ(page->getChild<runtime::TextField>("txtMusic")->text(), "Music");
+
+    world.tapAt(*music);
+    EXPECT_FALSE(music->selected());
+    EXPECT_FALSE(GameData::musicEnabled);
+    EXPECT_TRUE(GameData::soundEnabled);
+    EXPECT_TRUE(settingsSound(panel)->selected());
+
+    world.tapAt(*music);
+    EXPECT_TRUE(music->selected());
+    EXPECT_TRUE(GameData::musicEnabled);
 }
 
 TEST(SettingsPanel, TheTabsShowOnePageAtATime) {

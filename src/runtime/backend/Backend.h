@@ -21,6 +21,10 @@ class Backend {
     // Waits up to `timeoutMs` for input or window events and hands them to the runtime.
     virtual void pumpEvents(Runtime& runtime, double timeoutMs) = 0;
     virtual void setHandCursor(bool) {}
+    // Frames are drawn only where they changed; these draw the next one whole, and outline what each
+    // frame draws again.
+    virtual void redrawAll() {}
+    virtual void setShowRedraws(bool) {}
     // Whether the next frame should be drawn even if nothing changed (art shown from a stand-in raster
     // while it moved, now due crisp).
     virtual bool wantsRedraw() const { return false; }

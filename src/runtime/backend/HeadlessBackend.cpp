@@ -39,6 +39,11 @@ class HeadlessBackend : public Backend {
     }
 
     void pumpEvents(Runtime&, double) override {}
+    void redrawAll() override { ctx_->invalidateAll(); }
+    void setShowRedraws(bool on) override {
+        showRedraws_ = on;
+        ctx_->setShowRedraws(on);
+    }
 
   private:
     void resizeTo(int w, int h) {
@@ -50,8 +55,10 @@ class HeadlessBackend : public Backend {
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         ctx_ = std::make_unique<RenderContext>(renderer_);
         ctx_->setSoftwareTarget(surface_);
+        ctx_->setShowRedraws(showRedraws_);
     }
 
+    bool showRedraws_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<RenderContext> ctx_;

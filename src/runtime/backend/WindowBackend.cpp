@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
@@ -16,6 +18,20 @@
 namespace runtime {
 
 namespace {
+// Whether to draw with SDL's software renderer rather than a GPU's: when SDL_RENDER_DRIVER asks for it,
+// or when it names none and the machine has no graphics device to draw with (no DRM render node), where
+// GL would be a software rasteriser of its own: slower than ours and several times its memory.
+bool preferSoftwareRenderer() {
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked)
+        return SDL_strcasecmp(asked, "software") == 0;
+    // A system without /dev (not a Linux one): SDL's own choice.
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/dev", ec)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+}
+
 bool isSet(const char* variable) {
     const char* v = SDL_getenv(variable);
     return v && *v;
@@ -98,10 +114,26 @@ class WindowBackend : public Backend {
                                    SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         setWindowIcon();
+        if (preferSoftwareRenderer()) {
+            // The window's own buffer, sent to the display as it is (no GL texture in between).
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-        renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // Without a GPU the picture is drawn as headless runs draw it, into a buffer of our own in
+        // memory (no texture copies of the art), and only its changed regions go to the window's
+        // surface and the screen. A GPU renderer draws into a stage texture that keeps its pixels,
+        // updated where the frame changed and shown whole.
+        wantsTexture_ = !software_ && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        if (!software_ && !wantsTexture_)
+            console::write(std::string("window: the ") + (info.name ? info.name : "?") +
+                           " renderer cannot draw into textures: every frame is drawn whole");
         ctx_ = std::make_unique<RenderContext>(renderer_);
         hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
         arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
@@ -116,6 +148,8 @@ class WindowBackend : public Backend {
                                log::Category::Window);
         }
         ctx_.reset();
+        dropBuffer();
+        if (stageTexture_) SDL_DestroyTexture(stageTexture_);
         if (hand_) SDL_FreeCursor(hand_);
         if (arrow_) SDL_FreeCursor(arrow_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -177,23 +211,39 @@ class WindowBackend : public Backend {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         if (m.a > 0 && ow > 0 && oh > 0) stage.setVisibleArea({-m.tx / m.a, -m.ty / m.a, ow / m.a, oh / m.a});
-        ctx_->renderFrame(stage, m);
-        SDL_RenderPresent(renderer_);
+        draw(stage, m);
+        show();
     }
 
     ImagePtr snapshot(Stage& stage) override {
         Matrix m = fit(stage);
-        ctx_->renderFrame(stage, m);
+        draw(stage, m);
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (buffer_) {
+            show();
+            return Image::fromSurface(SDL_ConvertSurfaceFormat(buffer_, SDL_PIXELFORMAT_RGBA32, 0));
+        }
         auto img = Image::create(ow, oh);
         if (img) {
             SDL_Surface* surf = img->surface();
+            // The stage texture holds the picture; the window's own buffer holds it without one.
+            if (stageTexture_) SDL_SetRenderTarget(renderer_, stageTexture_);
             SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surf->pixels, surf->pitch);
+            if (stageTexture_) SDL_SetRenderTarget(renderer_, nullptr);
             img->markChanged();
         }
-        SDL_RenderPresent(renderer_);
+        show();
         return img;
+    }
+
+    void redrawAll() override {
+        ctx_->invalidateAll();
+        exposed_ = true;
+    }
+    void setShowRedraws(bool on) override {
+        showRedraws_ = on;
+        ctx_->setShowRedraws(on);
     }
 
     bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
@@ -230,6 +280,104 @@ class WindowBackend : public Backend {
     }
 
   private:
+    // Brings the picture up to date where the tree changed: in the stage texture, or straight in the
+    // window's surface with a software renderer.
+    void draw(Stage& stage, const Matrix& m) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        if (software_ && ow > 0 && oh > 0) {
+            if (!buffer_ || buffer_->w != ow || buffer_->h != oh) {
+                dropBuffer();
+                buffer_ = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_RGBA32);
+                bufferRenderer_ = buffer_ ? SDL_CreateSoftwareRenderer(buffer_) : nullptr;
+                if (!bufferRenderer_) {
+                    console::write(std::string("window: no picture buffer (") + SDL_GetError() +
+                                   "): the window's own renderer draws");
+                    dropBuffer();
+                    software_ = false;
+                    ctx_ = std::make_unique<RenderContext>(renderer_);
+                } else {
+                    ctx_ = std::make_unique<RenderContext>(bufferRenderer_);
+                    ctx_->setSoftwareTarget(buffer_);
+                }
+                ctx_->setShowRedraws(showRedraws_);
+                exposed_ = true;
+            }
+            if (buffer_) {
+                ctx_->renderFrame(stage, m);
+                SDL_RenderFlush(bufferRenderer_);
+                drawn_ = true;
+                return;
+            }
+        }
+        if (!software_ && ow > 0 && oh > 0 && wantsTexture_) {
+            int tw = 0, th = 0;
+            if (stageTexture_) SDL_QueryTexture(stageTexture_, nullptr, nullptr, &tw, &th);
+            if (!stageTexture_ || tw != ow || th != oh) {
+                if (stageTexture_) SDL_DestroyTexture(stageTexture_);
+                stageTexture_ =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh);
+                if (!stageTexture_) {
+                    console::write(std::string("window: no stage texture (") + SDL_GetError() +
+                                   "): every frame is drawn whole");
+                    wantsTexture_ = false;
+                }
+                ctx_->invalidateAll();
+            }
+        }
+        if (stageTexture_) {
+            SDL_SetRenderTarget(renderer_, stageTexture_);
+            ctx_->renderFrame(stage, m);
+            SDL_SetRenderTarget(renderer_, nullptr);
+        } else {
+            // No buffer that keeps its pixels (a renderer without target textures): draw it all.
+            if (!software_) ctx_->invalidateAll();
+            ctx_->renderFrame(stage, m);
+        }
+        drawn_ = true;
+    }
+
+    // Shows what draw() left: nothing when nothing changed and the window was not uncovered.
+    void show() {
+        if (!drawn_) return;
+        drawn_ = false;
+        bool changed = exposed_ || ctx_->redrewAll() || !ctx_->redrawnRegions().empty();
+        if (!changed) return;
+        if (buffer_) {
+            // Only the regions that changed go to the window's surface and on to the screen.
+            SDL_Surface* window = SDL_GetWindowSurface(window_);
+            if (!window) return;
+            SDL_SetSurfaceBlendMode(buffer_, SDL_BLENDMODE_NONE);
+            std::vector<SDL_Rect> rects;
+            if (exposed_ || ctx_->redrewAll() || window->w != buffer_->w || window->h != buffer_->h)
+                rects.push_back({0, 0, buffer_->w, buffer_->h});
+            else
+                for (auto& r : ctx_->redrawnRegions()) rects.push_back({r.x, r.y, r.w, r.h});
+            for (SDL_Rect r : rects) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(buffer_, &r, window, &to);
+            }
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        } else if (stageTexture_) {
+            SDL_SetTextureBlendMode(stageTexture_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, stageTexture_, nullptr, nullptr);
+            SDL_RenderPresent(renderer_);
+        } else {
+            SDL_RenderPresent(renderer_);
+        }
+        exposed_ = false;
+    }
+
+    void dropBuffer() {
+        if (bufferRenderer_) {
+            ctx_.reset();  // its textures belong to the buffer's renderer
+            SDL_DestroyRenderer(bufferRenderer_);
+        }
+        if (buffer_) SDL_FreeSurface(buffer_);
+        bufferRenderer_ = nullptr;
+        buffer_ = nullptr;
+    }
+
     void showOnce() {
         if (shown_) return;
         shown_ = true;
@@ -306,11 +454,22 @@ class WindowBackend : public Backend {
                     active_ = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // Uncovered or resized: the window shows the whole picture again, drawn whole
+                    // after a resize.
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ctx_->invalidateAll();
+                    exposed_ = true;
                     rt.stage().invalidate();
                 }
                 if (ev.window.event == SDL_WINDOWEVENT_MOVED ||
                     ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     keepWindowedPlace();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The stage texture's pixels are gone.
+                ctx_->invalidateAll();
+                exposed_ = true;
+                rt.stage().invalidate();
                 break;
             case SDL_KEYDOWN: {
                 SDL_Keymod mod = SDL_Keymod(ev.key.keysym.mod);
@@ -361,6 +520,14 @@ class WindowBackend : public Backend {
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* stageTexture_ = nullptr;
+    SDL_Surface* buffer_ = nullptr;  // the picture, without a GPU
+    SDL_Renderer* bufferRenderer_ = nullptr;
+    bool showRedraws_ = false;
+    bool software_ = false;
+    bool wantsTexture_ = true;
+    bool drawn_ = false;
+    bool exposed_ = true;
     std::unique_ptr<RenderContext> ctx_;
     SDL_Cursor* hand_ = nullptr;
     SDL_Cursor* arrow_ = nullptr;

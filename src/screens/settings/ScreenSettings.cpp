@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "delvora/Settings.h"
+#include "rules/GameData.h"
 #include "rules/GameOptions.h"
 #include "rules/GameRecords.h"
 #include "rules/RuleEvents.h"
@@ -111,6 +112,7 @@ void ScreenSettings::onEnter() {
         auto save = pageNamed("Save");
         buttonClose_ = getChild<zelk::MovieButton>("buttonClose");
         soundCheckBox_ = general ? general->getChild<zelk::CheckBox>("soundCheckBox") : nullptr;
+        musicCheckBox_ = general ? general->getChild<zelk::CheckBox>("musicCheckBox") : nullptr;
         auto fullscreenRow =
             general ? general->getChild<runtime::DisplayObjectContainer>("rowFullscreen") : nullptr;
         fullscreenCheckBox_ =
@@ -142,6 +144,11 @@ void ScreenSettings::onEnter() {
         if (soundCheckBox_)
             shown_ += soundCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
                 runtime::guard("ScreenSettings.sound", [this] { onSoundToggle(); });
+            });
+        showMusic();
+        if (musicCheckBox_)
+            shown_ += musicCheckBox_->addEventListener(runtime::EventType::CHANGE, [this](runtime::Event&) {
+                runtime::guard("ScreenSettings.music", [this] { onMusicToggle(); });
             });
         // The speaker button of the game screen and this row show one setting.
         shown_ += ::rules::events().listen<::rules::SoundSwitched>([this](::rules::SoundSwitched&) {
@@ -194,6 +201,7 @@ void ScreenSettings::fillTexts() {
             tab->setTitle(t((std::string("tab") + name).c_str()));
     auto general = pageNamed("General");
     setText(general, "txtSound", t("sound"));
+    setText(general, "txtMusic", t("music"));
     if (general) {
         setText(general->getChild<runtime::DisplayObjectContainer>("rowFullscreen"), "txtFullscreen",
                 t("fullscreen"));
@@ -241,6 +249,20 @@ void ScreenSettings::showSound() {
 void ScreenSettings::onSoundToggle() {
     if (syncing_) return;
     GameOptions::setSoundEnabled(soundCheckBox_->selected());
+    session::sounds().button();
+}
+
+// The music has a setting of its own; the speaker button still silences it with everything else.
+void ScreenSettings::showMusic() {
+    if (!musicCheckBox_) return;
+    syncing_ = true;
+    musicCheckBox_->setSelected(::rules::GameData::musicEnabled);
+    syncing_ = false;
+}
+
+void ScreenSettings::onMusicToggle() {
+    if (syncing_) return;
+    session::sounds().setMusicEnabled(musicCheckBox_->selected());
     session::sounds().button();
 }
 
@@ -380,6 +402,7 @@ void ScreenSettings::onExit() {
     backups_.clear();
     buttonClose_.reset();
     soundCheckBox_.reset();
+    musicCheckBox_.reset();
     fullscreenCheckBox_.reset();
     txtLine_.reset();
     txtPaste_.reset();

@@ -42,8 +42,10 @@ class ScreenSettings : public zelk::ScreenBase {
     void fillTexts();
     void onClose();
     void onSoundToggle();
+    void onMusicToggle();
     void onFullscreenToggle();
     void showSound();
+    void showMusic();
     void askReset();
     void askResetAgain();
     void onExport();
@@ -63,6 +65,7 @@ class ScreenSettings : public zelk::ScreenBase {
 
     zelk::MovieButtonPtr buttonClose_;
     zelk::CheckBoxPtr soundCheckBox_;
+    zelk::CheckBoxPtr musicCheckBox_;
     zelk::CheckBoxPtr fullscreenCheckBox_;
     runtime::TextFieldPtr txtLine_;
     runtime::TextFieldPtr txtPaste_;
