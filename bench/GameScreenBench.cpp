@@ -14,12 +14,15 @@
 #include "runtime/RenderContext.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
+#include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
 
 namespace {
 
 // The game started headless as the program starts it, past the welcome alert, on a second-level save.
 struct Game {
+    // As the program has it: the session first, the runtime inside it.
+    session::GameSession gameSession;
     std::unique_ptr<runtime::Runtime> rt;
     std::shared_ptr<MainLoader> loader;
     runtime::Point rockAt;
@@ -37,7 +40,7 @@ struct Game {
         if (auto pkg = runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error))
             runtime::ClassSpace::main().addPackage(pkg);
         utils::info::GameData::maxLevelEnabled = 1;
-        loader = std::make_shared<MainLoader>();
+        loader = std::make_shared<MainLoader>(&gameSession);
         rt->stage().addChild(loader);
         for (int i = 0; i < 200 && !loader->finished(); ++i) rt->advance(50);
         rt->advance(1000);

@@ -9,13 +9,13 @@
 
 #include "BenchRatios.h"
 #include "rules/GameData.h"
-#include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "screens/ScreenClasses.h"
 #include "screens/utils/ScreenType.h"
+#include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -24,12 +24,13 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 // The game screen of a new game in "screens", with empty "popups" and "priority" above it.
 struct GameScene {
+    // A new game with empty stores; the data goes into its tree.
+    session::GameSession gameSession;
     std::unique_ptr<runtime::Runtime> rt;
 
     GameScene() {
         bench::configureBenchPlatform();
         rt = std::make_unique<runtime::Runtime>(runtime::Runtime::Options{});
-        zelk::XMLObject::reset();
         for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
                                  "data/rocks.xml"}) {
             auto doc = std::make_shared<pugi::xml_document>();
@@ -37,10 +38,7 @@ struct GameScene {
             zelk::XMLObject::parser(doc);
         }
         zelk::XMLObject::setDeviceId("bench");
-        utils::info::GameData::reset();
         utils::info::GameData::rocksLength = 320;
-        utils::info::Pickaxe::reset();
-        zelk::ScreenBase::reset();
         auto& space = runtime::ClassSpace::main();
         space.clear();
         screens::registerScreenClasses();

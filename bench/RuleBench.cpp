@@ -20,7 +20,6 @@
 #include "runtime/Sprite.h"
 #include "screens/game/RockItem.h"
 #include "session/GameSession.h"
-#include "utils/info/Stores.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/utils/getType.h"
 #include "zelk/xml/XMLObject.h"
@@ -63,12 +62,11 @@ constexpr double kPower = 400;
 void BM_RockTap(benchmark::State& state) {
     bench::configureBenchPlatform();
     runtime::seedRandom(1);
-    zelk::XMLObject::reset();
-    loadRuleData();
-    utils::info::resetGame();
     {
         runtime::Runtime rt{runtime::Runtime::Options{}};
+        // A new game with empty stores: the data goes into this session's tree.
         session::GameSession gameSession;
+        loadRuleData();
         auto mainContent = std::make_shared<runtime::Sprite>();
         auto screens = std::make_shared<runtime::Sprite>();
         rt.stage().addChild(mainContent);
@@ -94,9 +92,7 @@ void BM_RockTap(benchmark::State& state) {
         for (auto _ : state) rock->tap({480, 300});
         state.SetItemsProcessed(2 * state.iterations());
         screens->removeChild(area.get());
-        zelk::ScreenBase::reset();
     }
-    utils::info::resetGame();
 }
 BENCHMARK(BM_RockTap);
 

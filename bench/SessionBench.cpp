@@ -44,4 +44,17 @@ BENCHMARK(BM_ResetGameByHand);
 bench::DeclareRatio ratio("fresh game session (made and ended) vs resetting the game by hand",
                           "BM_FreshGameSession", "BM_ResetGameByHand");
 
+// What a test did before it had sessions: every store of the game and of the framework reset by hand.
+void BM_ResetStoresByHand(benchmark::State& state) {
+    for (auto _ : state) {
+        playALittle();
+        utils::info::resetStores();
+        benchmark::DoNotOptimize(GameData::getCoins());
+    }
+}
+BENCHMARK(BM_ResetStoresByHand);
+
+bench::DeclareRatio storesRatio("fresh game session (made and ended) vs resetting every store by hand",
+                                "BM_FreshGameSession", "BM_ResetStoresByHand");
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -15,8 +16,8 @@
 #include "runtime/Library.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
+#include "session/GameSession.h"
 #include "utils/info/AppData.h"
-#include "utils/info/Stores.h"
 #include "zelk/spmanager/SpriteSheetManager.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -49,15 +50,18 @@ BENCHMARK(BM_ParseFiveFilesPugixml)->Unit(benchmark::kMicrosecond);
 void BM_StartupToEndOfLoadChain(benchmark::State& state) {
     bench::configureBenchPlatform();
     runtime::Runtime rt{runtime::Runtime::Options{}};
+    // Each start-up in a session of its own, as the program has it: empty stores, a new game.
+    auto gameSession = std::make_unique<session::GameSession>();
     for (auto _ : state) {
-        auto loader = std::make_shared<MainLoader>();
+        auto loader = std::make_shared<MainLoader>(gameSession.get());
         rt.stage().addChild(loader);
         while (!loader->finished() && !loader->failed()) rt.advance(1);
         if (loader->failed()) state.SkipWithError(loader->errorText().c_str());
         state.PauseTiming();
         rt.stage().removeChild(loader.get());
         loader.reset();
-        utils::info::resetStores();
+        gameSession.reset();
+        gameSession = std::make_unique<session::GameSession>();
         runtime::ClassSpace::main().clear();
         runtime::console::clear();
         state.ResumeTiming();

@@ -12,11 +12,13 @@ GameSession*& currentSession() {
 GameSession::GameSession() : previous_(currentSession()) {
     sounds_.listen(events_);
     analytics_.listen(events_);
-    // The game that was current steps aside; this session starts with a new game.
+    // The game and the stores that were current step aside; this session starts with a new game and
+    // empty stores.
     if (previous_)
         previous_->parked_ = rules::GameData::takeState();
     else
         outside_ = rules::GameData::takeState();
+    (previous_ ? previous_->stores_ : outsideStores_).swapWithLive();
     install();
 }
 
@@ -25,6 +27,9 @@ GameSession::~GameSession() {
     if (!isCurrent()) return;
     // The session (or the state) that was current before this one comes back as it was.
     GameSession* back = previous_;
+    // This session's stores leave with it; the ones before it come back.
+    stores_.swapWithLive();
+    (back ? back->stores_ : outsideStores_).swapWithLive();
     if (back) {
         rules::GameData::putState(std::move(back->parked_));
         currentSession() = back;
@@ -40,8 +45,12 @@ GameSession::~GameSession() {
 void GameSession::activate() {
     GameSession* now = currentSession();
     if (now == this) return;
-    if (now) now->parked_ = rules::GameData::takeState();
+    if (now) {
+        now->parked_ = rules::GameData::takeState();
+        now->stores_.swapWithLive();
+    }
     rules::GameData::putState(std::move(parked_));
+    stores_.swapWithLive();
     install();
 }
 

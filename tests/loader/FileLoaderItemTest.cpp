@@ -15,6 +15,7 @@
 #include "runtime/Console.h"
 #include "runtime/Runtime.h"
 #include "screens/utils/ScreenData.h"
+#include "session/GameSession.h"
 #include "utils/info/FileData.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -56,12 +57,10 @@ struct QueueLog {
 
 class FileLoaderItemTest : public ::testing::Test {
   protected:
+    // Its own queue, records and data tree: a single-process run stays as honest as ctest's.
+    session::GameSession gameSession;
+
     void SetUp() override {
-        // ctest runs every test in its own process; resetting keeps a single-process run honest too.
-        FileLoaderItem::reset();
-        utils::info::FileData::reset();
-        screens::utils::ScreenData::reset();
-        zelk::XMLObject::reset();
         runtime::console::setEcho(false);
         runtime::console::clear();
         source = testing_support::installScriptedSource();

@@ -15,6 +15,7 @@
 #include "runtime/Library.h"
 #include "runtime/MovieClip.h"
 #include "runtime/Runtime.h"
+#include "session/GameSession.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,10 @@ const char* LIBRARY = R"(<library>
 // A small package folder in a fresh temp directory: library.xml with one class and its art.
 class LoaderItemTest : public ::testing::Test {
   protected:
+    // Its own loader queues.
+    session::GameSession gameSession;
+
     void SetUp() override {
-        LoaderItem::reset();
-        core::loader::FileLoaderItem::reset();
         runtime::console::setEcho(false);
         runtime::console::clear();
         std::random_device seed;

@@ -97,9 +97,9 @@ class RulesTest : public ::testing::Test {
         o.dataDir = documents.string();
         o.deviceId = "rules-device";
         runtime::platform::configure(o);
-        loadShippedData();
-        // The world's game session starts a new game.
+        // The world's game session starts a new game with empty stores; the data goes into its tree.
         world = std::make_unique<FakeGameWorld>();
+        loadShippedData();
     }
     void TearDown() override {
         world.reset();

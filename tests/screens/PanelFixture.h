@@ -149,7 +149,7 @@ class PanelFixture : public ::testing::Test {
         ro.height = stageHeight;
         rt = std::make_unique<runtime::Runtime>(ro);
 
-        zelk::XMLObject::reset();
+        // The fixture's session gives a new game and empty stores: the data goes into its tree.
         for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
                                  "data/rocks.xml"}) {
             auto doc = std::make_shared<pugi::xml_document>();
@@ -157,10 +157,7 @@ class PanelFixture : public ::testing::Test {
             zelk::XMLObject::parser(doc);
         }
         zelk::XMLObject::setDeviceId("panel-device");
-        utils::info::GameData::reset();
-        utils::info::Pickaxe::reset();
 
-        zelk::ScreenBase::reset();
         auto& space = runtime::ClassSpace::main();
         space.clear();
         runtime::ClassSpace::main().registerCodeClass<zelk::MovieButton>();

@@ -10,6 +10,7 @@
 #include "rules/GameData.h"
 #include "rules/RulesFixture.h"
 #include "rules/Upgrades.h"
+#include "session/GameSession.h"
 #include "zelk/xml/XMLObject.h"
 
 using utils::info::GameData;
@@ -166,9 +167,10 @@ TEST_F(UpgradesTest, TheFormulaTakesTheShownLevelInAnyLetterCase) {
 // A data file of the test's own, in place of the shipped one.
 class OwnUpgradesTest : public ::testing::Test {
   protected:
+    // A new game and an empty data tree for the test's file.
+    session::GameSession gameSession;
+
     void SetUp() override {
-        zelk::XMLObject::reset();
-        GameData::reset();
         auto doc = std::make_shared<pugi::xml_document>();
         ASSERT_TRUE(doc->load_string(R"(<upgrades>
             <half><max>3</max><level_n><coins>2.5</coins><diamonds>0.4999</diamonds></level_n></half>

@@ -24,7 +24,6 @@
 #include "runtime/Runtime.h"
 #include "session/GameSession.h"
 #include "session/GameSounds.h"
-#include "utils/info/Stores.h"
 #include "zelk/xml/XMLObject.h"
 
 namespace balance {
@@ -76,14 +75,13 @@ Session::Session(const SessionOptions& options) : draws_(options.draws) {
     // The rules' console lines (a save's folder, mended values) are not the tool's output.
     runtime::console::setEcho(false);
 
-    utils::info::resetStores();
+    // The world's game session starts a new game with empty stores: the data goes into its tree.
+    world_ = std::make_unique<World>();
     for (const char* file : {"upgrades.xml", "language.xml", "rocks.xml"})
         loadDataFile(platform.appDir, file);
     // The save key is made of the device id: the platform's own when none is given, as in the game.
     std::string deviceId = runtime::platform::deviceId();
     zelk::XMLObject::setDeviceId(deviceId);
-
-    world_ = std::make_unique<World>();
     if (!options.saveText.empty() && !GameData::applySaveText(options.saveText))
         throw std::runtime_error("the save cannot be read with the key of device '" + deviceId + "'");
 
@@ -115,8 +113,8 @@ Session::Session(const SessionOptions& options) : draws_(options.draws) {
 Session::~Session() {
     GameData::currentRockMovie.reset();
     rock_.reset();
+    // Its session takes the data it loaded with it.
     world_.reset();
-    utils::info::resetStores();
 }
 
 void Session::draw() const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "events/LoaderEvent.h"
@@ -119,6 +120,20 @@ class LoaderQueue : public QueueItem {
         for (const auto& item : registry())
             if (item->group == groupName) found.push_back(item);
         return found;
+    }
+
+    // The registry and the counters of one game session; a session keeps its own here while another's are
+    // the live ones. The dispatcher is wiring and stays.
+    struct Contents {
+        std::vector<Ptr> registry;
+        std::int32_t itemsToLoad = 0;
+        std::int32_t itemsLoaded = 0;
+    };
+    // Trades the live registry and counters for `other`.
+    static void swapContents(Contents& other) {
+        registry().swap(other.registry);
+        std::swap(itemsToLoad, other.itemsToLoad);
+        std::swap(itemsLoaded, other.itemsLoaded);
     }
 
     [[nodiscard]] static runtime::Subscription addEventListener(const std::string& type, runtime::Listener fn,

@@ -63,6 +63,18 @@ const std::vector<std::shared_ptr<PopupData>>& AppData::popups() {
     return lists().popups;
 }
 
+void AppData::swapContents(Contents& other) {
+    Lists& l = lists();
+    l.files.swap(other.files);
+    l.screens.swap(other.screens);
+    l.popups.swap(other.popups);
+    FileData::swapList(other.fileRecords);
+    ::screens::utils::ScreenData::swapList(other.screenRecords);
+    PopupData::swapList(other.popupRecords);
+    ::screens::utils::ScreenData::loaderInfo.swap(other.screenLoaderInfo);
+    PopupData::loaderInfo.swap(other.popupLoaderInfo);
+}
+
 void AppData::reset() {
     lists() = Lists();
     FileData::reset();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 #include "screens/utils/ScreenData.h"
@@ -23,6 +24,21 @@ class AppData {
 
     // Empties these lists and the class-level lists of the three record types.
     static void reset();
+
+    // These lists, the lists of the three record types and the records' package folders: the configuration
+    // of one game session, kept here while another session's is the live one.
+    struct Contents {
+        std::vector<std::shared_ptr<FileData>> files;
+        std::vector<std::shared_ptr<::screens::utils::ScreenData>> screens;
+        std::vector<std::shared_ptr<PopupData>> popups;
+        std::vector<std::shared_ptr<FileData>> fileRecords;
+        std::vector<std::shared_ptr<::screens::utils::ScreenData>> screenRecords;
+        std::vector<std::shared_ptr<PopupData>> popupRecords;
+        std::string screenLoaderInfo;
+        std::string popupLoaderInfo;
+    };
+    // Trades the live configuration for `other`.
+    static void swapContents(Contents& other);
 };
 
 }  // namespace utils::info

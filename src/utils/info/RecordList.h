@@ -7,13 +7,15 @@ namespace utils::info {
 
 // The one list of every record of a kind made from the configuration (screens, popups, data files), in
 // the order they were made, with the look-ups the kinds share. A record type derives from
-// RecordList<itself>; the list lives for the run and reset() of the type empties it.
+// RecordList<itself>; the live list is the current game session's and reset() of the type empties it.
 template <class Record>
 class RecordList {
   public:
     using Ptr = std::shared_ptr<Record>;
 
     static const std::vector<Ptr>& list() { return records(); }
+    // Trades the live list for `other` (a game session keeps its own while another's is live).
+    static void swapList(std::vector<Ptr>& other) { records().swap(other); }
 
     // The first record whose `field` equals `value`, or null.
     template <class Member, class Value>

@@ -1,12 +1,8 @@
 #include "utils/info/Stores.h"
 
-#include "core/loader/FileLoaderItem.h"
-#include "core/loader/LoaderItem.h"
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
 #include "rules/SaveBackups.h"
-#include "utils/info/AppData.h"
-#include "zelk/utils/Stores.h"
 
 namespace utils::info {
 
@@ -23,6 +19,14 @@ void resetStores() {
     core::loader::FileLoaderItem::reset();
     core::loader::LoaderItem::reset();
     zelk::resetStores();
+}
+
+void SessionStores::swapWithLive() {
+    AppData::swapContents(config_);
+    core::loader::LoaderItem::swapContents(packages_);
+    core::loader::FileLoaderItem::swapContents(files_);
+    core::loader::FileLoaderItem::basepath.swap(filesBasepath_);
+    framework_.swapWithLive();
 }
 
 }  // namespace utils::info

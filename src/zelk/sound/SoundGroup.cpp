@@ -25,6 +25,10 @@ const std::vector<std::shared_ptr<SoundGroup>>& SoundGroup::groups() {
     return registry();
 }
 
+void SoundGroup::swapContents(Contents& other) {
+    registry().swap(other);
+}
+
 void SoundGroup::reset() {
     for (auto& g : registry())
         if (g->currentSound) g->currentSound->kill();

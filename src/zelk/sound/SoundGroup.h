@@ -24,6 +24,10 @@ class SoundGroup : public std::enable_shared_from_this<SoundGroup> {
     static const std::vector<std::shared_ptr<SoundGroup>>& groups();
     // Forgets every group; tests only, since a run keeps its groups to the end.
     static void reset();
+    // Every group of one game session; a session keeps its own here while another's are the live ones.
+    using Contents = std::vector<std::shared_ptr<SoundGroup>>;
+    // Trades the live groups for `other`.
+    static void swapContents(Contents& other);
 
     explicit SoundGroup(std::string groupName) : name(std::move(groupName)) {}
 

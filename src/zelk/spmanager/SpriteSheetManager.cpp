@@ -225,6 +225,11 @@ void SpriteSheetManager::addToRegistry(const std::vector<SpriteSheetDataPtr>& re
     registryList().insert(registryList().end(), records.begin(), records.end());
 }
 
+void SpriteSheetManager::swapContents(Contents& other) {
+    registryList().swap(other.registry);
+    loaders().swap(other.loaders);
+}
+
 void SpriteSheetManager::reset() {
     registryList().clear();
     loaders().clear();

@@ -34,6 +34,14 @@ class SpriteSheetManager {
     // Forgets the registry and every loader (tests start from nothing).
     static void reset();
 
+    // The registry and the loaders; a game session keeps its own here while another's are the live ones.
+    struct Contents {
+        std::vector<SpriteSheetDataPtr> registry;
+        std::vector<SpriteSheetLoaderPtr> loaders;
+    };
+    // Trades the live registry and loaders for `other`.
+    static void swapContents(Contents& other);
+
   private:
     friend class SpriteSheetLoader;
     static void addToRegistry(const std::vector<SpriteSheetDataPtr>& records);

@@ -1,9 +1,6 @@
 #include "zelk/utils/Stores.h"
 
 #include "zelk/base/screen/ScreenBase.h"
-#include "zelk/sound/SoundGroup.h"
-#include "zelk/spmanager/SpriteSheetManager.h"
-#include "zelk/xml/XMLObject.h"
 
 namespace zelk {
 
@@ -12,6 +9,13 @@ void resetStores() {
     XMLObject::reset();
     SpriteSheetManager::reset();
     SoundGroup::reset();
+}
+
+void FrameworkStores::swapWithLive() {
+    XMLObject::swapContents(tree_);
+    ScreenManager::swapContents(screens_);
+    SpriteSheetManager::swapContents(sprites_);
+    SoundGroup::swapContents(sounds_);
 }
 
 }  // namespace zelk

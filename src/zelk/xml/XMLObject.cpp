@@ -10,13 +10,8 @@ namespace zelk {
 
 namespace {
 
-struct Store {
-    XMLRecord data;
-    std::vector<std::shared_ptr<pugi::xml_document>> files;
-};
-
-Store& store() {
-    static Store s;
+XMLObject::Contents& store() {
+    static XMLObject::Contents s;
     return s;
 }
 
@@ -103,7 +98,7 @@ const XMLValue& XMLObject::parser(std::shared_ptr<pugi::xml_document> doc) {
     std::string key(localName(root.name()));
     // Built apart and stored whole, so a refused document leaves the tree as it was.
     XMLValue branch(buildRecord(root, 1));
-    Store& s = store();
+    XMLObject::Contents& s = store();
     s.data.set(key, std::move(branch));
     runtime::platform::reclaimMemory();
     s.files.push_back(std::move(doc));
@@ -133,6 +128,11 @@ std::string_view XMLObject::localName(std::string_view qualifiedName) {
 void XMLObject::reset() {
     store().data.clear();
     store().files.clear();
+}
+
+void XMLObject::swapContents(Contents& other) {
+    std::swap(store().data, other.data);
+    store().files.swap(other.files);
 }
 
 }  // namespace zelk

@@ -46,6 +46,14 @@ class XMLObject {
 
     // Forgets every branch and document (tests start from an empty tree).
     static void reset();
+
+    // What the tree holds; a game session keeps its own here while another session's tree is the live one.
+    struct Contents {
+        XMLRecord data;
+        std::vector<std::shared_ptr<pugi::xml_document>> files;
+    };
+    // Trades the live tree for `other`.
+    static void swapContents(Contents& other);
 };
 
 }  // namespace zelk

@@ -21,10 +21,8 @@ namespace {
 struct ClassState {
     std::vector<ScreenBase*> live;
     std::size_t instances = 0;
-    std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenRecordLookup records;
-    std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
-    std::vector<std::string> declaredGroups;
+    ScreenManager::Contents contents;
 };
 
 ClassState& state() {
@@ -63,12 +61,12 @@ std::shared_ptr<ScreenGroup> ScreenManager::addGroup(
         return group;
     }
     auto group = std::make_shared<ScreenGroup>(name, container);
-    state().groups.push_back(group);
+    state().contents.groups.push_back(group);
     return group;
 }
 
 std::shared_ptr<ScreenGroup> ScreenManager::getGroup(const std::string& name) {
-    for (auto& group : state().groups)
+    for (auto& group : state().contents.groups)
         if (group->name == name) return group;
     return nullptr;
 }
@@ -119,7 +117,7 @@ std::shared_ptr<ScreenBase> ScreenManager::showScreenByLinkage(const std::string
 }
 
 runtime::EventDispatcher& ScreenManager::classDispatcher() {
-    return *state().dispatcher;
+    return *state().contents.dispatcher;
 }
 
 runtime::Subscription ScreenManager::addClassEventListener(const std::string& type,
@@ -136,26 +134,26 @@ std::size_t ScreenManager::instanceCount() {
 }
 
 std::vector<std::shared_ptr<ScreenGroup>> ScreenManager::groups() {
-    return {state().groups.begin(), state().groups.end()};
+    return {state().contents.groups.begin(), state().contents.groups.end()};
 }
 
 nlohmann::json ScreenManager::dumpGroups() {
     nlohmann::json groups = nlohmann::json::object();
-    for (auto& group : state().groups)
+    for (auto& group : state().contents.groups)
         groups[group->name] = {{"currentScreen", describe(group->currentScreen)},
                                {"nextScreen", describe(group->nextScreen)}};
     return groups;
 }
 
 void ScreenManager::declareGroupNames(std::vector<std::string> names) {
-    state().declaredGroups = std::move(names);
+    state().contents.declaredGroups = std::move(names);
 }
 
 runtime::DisplayObjectPtr ScreenManager::resolveDriverPath(const std::string& groupName,
                                                            std::span<const std::string> names) {
     auto group = getGroup(groupName);
     // Once the game has said which groups it makes, a name that is none of them can never come.
-    const auto& known = state().declaredGroups;
+    const auto& known = state().contents.declaredGroups;
     if (!group && !known.empty() && std::find(known.begin(), known.end(), groupName) == known.end()) {
         std::string list;
         for (const auto& name : known) list += (list.empty() ? "" : ", ") + name;
@@ -196,13 +194,17 @@ void ScreenManager::setScreenRecordLookup(ScreenRecordLookup lookup) {
     state().records = std::move(lookup);
 }
 
+void ScreenManager::swapContents(Contents& other) {
+    std::swap(state().contents, other);
+}
+
 void ScreenManager::reset() {
     auto& s = state();
-    s.groups.clear();
-    s.declaredGroups.clear();
+    s.contents.groups.clear();
+    s.contents.declaredGroups.clear();
     s.live.clear();
     // Listeners of the old dispatcher go quiet with it.
-    s.dispatcher = std::make_unique<runtime::EventDispatcher>();
+    s.contents.dispatcher = std::make_unique<runtime::EventDispatcher>();
     ScreenBase::defaultShowMotionTime = 0.5;
     ScreenBase::defaultHideMotionTime = 0.2;
     ScreenBase::defaultInitMotion = MotionMap{{{"alpha", 0.0}}};

@@ -79,6 +79,18 @@ class ScreenManager {
     // Forgets every group, the live list and the motion defaults (tests and benchmarks).
     static void reset();
 
+    // The groups, their declared names and the class-level dispatcher of one game session; a session keeps
+    // its own here while another's are the live ones. The live list, the counters and the motion defaults
+    // belong to the process: a screen is alive whichever session made it. The groups go first, while the
+    // dispatcher their screens may still tell exists.
+    struct Contents {
+        std::unique_ptr<runtime::EventDispatcher> dispatcher = std::make_unique<runtime::EventDispatcher>();
+        std::vector<std::shared_ptr<ScreenGroup>> groups;  // in the order of creation
+        std::vector<std::string> declaredGroups;           // see declareGroupNames
+    };
+    // Trades the live groups and dispatcher for `other`.
+    static void swapContents(Contents& other);
+
   private:
     friend class ScreenBase;
     // A screen's life as the manager counts it.
