@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "runtime/RenderContext.h"
@@ -16,6 +17,9 @@
 class TwoWayRender {
   public:
     enum class Paths { SoftwareTarget, Renderer };
+    friend void PrintTo(Paths paths, std::ostream* os) {
+        *os << (paths == Paths::Renderer ? "renderer" : "software target");
+    }
     TwoWayRender(int width, int height, Paths paths = Paths::SoftwareTarget) {
         for (auto* t : {&kept_, &whole_}) {
             t->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
