@@ -487,6 +487,7 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
         const auto columns = static_cast<std::size_t>(n);
         std::vector<int> col0(columns), col1(columns);
         std::vector<unsigned> colW(columns);
+        // u moves one way along a row, so the columns inside the raster are one run, first to last.
         int first = n, last = -1;
         for (int i = 0; i < n; ++i) {
             const Fixed u = uStart + Fixed(x0 + i) * dux;
@@ -505,10 +506,8 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
             Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + x0;
             if (!smooth) {
                 const Uint32* r = row(int(v >> 32));
-                for (int i = first; i <= last; ++i) {
-                    const Fixed u = uStart + Fixed(x0 + i) * dux;
-                    if (inside(u, uEnd)) blendTexel(d[i], r[col0[std::size_t(i)]], mod, amask, ashift);
-                }
+                for (int i = first; i <= last; ++i)
+                    blendTexel(d[i], r[col0[std::size_t(i)]], mod, amask, ashift);
                 continue;
             }
             const Fixed f = v - kHalf;
@@ -516,8 +515,6 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
             const unsigned wv = unsigned((f >> 26) & 63);
             const Uint32 *r0 = row(iv), *r1 = row(iv + 1);
             for (int i = first; i <= last; ++i) {
-                const Fixed u = uStart + Fixed(x0 + i) * dux;
-                if (!inside(u, uEnd)) continue;
                 const int c0 = col0[std::size_t(i)], c1 = col1[std::size_t(i)];
                 const Uint32 q[4] = {r0[c0], r0[c1], r1[c0], r1[c1]};
                 Uint32 texel;
@@ -528,11 +525,39 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
         return;
     }
 
+    // Turned: along a row u and v are linear in x, so the pixels inside the raster are one run; it is
+    // found from the row's ends inward, and the pixels of the run are stepped without a test.
+    auto runOf = [](Fixed at, Fixed step, Fixed end, int x0_, int x1_, int& from, int& to) {
+        // The x in [x0_, x1_) with 0 <= at + (x - x0_) * step < end.
+        if (step == 0) {
+            if (at < 0 || at >= end) from = to = x0_;
+            return;
+        }
+        auto firstAtLeast = [&](Fixed target) {  // the first x from x0_ at which at + k * step >= target
+            if (at >= target) return x0_;
+            return int(std::min<Fixed>(Fixed(x1_), x0_ + (target - at + step - 1) / step));
+        };
+        auto firstBelow = [&](Fixed target) {  // stepping down: the first x at which at + k * step < target
+            if (at < target) return x0_;
+            return int(std::min<Fixed>(Fixed(x1_), x0_ + (at - target) / -step + 1));
+        };
+        if (step > 0) {
+            from = std::max(from, firstAtLeast(0));
+            to = std::min(to, firstAtLeast(end));
+        } else {
+            from = std::max(from, firstBelow(end));
+            to = std::min(to, firstBelow(0));
+        }
+    };
     for (int y = y0; y < y1; ++y) {
         Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
-        Fixed u = uStart + Fixed(x0) * dux + Fixed(y) * duy, v = vStart + Fixed(x0) * dvx + Fixed(y) * dvy;
-        for (int x = x0; x < x1; ++x, u += dux, v += dvx) {
-            if (!inside(u, uEnd) || !inside(v, vEnd)) continue;
+        const Fixed uRow = uStart + Fixed(x0) * dux + Fixed(y) * duy;
+        const Fixed vRow = vStart + Fixed(x0) * dvx + Fixed(y) * dvy;
+        int from = x0, to = x1;
+        runOf(uRow, dux, uEnd, x0, x1, from, to);
+        runOf(vRow, dvx, vEnd, x0, x1, from, to);
+        Fixed u = uRow + Fixed(from - x0) * dux, v = vRow + Fixed(from - x0) * dvx;
+        for (int x = from; x < to; ++x, u += dux, v += dvx) {
             if (!smooth) {
                 blendTexel(d[x], row(int(v >> 32))[std::clamp(int(u >> 32), 0, sw - 1)], mod, amask, ashift);
                 continue;
