@@ -76,7 +76,49 @@ class GameInBrowser(unittest.TestCase):
         self.fail("the first rock never broke")
 
 
-class PhoneTest(GameInBrowser):
+# Counts, in the device-pixel screenshot, the pixels of the canvas's bottom-right quarter that differ from
+# the page's own background: a picture drawn at the CSS size leaves that quarter empty on a 2x or 3x screen.
+PAINTED_IN_CORNER = """
+const [data, done] = [arguments[0], arguments[arguments.length - 1]];
+const bytes = Uint8Array.from(atob(data), c => c.charCodeAt(0));
+createImageBitmap(new Blob([bytes], {type: "image/png"})).then(img => {
+  const c = new OffscreenCanvas(img.width, img.height), g = c.getContext("2d");
+  g.drawImage(img, 0, 0);
+  const x = img.width >> 1, y = img.height >> 1;
+  const px = g.getImageData(x, y, img.width - x, img.height - y).data;
+  const bg = getComputedStyle(document.body).backgroundColor.match(/\\d+/g).map(Number);
+  const colours = new Set();
+  let painted = 0;
+  for (let i = 0; i < px.length; i += 4) {
+    if (Math.abs(px[i] - bg[0]) + Math.abs(px[i + 1] - bg[1]) + Math.abs(px[i + 2] - bg[2]) > 12) painted++;
+    colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+  }
+  done({width: img.width, height: img.height, share: painted / (px.length / 4), colours: colours.size});
+}, err => done({error: String(err)}));
+"""
+
+
+class DrawsTheWholeCanvas:
+    """The game's picture covers the whole canvas at the screen's pixel ratio, not its CSS size."""
+
+    def test_the_stage_is_drawn_over_the_whole_canvas(self):
+        b, ratio = self.b, self.device["ratio"]
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        width, height = b.js("return [Module.canvas.width, Module.canvas.height]")
+        self.assertEqual((width, height), (self.device["width"] * ratio, self.device["height"] * ratio))
+        screen = b.dump()["screen"]
+        drawn = (screen["stageWidth"] * screen["pixelDensity"], screen["stageHeight"] * screen["pixelDensity"])
+        self.assertAlmostEqual(drawn[0], width, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
+        self.assertAlmostEqual(drawn[1], height, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
+        shot = b.cdp("Page.captureScreenshot", {"format": "png"})["data"]
+        corner = b.driver.execute_async_script(PAINTED_IN_CORNER, shot)
+        self.assertNotIn("error", corner)
+        self.assertEqual((corner["width"], corner["height"]), (width, height), "the screenshot is in device pixels")
+        self.assertGreater(corner["share"], 0.5, f"the bottom-right quarter is mostly empty: {corner}")
+        self.assertGreater(corner["colours"], 200, f"the bottom-right quarter is flat: {corner}")
+
+
+class PhoneTest(DrawsTheWholeCanvas, GameInBrowser):
     def test_canvas_fills_the_screen_at_the_pixel_ratio(self):
         b = self.b
         size = b.js("var c = Module.canvas, r = c.getBoundingClientRect();"
@@ -201,7 +243,7 @@ class PhoneTest(GameInBrowser):
         self.assertTrue(b.dump()["groups"]["screens"]["currentScreen"])
 
 
-class TabletTest(GameInBrowser):
+class TabletTest(DrawsTheWholeCanvas, GameInBrowser):
     device = TABLET
 
     def test_play_on_a_tablet(self):

@@ -24,12 +24,19 @@ namespace {
 bool preferSoftwareRenderer() {
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked)
         return SDL_strcasecmp(asked, "software") == 0;
+#ifdef __EMSCRIPTEN__
+    // In a browser the canvas draws through WebGL, at the screen's pixel ratio. The /dev below is the
+    // page's own file system, and SDL's software window there is the page's CSS size: a 3x phone would
+    // show the picture in a third of its canvas.
+    return false;
+#else
     // A system without /dev (not a Linux one): SDL's own choice.
     std::error_code ec;
     if (!std::filesystem::is_directory("/dev", ec)) return false;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
         if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
     return true;
+#endif
 }
 
 bool isSet(const char* variable) {

@@ -12,6 +12,7 @@
 #include "runtime/Console.h"
 #include "runtime/Driver.h"
 #include "runtime/Runtime.h"
+#include "runtime/Stage.h"
 #include "runtime/System.h"
 #include "runtime/backend/Backend.h"
 
@@ -66,6 +67,17 @@ void exposeDriver(ScriptDriver& d) {
         char* text = storageStateJson();
         nlohmann::json j = nlohmann::json::parse(text ? text : "null", nullptr, false);
         std::free(text);
+        return j;
+    });
+    d.addDumpSection("screen", [] {
+        // The stage and the scale it is drawn at, in the canvas's own pixels: a stage drawn at the page's
+        // CSS size on a high-density screen shows here as a density below the canvas's share of it.
+        nlohmann::json j = nlohmann::json::object();
+        if (!running) return j;
+        const Stage& stage = running->stage();
+        j["stageWidth"] = stage.stageWidth();
+        j["stageHeight"] = stage.stageHeight();
+        j["pixelDensity"] = stage.pixelDensity();
         return j;
     });
 }
