@@ -210,6 +210,22 @@ class PhoneTest(DrawsTheWholeCanvas, GameInBrowser):
         self.assertEqual(self.game()["maxLevelEnabled"], level)
         self.assertEqual(self.game()["rocksCount"], 1)
 
+    def test_a_second_visit_reads_the_art_from_storage(self):
+        b = self.b
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        first = b.wait_for("the new rasters handed to storage", lambda: (lambda d: d["rasterCache"] if (
+            0 < d["rasterCache"]["written"] == d["rasterCache"]["handedToStorage"] and
+            d["storage"]["stored"] == d["storage"]["asked"] and not d["storage"]["pending"]) else None)(b.dump()), 20)
+        self.assertTrue(first["folder"].startswith("/libsdl/"), f"the cache folder is in IndexedDB: {first}")
+        self.assertEqual(first["hits"], 0, "a fresh browser has no rasters")
+        b.driver.refresh()
+        b.wait_for("the game after the reload", b.running)
+        b.wait_for("the welcome alert again", lambda: alert_shown(b))
+        again = b.dump()["rasterCache"]
+        self.assertGreater(again["hits"], 0, again)
+        self.assertEqual((again["misses"], again["damaged"], again["written"]), (0, 0, 0),
+                         f"the same screen drew art anew: {again}")
+
     def test_offline_start_from_the_cache(self):
         b = self.b
         b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
@@ -226,6 +242,45 @@ class PhoneTest(DrawsTheWholeCanvas, GameInBrowser):
         finally:
             b.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
                                                        "uploadThroughput": -1})
+
+    def test_installable_as_an_app(self):
+        b = self.b
+        b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
+        manifest = b.cdp("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [], manifest.get("errors"))
+        self.assertTrue(manifest["url"].endswith("/manifest.webmanifest"), manifest["url"])
+        # What the browser needs to offer "Add to Home Screen": the manifest, its icons and the worker.
+        self.assertEqual(b.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+
+    def test_full_screen_is_asked_on_the_first_tap(self):
+        b = self.b
+        # requestFullscreen as each browser may answer it; the page's console must stay clean in every case.
+        b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.fullscreenAsks = [];
+            const mode = localStorage.getItem("fullscreenMode");
+            if (mode === "missing") delete Element.prototype.requestFullscreen;
+            else Element.prototype.requestFullscreen = function (options) {
+              fullscreenAsks.push(options ? options.navigationUI : null);
+              if (mode === "throws") throw new TypeError("not allowed here");
+              return mode === "granted" ? Promise.resolve()
+                                        : Promise.reject(new TypeError("Permissions check failed"));
+            };"""})
+        # (answer, asks after the first tap, after the second): asked again until granted once.
+        cases = [("granted", 1, 1), ("refused", 1, 2), ("throws", 1, 2), ("missing", 0, 0)]
+        for answer, after_first, after_second in cases:
+            with self.subTest(answer=answer):
+                b.js("localStorage.setItem('fullscreenMode', arguments[0])", answer)
+                b.driver.refresh()
+                b.wait_for("the game", b.running)
+                self.assertEqual(b.js("return fullscreenAsks"), [], "nothing asked before a tap")
+                self.start_playing()
+                time.sleep(0.2)
+                self.assertEqual(b.js("return fullscreenAsks"), ["hide"] * after_first)
+                taps = self.game()["taps"]
+                b.tap("screens:gameContent")
+                b.wait_for("play to go on", lambda: self.game()["taps"] > taps, 10)
+                time.sleep(0.2)
+                self.assertEqual(b.js("return fullscreenAsks"), ["hide"] * after_second)
 
     def test_portrait_shows_the_turn_sign(self):
         b = self.b
