@@ -110,8 +110,11 @@ class DrawsTheWholeCanvas:
         drawn = (screen["stageWidth"] * screen["pixelDensity"], screen["stageHeight"] * screen["pixelDensity"])
         self.assertAlmostEqual(drawn[0], width, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
         self.assertAlmostEqual(drawn[1], height, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
-        shot = b.cdp("Page.captureScreenshot", {"format": "png"})["data"]
-        corner = b.driver.execute_async_script(PAINTED_IN_CORNER, shot)
+        self.assert_painted_to_the_corner(width, height)
+
+    def assert_painted_to_the_corner(self, width, height):
+        shot = self.b.cdp("Page.captureScreenshot", {"format": "png"})["data"]
+        corner = self.b.driver.execute_async_script(PAINTED_IN_CORNER, shot)
         self.assertNotIn("error", corner)
         self.assertEqual((corner["width"], corner["height"]), (width, height), "the screenshot is in device pixels")
         self.assertGreater(corner["share"], 0.5, f"the bottom-right quarter is mostly empty: {corner}")
@@ -296,6 +299,9 @@ class PhoneTest(DrawsTheWholeCanvas, GameInBrowser):
         width = self.device["width"] * self.device["ratio"]
         b.wait_for("the canvas back at the screen's width", lambda: b.js("return Module.canvas.width") == width, 10)
         self.assertTrue(b.dump()["groups"]["screens"]["currentScreen"])
+        # A resized canvas loses its pixels: the whole picture is drawn again.
+        time.sleep(0.5)
+        self.assert_painted_to_the_corner(width, self.device["height"] * self.device["ratio"])
 
 
 class TabletTest(DrawsTheWholeCanvas, GameInBrowser):
