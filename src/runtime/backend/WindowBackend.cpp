@@ -54,7 +54,8 @@ EM_JS(void, canvasPixelSize, (int* w, int* h), {
     HEAP32[h >> 2] = c ? c.height : 0;
 });
 
-// Copies one rectangle of the picture (RGBA rows, `pitch` bytes apart) into the canvas.
+// Copies one rectangle of the picture (RGBA rows, `pitch` bytes apart, a multiple of 4) into the canvas:
+// the rows it spans are seen in place in the program's memory, and the browser copies the rectangle.
 EM_JS(void, presentRegion, (const unsigned char* pixels, int pitch, int x, int y, int w, int h), {
     var c = Module.canvas;
     if (!c || w <= 0 || h <= 0) return;
@@ -64,13 +65,8 @@ EM_JS(void, presentRegion, (const unsigned char* pixels, int pitch, int x, int y
     }
     var g = Module.delvoraContext;
     if (!g) return;
-    var image = g.createImageData(w, h);
-    var row = w * 4;
-    for (var i = 0; i < h; i++) {
-        var from = pixels + (y + i) * pitch + x * 4;
-        image.data.set(HEAPU8.subarray(from, from + row), i * row);
-    }
-    g.putImageData(image, x, y);
+    var rows = new Uint8ClampedArray(HEAPU8.buffer, pixels + y * pitch, h * pitch);
+    g.putImageData(new ImageData(rows, pitch / 4, h), 0, y, x, 0, w, h);
 });
 // clang-format on
 #endif
