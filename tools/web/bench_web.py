@@ -150,7 +150,8 @@ def main():
     server = webtest.Server()
     try:
         if args.only in (None, "start"):
-            times = {(what, start): [] for what in ("game", "bare", "files", "ready") for start in ("cold", "warm")}
+            kinds = ("game", "bare", "files", "storage", "ready")
+            times = {(what, start): [] for what in kinds for start in ("cold", "warm")}
             for i in range(args.runs):
                 bare = two_visits(server, "bench/bare.html", False, "bareFrameAt")
                 game = two_visits(server, "", True, "gameFrameAt", game_kept)
@@ -158,16 +159,18 @@ def main():
                     times["bare", start].append(b[0])
                     times["game", start].append(at)
                     times["files", start].append(phases.get("delvora-files-checked", 0))
+                    times["storage", start].append(phases.get("delvora-storage-loaded", 0))
                     times["ready", start].append(phases.get("delvora-program-ready", 0))
                     print(f"run {i + 1}, {start}: bare {b[0]:.0f} ms, game {at:.0f} ms (files fetched and checked "
-                          f"{times['files', start][-1]:.0f} ms, program compiled and started "
-                          f"{times['ready', start][-1]:.0f} ms)", flush=True)
+                          f"{times['files', start][-1]:.0f} ms, IndexedDB read {times['storage', start][-1]:.0f} ms, "
+                          f"program compiled and started {times['ready', start][-1]:.0f} ms)", flush=True)
             for start in ("warm", "cold"):
-                med = {what: statistics.median(times[what, start]) for what in ("game", "bare", "files", "ready")}
+                med = {what: statistics.median(times[what, start]) for what in kinds}
                 target = " (target <= 3x)" if start == "warm" else ""
                 print(f"start, {start}: game screen's first frame {med['game']:.0f} ms, bare SDL2 frame "
                       f"{med['bare']:.0f} ms (medians of {args.runs}); ratio {med['game'] / med['bare']:.2f}x{target}; "
-                      f"of the game's: files {med['files']:.0f} ms, program ready {med['ready']:.0f} ms")
+                      f"of the game's: files {med['files']:.0f} ms, IndexedDB read {med['storage']:.0f} ms, "
+                      f"program ready {med['ready']:.0f} ms")
         if args.only in (None, "idle"):
             for what, ads in [("no video ever ready", NO_FILL), ("a rewarded video ready", "")]:
                 page, everything, wall, steps = idle(server, args.seconds, ads)

@@ -36,7 +36,10 @@ Module.preRun.push(function () {
     requestAnimationFrame.bind(globalThis),
     { setTimeout: setTimeout.bind(globalThis), clearTimeout: clearTimeout.bind(globalThis) });
   addRunDependency("delvora-storage");
-  Module.delvoraStorage.mount(function () { removeRunDependency("delvora-storage"); });
+  Module.delvoraStorage.mount(function () {
+    performance.mark("delvora-storage-loaded");
+    removeRunDependency("delvora-storage");
+  });
   var hidden = function () {
     if (!Module.calledRun) return;
     Module._delvora_page_hidden();
