@@ -111,6 +111,11 @@ class DrawsTheWholeCanvas:
         self.assertAlmostEqual(drawn[0], width, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
         self.assertAlmostEqual(drawn[1], height, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
         self.assert_painted_to_the_corner(width, height)
+        # A browser short of memory drops a canvas's pixels and gives it back blank, then says so: the
+        # picture comes back whole, though nothing in the game changed.
+        b.js("var c = Module.canvas; c.getContext('2d').clearRect(0, 0, c.width, c.height);"
+             "c.dispatchEvent(new Event('contextrestored'));")
+        self.assert_painted_to_the_corner(width, height)
 
     def assert_painted_to_the_corner(self, width, height):
         shot = self.b.cdp("Page.captureScreenshot", {"format": "png"})["data"]

@@ -54,19 +54,29 @@ EM_JS(void, canvasPixelSize, (int* w, int* h), {
     HEAP32[h >> 2] = c ? c.height : 0;
 });
 
-// Copies one rectangle of the picture (RGBA rows, `pitch` bytes apart, a multiple of 4) into the canvas:
-// the rows it spans are seen in place in the program's memory, and the browser copies the rectangle.
-EM_JS(void, presentRegion, (const unsigned char* pixels, int pitch, int x, int y, int w, int h), {
+// Copies one rectangle of the picture (`height` RGBA rows, `pitch` bytes apart, a multiple of 4) into the
+// canvas: the rows it spans are seen in place in the program's memory, and the browser copies the
+// rectangle. A browser short of memory may drop the canvas's pixels and give it back blank: the whole
+// picture (the last one put, which the buffer still holds) goes in again then.
+EM_JS(void, presentRegion, (const unsigned char* pixels, int pitch, int height, int x, int y, int w, int h), {
     var c = Module.canvas;
     if (!c || w <= 0 || h <= 0) return;
+    function put(x, y, w, h) {
+        var g = Module.delvoraContext, p = Module.delvoraPicture;
+        if (!g || (g.isContextLost && g.isContextLost())) return;
+        var rows = new Uint8ClampedArray(HEAPU8.buffer, p.pixels + y * p.pitch, h * p.pitch);
+        g.putImageData(new ImageData(rows, p.pitch / 4, h), 0, y, x, 0, w, h);
+    }
     if (Module.delvoraContextOf !== c) {
         Module.delvoraContext = c.getContext("2d", {alpha: false});
         Module.delvoraContextOf = c;
+        c.addEventListener("contextrestored", function () {
+            var p = Module.delvoraPicture;
+            if (p && c.width === p.pitch / 4 && c.height === p.height) put(0, 0, c.width, c.height);
+        });
     }
-    var g = Module.delvoraContext;
-    if (!g) return;
-    var rows = new Uint8ClampedArray(HEAPU8.buffer, pixels + y * pitch, h * pitch);
-    g.putImageData(new ImageData(rows, pitch / 4, h), 0, y, x, 0, w, h);
+    Module.delvoraPicture = {pixels: pixels, pitch: pitch, height: height};
+    put(x, y, w, h);
 });
 // clang-format on
 #endif
@@ -394,13 +404,12 @@ class WindowBackend : public Backend {
         if (!changed) return;
         if (buffer_) {
 #ifdef __EMSCRIPTEN__
+            auto* pixels = static_cast<unsigned char*>(buffer_->pixels);
             if (exposed_ || ctx_->redrewAll())
-                presentRegion(static_cast<unsigned char*>(buffer_->pixels), buffer_->pitch, 0, 0, buffer_->w,
-                              buffer_->h);
+                presentRegion(pixels, buffer_->pitch, buffer_->h, 0, 0, buffer_->w, buffer_->h);
             else
                 for (auto& r : ctx_->redrawnRegions())
-                    presentRegion(static_cast<unsigned char*>(buffer_->pixels), buffer_->pitch, r.x, r.y, r.w,
-                                  r.h);
+                    presentRegion(pixels, buffer_->pitch, buffer_->h, r.x, r.y, r.w, r.h);
             exposed_ = false;
             return;
 #endif
