@@ -86,22 +86,23 @@ void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t 
     lastW_ = tw;
     lastH_ = th;
 
-    if (getenv("DBG_REGIONS")) {
-        static int fr = 0;
-        if (++fr > 300 && fr < 340) {
-            fprintf(stderr, "frame %d:", fr);
-            for (auto& q : redrawn_) fprintf(stderr, " %dx%d+%d+%d", q.w, q.h, q.x, q.y);
-            fprintf(stderr, "\n");
-        }
-    }
     for (const PixelRect& region : redrawn_) {
         applyClip(&region);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF,
-                               clearColor & 0xFF, 255);
-        SDL_Rect fill{region.x, region.y, region.w, region.h};
-        SDL_RenderFillRect(renderer_, &fill);
-        for (const Piece& p : pieces_) {
+        // What lies under the last piece that replaces every pixel of the region (a backdrop) is not
+        // drawn at all, nor cleared: it could change none of them.
+        std::size_t first = pieces_.size();
+        while (first > 0 && !replacesAll(pieces_[first - 1], region)) --first;
+        if (first > 0) {
+            --first;
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, (clearColor >> 16) & 0xFF, (clearColor >> 8) & 0xFF,
+                                   clearColor & 0xFF, 255);
+            SDL_Rect fill{region.x, region.y, region.w, region.h};
+            SDL_RenderFillRect(renderer_, &fill);
+        }
+        for (std::size_t i = first; i < pieces_.size(); ++i) {
+            const Piece& p = pieces_[i];
             if (!p.bounds.intersects(region)) continue;
             // In parts, our own drawing goes no further than the piece's bounds: what lies beyond them
             // in its raster is transparent, so this is the same picture for less work. (A whole frame
@@ -186,13 +187,6 @@ bool RenderContext::changedRegions(std::vector<PixelRect>& out, std::size_t& cha
     std::vector<bool> kept(now.size(), false);
     for (std::size_t j = ends.empty() ? kNone : ends.back(); j != kNone; j = before[j]) kept[j] = true;
     for (std::size_t j = 0; j < now.size(); ++j) {
-        if (getenv("DBG_CHG") && (match[j] == kNone || !kept[j] || !was[match[j]].sameLook(now[j])))
-            fprintf(stderr, "chg %s kind %d %dx%d+%d+%d node %p ord %d\n",
-                    match[j] == kNone ? "came"
-                    : !kept[j]        ? "moved"
-                                      : "look",
-                    int(now[j].kind), now[j].bounds.w, now[j].bounds.h, now[j].bounds.x, now[j].bounds.y,
-                    now[j].node, now[j].ordinal);
         if (match[j] == kNone) {
             regions.add(now[j].bounds);  // came
         } else if (!kept[j] || !was[match[j]].sameLook(now[j])) {
@@ -919,6 +913,15 @@ bool RenderContext::canCopyIntoTarget(const Upload& u, float w, float h) const {
     // Only what SDL's own copy would do without scaling: the renderer truncates the corner and size.
     return target && int(w) == src->w && int(h) == src->h && byteChannels(target) && !SDL_MUSTLOCK(target) &&
            !SDL_MUSTLOCK(src) && src->format->format == target->format->format;
+}
+
+bool RenderContext::replacesAll(const Piece& p, const PixelRect& region) const {
+    // An opaque raster copied whole at full alpha into the software target: a row copy (blendCopy).
+    if (p.kind != Piece::Kind::Copy || !p.upload || !p.upload->opaque || alphaByte(p.alpha) != 255 ||
+        !canCopyIntoTarget(*p.upload, p.w, p.h))
+        return false;
+    const PixelRect drawn{int(p.x), int(p.y), p.upload->pixels->w, p.upload->pixels->h};
+    return drawn.contains(region) && p.bounds.contains(region);
 }
 
 void RenderContext::copyIntoTarget(const Upload& u, float x, float y, double alpha) {

@@ -139,6 +139,8 @@ class RenderContext {
     // Whether scaled and turned copies of the raster go into the software target by our own mapping.
     bool canMapIntoTarget(const Upload& u) const;
     void copyIntoTarget(const Upload& u, float x, float y, double alpha);
+    // Whether drawing the piece sets every pixel of the region whatever the region held before.
+    bool replacesAll(const Piece& p, const PixelRect& region) const;
     bool siteMoving(const void* site, int pixelW, int pixelH);
     // The part of an upload's raster that may change a pixel when drawn, in raster pixels (empty: none).
     static PixelRect coveredPart(const Upload& u);
