@@ -383,41 +383,48 @@ void blendCopy(const SDL_Surface* src, SDL_Surface* dst, int x, int y, Uint8 alp
     }
 }
 
+// Bytes 0 and 2 of a pixel, each at the bottom of a 32-bit lane of its own: two channels are weighed at
+// once in 64-bit arithmetic (a sum of weighted channels stays below 2^32).
+inline std::uint64_t lanes(Uint32 q) {
+    const std::uint64_t x = q & 0x00FF00FFu;
+    return (x | (x << 16)) & 0x000000FF000000FFull;
+}
+
 // The colour at a point between four raster pixels `q` (top left, top right, bottom left, bottom
 // right), `wu` and `wv` 64ths of the way right and down: the four weighted by their cover, so a
 // transparent neighbour's colour never bleeds in. False where none of them covers anything.
 inline bool smoothTexel(const Uint32 (&q)[4], unsigned wu, unsigned wv, Uint32 amask, int ashift,
                         Uint32& texel) {
-    const Uint32 anyCover = (q[0] | q[1] | q[2] | q[3]) & amask;
-    if (anyCover == 0) return false;
-    const unsigned w[4] = {(64 - wu) * (64 - wv), wu * (64 - wv), (64 - wu) * wv, wu * wv};
+    if (((q[0] | q[1] | q[2] | q[3]) & amask) == 0) return false;
+    // (64 - wu) * (64 - wv), wu * (64 - wv), (64 - wu) * wv and wu * wv: 4096 in all.
+    const unsigned w3 = wu * wv, w1 = wu * 64 - w3, w2 = wv * 64 - w3, w0 = 4096 - wu * 64 - wv * 64 + w3;
     if ((q[0] & q[1] & q[2] & q[3] & amask) == amask) {
-        // All four fully covered, the inside of most art: a plain weighted mean.
-        unsigned c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-        for (int k = 0; k < 4; ++k) {
-            c0 += w[k] * (q[k] & 0xFF);
-            c1 += w[k] * ((q[k] >> 8) & 0xFF);
-            c2 += w[k] * ((q[k] >> 16) & 0xFF);
-            c3 += w[k] * (q[k] >> 24);
-        }
-        texel = ((c0 + 2048) >> 12) | ((c1 + 2048) >> 12) << 8 | ((c2 + 2048) >> 12) << 16 |
-                ((c3 + 2048) >> 12) << 24;
+        // All four fully covered, the inside of most art: a plain weighted mean, rounded.
+        constexpr std::uint64_t kRound = 0x0000080000000800ull;
+        std::uint64_t lo = w0 * lanes(q[0]) + w1 * lanes(q[1]) + w2 * lanes(q[2]) + w3 * lanes(q[3]) + kRound;
+        std::uint64_t hi = w0 * lanes(q[0] >> 8) + w1 * lanes(q[1] >> 8) + w2 * lanes(q[2] >> 8) +
+                           w3 * lanes(q[3] >> 8) + kRound;
+        lo >>= 12;
+        hi >>= 12;
+        texel = Uint32(lo & 0xFF) | Uint32((lo >> 16) & 0xFF0000) | Uint32(hi & 0xFF) << 8 |
+                Uint32((hi >> 16) & 0xFF0000) << 8;
         texel |= amask;
         return true;
     }
-    unsigned cover = 0, sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
-    for (int k = 0; k < 4; ++k) {
-        const unsigned wa = w[k] * ((q[k] >> ashift) & 0xFF);
-        cover += wa;
-        sum0 += wa * (q[k] & 0xFF);
-        sum1 += wa * ((q[k] >> 8) & 0xFF);
-        sum2 += wa * ((q[k] >> 16) & 0xFF);
-        sum3 += wa * (q[k] >> 24);
-    }
+    const unsigned a0 = w0 * ((q[0] >> ashift) & 0xFF), a1 = w1 * ((q[1] >> ashift) & 0xFF),
+                   a2 = w2 * ((q[2] >> ashift) & 0xFF), a3 = w3 * ((q[3] >> ashift) & 0xFF);
+    const unsigned cover = a0 + a1 + a2 + a3;
     if (cover == 0) return false;
+    const std::uint64_t lo = a0 * lanes(q[0]) + a1 * lanes(q[1]) + a2 * lanes(q[2]) + a3 * lanes(q[3]);
+    const std::uint64_t hi =
+        a0 * lanes(q[0] >> 8) + a1 * lanes(q[1] >> 8) + a2 * lanes(q[2] >> 8) + a3 * lanes(q[3] >> 8);
+    // (sum + cover / 2) / cover in whole numbers, by one division for the four: sums stay below 2^29 and
+    // cover below 2^20, so the product's error is under 2^-40 while a quotient that is not whole is at
+    // least 2^-20 from the next one; the nudge lifts whole quotients the product leaves just below.
     const unsigned half = cover / 2;
-    texel = ((sum0 + half) / cover) | ((sum1 + half) / cover) << 8 | ((sum2 + half) / cover) << 16 |
-            ((sum3 + half) / cover) << 24;
+    const double inv = 1.0 / double(cover);
+    auto quotient = [&](std::uint64_t sum) { return Uint32(double(Uint32(sum) + half) * inv + 0x1p-30); };
+    texel = quotient(lo) | quotient(lo >> 32) << 16 | quotient(hi) << 8 | quotient(hi >> 32) << 24;
     texel = (texel & ~amask) | (Uint32((cover + 2048) >> 12) << ashift);
     return true;
 }
@@ -551,11 +558,15 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
         runOf(uRow, dux, uEnd, x0, x1, from, to);
         runOf(vRow, dvx, vEnd, x0, x1, from, to);
         Fixed u = uRow + Fixed(from - x0) * dux, v = vRow + Fixed(from - x0) * dvx;
-        for (int x = from; x < to; ++x, u += dux, v += dvx) {
-            if (!smooth) {
-                blendTexel(d[x], row(int(v >> 32))[std::clamp(int(u >> 32), 0, sw - 1)], mod, amask, ashift);
-                continue;
+        if (!smooth) {
+            // Inside the run u and v are inside the raster: nearest needs no clamping.
+            for (int x = from; x < to; ++x, u += dux, v += dvx) {
+                const auto* r = reinterpret_cast<const Uint32*>(sBase + std::ptrdiff_t(v >> 32) * sp);
+                blendTexel(d[x], r[std::ptrdiff_t(u >> 32)], mod, amask, ashift);
             }
+            continue;
+        }
+        for (int x = from; x < to; ++x, u += dux, v += dvx) {
             const Fixed fu = u - kHalf, fv = v - kHalf;
             const int iu = int(fu >> 32), iv = int(fv >> 32);
             const Uint32 *r0 = row(iv), *r1 = row(iv + 1);
