@@ -2,6 +2,8 @@
 // object and change, drawn both ways frame after frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -263,4 +265,62 @@ TEST(RedrawRegionsShown, StillFrameDrawsNothing) {
     // A changed root (a resized window, a new pixel density) draws everything.
     two.frame(*s.stage, Matrix{2, 0, 0, 2, 0, 0});
     EXPECT_TRUE(two.kept().redrewAll());
+}
+
+// A smoothed copy enlarged four times (every sample point then falls on a 64th exactly) takes at each
+// pixel the four raster pixels around its centre weighted by distance and by cover, rounded; over the
+// black the target is cleared to. Edges half covered, single covered pixels among clear ones and opaque
+// insides all meet in this raster.
+TEST(SmoothedCopy, WeighsTheFourNeighboursByTheirCover) {
+    constexpr int kW = 7, kH = 5, kScale = 4;
+    const std::uint32_t cells[kH][kW] = {  // 0xRRGGBBAA
+        {0x00000000, 0xFF000080, 0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x12345601, 0x00000000},
+        {0x00000000, 0x80808040, 0xFFFFFFFF, 0x336699FF, 0xC0C0C0FE, 0xABCDEFFF, 0xFEDCBA7F},
+        {0x00000000, 0x00000000, 0x10203000, 0x405060FF, 0x708090FF, 0xA0B0C0FF, 0xFF00FFFF},
+        {0x00FFFF20, 0x00000000, 0x00000000, 0x01020304, 0xFFFFFF01, 0x00000000, 0x000000FF},
+        {0x9900CCFF, 0x55AA33C0, 0x00000000, 0x00000000, 0x00000000, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    auto img = Image::create(kW, kH);
+    auto* s = img->surface();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            for (int c = 0; c < 4; ++c) p[c] = Uint8(cells[y][x] >> (24 - 8 * c));
+        }
+    img->markChanged();
+    Stage stage(kW * kScale, kH * kScale);
+    auto bitmap = make<Bitmap>("art", img);
+    bitmap->setScale(kScale);
+    stage.addChild(bitmap);
+    TwoWayRender two(kW * kScale, kH * kScale);
+    ASSERT_EQ(two.frame(stage), "");
+
+    auto channel = [&](int x, int y, int c) {
+        return unsigned(cells[std::clamp(y, 0, kH - 1)][std::clamp(x, 0, kW - 1)] >> (24 - 8 * c)) & 0xFF;
+    };
+    const SDL_Surface* out = two.wholeSurface();
+    for (int ty = 0; ty < kH * kScale; ++ty)
+        for (int tx = 0; tx < kW * kScale; ++tx) {
+            // The pixel's centre in raster pixels, half a pixel back to the grid of their centres.
+            const double fu = (tx + 0.5) / kScale - 0.5, fv = (ty + 0.5) / kScale - 0.5;
+            const int iu = int(std::floor(fu)), iv = int(std::floor(fv));
+            const unsigned wu = unsigned((fu - iu) * 64), wv = unsigned((fv - iv) * 64);
+            const unsigned w[4] = {(64 - wu) * (64 - wv), wu * (64 - wv), (64 - wu) * wv, wu * wv};
+            const int nx[4] = {iu, iu + 1, iu, iu + 1}, ny[4] = {iv, iv, iv + 1, iv + 1};
+            unsigned cover = 0, sum[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                const unsigned wa = w[k] * channel(nx[k], ny[k], 3);
+                cover += wa;
+                for (int c = 0; c < 3; ++c) sum[c] += wa * channel(nx[k], ny[k], c);
+            }
+            const unsigned alpha = (cover + 2048) >> 12;
+            const auto* got = static_cast<const Uint8*>(out->pixels) + ty * out->pitch + tx * 4;
+            for (int c = 0; c < 3; ++c) {
+                const unsigned colour = cover ? (sum[c] + cover / 2) / cover : 0;
+                // Over opaque black: the colour times its alpha, rounded.
+                const unsigned want = unsigned(std::lround(colour * alpha / 255.0));
+                ASSERT_EQ(unsigned(got[c]), want) << "channel " << c << " of pixel " << tx << "," << ty;
+            }
+            ASSERT_EQ(unsigned(got[3]), 255u) << "pixel " << tx << "," << ty;
+        }
 }

@@ -39,6 +39,8 @@ class TwoWayRender {
     TwoWayRender& operator=(const TwoWayRender&) = delete;
 
     runtime::RenderContext& kept() { return *kept_.ctx; }
+    // The picture drawn whole in the last frame.
+    const SDL_Surface* wholeSurface() const { return whole_.surface; }
 
     // Draws the frame both ways; an empty string when the pictures are the same, else the first pixel
     // that differs.
