@@ -273,7 +273,8 @@ TEST(RedrawRegionsShown, StillFrameDrawsNothing) {
 // insides all meet in this raster.
 TEST(SmoothedCopy, WeighsTheFourNeighboursByTheirCover) {
     constexpr int kW = 7, kH = 5, kScale = 4;
-    const std::uint32_t cells[kH][kW] = {  // 0xRRGGBBAA
+    const std::uint32_t cells[kH][kW] = {
+        // 0xRRGGBBAA
         {0x00000000, 0xFF000080, 0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x12345601, 0x00000000},
         {0x00000000, 0x80808040, 0xFFFFFFFF, 0x336699FF, 0xC0C0C0FE, 0xABCDEFFF, 0xFEDCBA7F},
         {0x00000000, 0x00000000, 0x10203000, 0x405060FF, 0x708090FF, 0xA0B0C0FF, 0xFF00FFFF},
