@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
                            log::Level::Info);
         }
         options.quitOnSignals = true;
+        // The mixer and its decoders load after the first frames, not before them.
+        options.lateAudio = true;
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;
