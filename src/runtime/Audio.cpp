@@ -60,10 +60,14 @@ DecodedSound::~DecodedSound() {
 
 const char* Audio::stateName(State state) {
     switch (state) {
-        case State::Closed: return "closed";
-        case State::Opening: return "opening";
-        case State::Open: return "open";
-        case State::Off: return "off";
+        case State::Closed:
+            return "closed";
+        case State::Opening:
+            return "opening";
+        case State::Open:
+            return "open";
+        case State::Off:
+            return "off";
     }
     return "off";
 }
@@ -100,7 +104,8 @@ Audio::Opened Audio::openDevice(Output output) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         ok = openMixer(o.driver, error, output == Output::Dummy ? kHeadlessChunkFrames : kHeardChunkFrames);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (!ok) o.notes.push_back("audio: cannot open the dummy driver either (" + error + "), sound is off");
+        if (!ok)
+            o.notes.push_back("audio: cannot open the dummy driver either (" + error + "), sound is off");
     }
     if (!ok) {
         mix.quit();
@@ -247,7 +252,8 @@ void Audio::post(std::function<void()> fn) {
 
 bool Audio::hasPending() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    bool opening = opener_.joinable() && ((job_.opened && !job_.handedOver) || !job_.decoded.empty() || job_.finished);
+    bool opening =
+        opener_.joinable() && ((job_.opened && !job_.handedOver) || !job_.decoded.empty() || job_.finished);
     return opening || !mixerEnds_.empty() || !posted_.empty();
 }
 
@@ -489,7 +495,8 @@ void Audio::collect(bool wait) {
     }
 }
 
-void Audio::resolve(const std::string& key, const std::shared_ptr<DecodedSound>& data, const std::string& error) {
+void Audio::resolve(const std::string& key, const std::shared_ptr<DecodedSound>& data,
+                    const std::string& error) {
     auto node = requests_.extract(key);
     if (node.empty()) return;
     Request& r = node.mapped();

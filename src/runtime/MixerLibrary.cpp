@@ -55,7 +55,7 @@ bool load(std::string& error) {
         return false;
     }
     auto find = [&](auto& fn, const char* symbol) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, symbol));
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(SDL_LoadFunction(lib, symbol));
         if (!fn) all = false;
     };
 #define DELVORA_MIXER_CALL(fn, symbol) find(calls.fn, #symbol)
