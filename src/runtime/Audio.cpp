@@ -170,6 +170,9 @@ Audio::~Audio() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (job_.opened && !job_.handedOver && job_.result.ok) open_ = true;
     }
+    // Channels still waiting never start.
+    for (auto& [key, r] : requests_)
+        for (auto& channel : r.channels) channel->waiting_ = false;
     requests_.clear();
     if (open_) {
         for (int s = 0; s < CHANNELS; ++s)
