@@ -5,20 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 
 #include "BenchRatios.h"
+#include "GameScene.h"
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
 #include "runtime/Console.h"
 #include "runtime/Input.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
-#include "runtime/Sprite.h"
-#include "screens/ScreenClasses.h"
 #include "screens/game/PlayEffects.h"
-#include "screens/utils/ScreenType.h"
 #include "zelk/base/screen/ScreenBase.h"
 #include "zelk/xml/XMLObject.h"
 
@@ -34,13 +31,7 @@ struct TappedGame {
         bench::configureBenchPlatform();
         rt = std::make_unique<runtime::Runtime>(runtime::Runtime::Options{});
         zelk::XMLObject::reset();
-        for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
-                                 "data/rocks.xml"}) {
-            auto doc = std::make_shared<pugi::xml_document>();
-            doc->load_file((std::string(DELVORA_SOURCE_DIR) + "/" + file).c_str());
-            zelk::XMLObject::parser(doc);
-        }
-        zelk::XMLObject::setDeviceId("bench");
+        zelk::ScreenBase::reset();
         rules::GameData::reset();
         rules::GameData::rocksLength = 320;
         rules::GameData::maxLevelEnabled = 40;
@@ -48,22 +39,7 @@ struct TappedGame {
         rules::Pickaxe::reset();
         rules::Pickaxe::power = 1e15;
         rules::Pickaxe::element = "flaming";
-        zelk::ScreenBase::reset();
-        auto& space = runtime::ClassSpace::main();
-        space.clear();
-        screens::registerScreenClasses();
-        std::string error;
-        space.addPackage(
-            runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error));
-        auto content = std::make_shared<runtime::Sprite>();
-        rt->stage().addChild(content);
-        zelk::ScreenBase::addGroup("main", content);
-        for (const char* name : {"screens", "popups", "priority"}) {
-            auto layer = std::make_shared<runtime::Sprite>();
-            content->addChild(layer);
-            zelk::ScreenBase::addGroup(name, layer);
-        }
-        zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::GAME, "screens");
+        bench::showGameScreen(*rt);
         rt->advance(1000);
         rt->snapshot();
         // Two seconds of tapping first, so every kind of effect is at its most when timing starts.

@@ -4,20 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 
 #include "BenchRatios.h"
+#include "GameScene.h"
 #include "rules/GameData.h"
 #include "runtime/Console.h"
 #include "runtime/Library.h"
 #include "runtime/Runtime.h"
-#include "runtime/Sprite.h"
-#include "screens/ScreenClasses.h"
 #include "screens/utils/ScreenType.h"
 #include "session/GameSession.h"
 #include "zelk/base/screen/ScreenBase.h"
-#include "zelk/xml/XMLObject.h"
 
 namespace {
 constexpr double kFrameMs = 1000.0 / 60;
@@ -31,29 +28,8 @@ struct GameScene {
     GameScene() {
         bench::configureBenchPlatform();
         rt = std::make_unique<runtime::Runtime>(runtime::Runtime::Options{});
-        for (const char* file : {"data/config.xml", "data/app.xml", "data/upgrades.xml", "data/language.xml",
-                                 "data/rocks.xml"}) {
-            auto doc = std::make_shared<pugi::xml_document>();
-            doc->load_file((std::string(DELVORA_SOURCE_DIR) + "/" + file).c_str());
-            zelk::XMLObject::parser(doc);
-        }
-        zelk::XMLObject::setDeviceId("bench");
         utils::info::GameData::rocksLength = 320;
-        auto& space = runtime::ClassSpace::main();
-        space.clear();
-        screens::registerScreenClasses();
-        std::string error;
-        space.addPackage(
-            runtime::AssetPackage::load(std::string(DELVORA_SOURCE_DIR) + "/assets/main", &error));
-        auto content = std::make_shared<runtime::Sprite>();
-        rt->stage().addChild(content);
-        zelk::ScreenBase::addGroup("main", content);
-        for (const char* name : {"screens", "popups", "priority"}) {
-            auto layer = std::make_shared<runtime::Sprite>();
-            content->addChild(layer);
-            zelk::ScreenBase::addGroup(name, layer);
-        }
-        zelk::ScreenBase::showScreenByLinkage(screens::utils::ScreenType::GAME, "screens");
+        bench::showGameScreen(*rt);
         rt->advance(3000);
         // The first-run alert goes, so only the game screen is left.
         if (auto alert = zelk::ScreenBase::getScreen("priority")) alert->hide();

@@ -3,8 +3,6 @@
 // matching checksum), so the record's reader sees them too. A refused line must leave the game exactly as
 // it was; a describing one too; an applied one must keep the game's bounds.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "FuzzDocuments.h"
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
 #include "rules/SaveTransfer.h"
 #include "runtime/Console.h"
-#include "runtime/Platform.h"
 #include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
@@ -69,16 +67,7 @@ void tryLine(const std::string& line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    documents = base / ("delvora_fuzz_line_" + std::to_string(::getpid()));
-    fs::remove_all(documents);
-    fs::create_directories(documents);
-    runtime::console::setEcho(false);
-    runtime::platform::Options o;
-    o.dataDir = documents.string();
-    o.deviceId = "fuzz-device";
-    runtime::platform::configure(o);
-    std::atexit([] { fs::remove_all(documents); });
+    documents = fuzzing::setUpDocuments("delvora_fuzz_line_");
     return 0;
 }
 

@@ -3,8 +3,6 @@
 // record's conversions see them too. Whatever a load applied must keep the game's bounds and save and
 // load back unchanged.
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +13,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "FuzzDocuments.h"
 #include "rules/GameData.h"
 #include "rules/Pickaxe.h"
 #include "runtime/Console.h"
-#include "runtime/Platform.h"
 #include "utils/info/Stores.h"
 #include "zelk/platform/files/FileManager.h"
 
@@ -90,17 +88,7 @@ void writeSave(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Memory-backed storage where there is one: a save waits for the disk, and the fuzzer saves a lot.
-    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    documents = base / ("delvora_fuzz_save_" + std::to_string(::getpid()));
-    fs::remove_all(documents);
-    fs::create_directories(documents);
-    runtime::console::setEcho(false);
-    runtime::platform::Options o;
-    o.dataDir = documents.string();
-    o.deviceId = "fuzz-device";
-    runtime::platform::configure(o);
-    std::atexit([] { fs::remove_all(documents); });
+    documents = fuzzing::setUpDocuments("delvora_fuzz_save_");
     return 0;
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Writes the game screen's screenshots in docs/screenshots/ with the headless driver, at the design size
 # (960 x 600, desktop) and at a phone's 1920 x 1080 (android): a new game with its welcome alert, the first
-# rock being mined, a log of four messages, a pickaxe with an element, a trophy and a late level; the
-# Diamonds button sparkling for a ready video, the free-stuff panel with a ready video, a reward dialog over
-# it, and the rewarded video playing; the settings, trophies and how-to-play panels; the feedback of play
-# (taps, a forge, smoke) and the full-bleed cave on a tablet, a wide phone and a tall window.
+# rock being mined, a log of four messages, the upgrades panel new and played, a pickaxe with an element, a
+# trophy and a late level; the Diamonds button sparkling for a ready video, the free-stuff panel with a
+# ready video, a reward dialog over it, and the rewarded video playing; the settings, trophies and
+# how-to-play panels; the feedback of play (taps, a forge, smoke) and the full-bleed cave on a tablet, a
+# wide phone and a tall window.
 # Usage: tools/shoot_screens.sh [BINARY [NAME...]]   (default build/dev/delvora; NAMEs: only those shots)
 set -euo pipefail
-if [ "${1:-}" = "--help" ]; then sed -n '2,9p' "$0"; exit 0; fi
+if [ "${1:-}" = "--help" ]; then sed -n '2,10p' "$0"; exit 0; fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$root/build/dev/delvora}"
 only=" ${*:2} "
@@ -72,6 +73,21 @@ $strong
 wait 1000
 tap screens:gameContent
 wait 2000"
+# The upgrades panel: a new game's (nothing affordable yet), and a played game's with one upgrade at its
+# top level, some affordable and some not.
+shoot panel_upgrade_new 'wait 1000
+tap priority:buttonOK
+wait 400
+tap screens:buttonUpgrade
+wait 1000'
+shoot panel_upgrade_max 'game maxLevelEnabled 60
+game currentLevel 40
+game coin 2000
+game diamonds 5
+game upgrades {"blacksmith": 2, "perfect_chance": 59, "quality": 12, "luck_diamond": 3, "without_diamond": 0, "click_damage": 1}
+wait 1000
+tap screens:buttonUpgrade
+wait 1000'
 # A video ready: the game screen's Diamonds button sparkles (the panel covers it once open). Then the
 # free-stuff panel on the real services: Watch enabled, the reward dialog of a Facebook share, and the
 # rewarded video half way.

@@ -15,6 +15,7 @@
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
+#include "support/TestFolder.h"
 #include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
@@ -27,15 +28,18 @@ namespace {
 class SaveFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        documents = fs::temp_directory_path() / "delvora_state" / info->name();
+        documents = testing_support::testFolder("state");
         fs::remove_all(documents);
         useDevice("device-A");
         runtime::console::setEcho(false);
         runtime::console::clear();
         utils::info::resetGame();
     }
-    void TearDown() override { runtime::setRandomSource(nullptr); }
+    void TearDown() override {
+        runtime::setRandomSource(nullptr);
+        std::error_code ignored;
+        fs::remove_all(documents, ignored);
+    }
 
     void useDevice(const std::string& id) {
         runtime::platform::Options o;

@@ -16,6 +16,7 @@
 #include "rules/SaveTransfer.h"
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
+#include "support/TestFolder.h"
 #include "utils/info/Stores.h"
 #include "zelk/utils/JsonText.h"
 
@@ -35,11 +36,7 @@ class SaveRules : public ::testing::Test {
   protected:
     fs::path documents;
     void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        documents = fs::temp_directory_path() / "delvora_rules" / name;
+        documents = testing_support::testFolder("rules");
         fs::remove_all(documents);
         useDevice("device-A");
         runtime::console::setEcho(false);

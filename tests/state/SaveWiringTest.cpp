@@ -12,6 +12,7 @@
 #include "runtime/Console.h"
 #include "runtime/Platform.h"
 #include "runtime/Runtime.h"
+#include "support/TestFolder.h"
 #include "utils/info/Stores.h"
 
 namespace fs = std::filesystem;
@@ -22,8 +23,7 @@ namespace {
 class SaveWiringTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        documents = fs::temp_directory_path() / "delvora_state_wiring" / info->name();
+        documents = testing_support::testFolder("state_wiring");
         fs::remove_all(documents);
         runtime::console::setEcho(false);
         runtime::platform::Options o;
