@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/Console.h"
 #include "runtime/FileRequest.h"
@@ -85,6 +86,13 @@ Audio::Audio(Clock& clock, Output output, Ends ends, Start start)
 
 // Runs wherever the opening runs: it touches nothing of the Audio object.
 Audio::Opened Audio::openDevice(Output output) {
+    Uint64 began = SDL_GetPerformanceCounter();
+    Opened o = openDeviceNow(output);
+    o.ms = double(SDL_GetPerformanceCounter() - began) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    return o;
+}
+
+Audio::Opened Audio::openDeviceNow(Output output) {
     Opened o;
     std::string error;
     if (!mixer::load(error)) {
@@ -125,6 +133,11 @@ Audio::Opened Audio::openDevice(Output output) {
 void Audio::applyOpened(const Opened& opened) {
     for (const auto& note : opened.notes) console::write(note);
     if (!opened.ok) return;
+    // How long the opening took, for whoever looks at the start closely (--verbose).
+    char took[160];
+    std::snprintf(took, sizeof took, "audio: open on the %s driver after %.0f ms%s", opened.driver.c_str(),
+                  opened.ms, start_ == Start::LateInBackground ? " on its own thread" : "");
+    if (log::verbose()) console::write(took, log::Level::Debug);
     open_ = true;
     state_ = State::Open;
     driver_ = opened.driver;

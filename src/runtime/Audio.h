@@ -143,6 +143,7 @@ class Audio {
         int frequency = SAMPLE_RATE;
         int frameBytes = 4;
         std::vector<std::string> notes;  // console lines, written on the main loop
+        double ms = 0;                   // how long the library, the decoders and the device took
     };
     // A file's bytes to decode on the opening's thread, and what came of it.
     struct Decoding {
@@ -164,6 +165,7 @@ class Audio {
         Opened result;
     };
     static Opened openDevice(Output output);
+    static Opened openDeviceNow(Output output);
     static void decodeInto(Decoding& d, int frequency, int frameBytes);
     // Routes a load made before the output opened; the resource waits for its data.
     void request(const std::shared_ptr<Sound>& sound, const std::string& path);
