@@ -186,6 +186,21 @@ int main(int argc, char** argv) {
         ScriptDriver inspector(rt);
         addGameToDriver(inspector, loader);
         system::exposeDriver(inspector);
+        if (log::verbose()) {
+            // For timing the start from outside (tools/bench_window_start.py): the turn of the loop whose
+            // frame first shows the game screen, as a headless script's wait-until sees it.
+            rt.addLoopTask([&inspector, shown = false]() mutable {
+                if (shown) return -1.0;
+                try {
+                    shown = inspector.isShown("screens:gameContent");
+                } catch (const std::exception&) {
+                    shown = true;  // no such path in this game: nothing to say
+                    return -1.0;
+                }
+                if (shown) console::write("delvora: the game screen is shown", log::Level::Debug);
+                return -1.0;
+            });
+        }
         // A start-up that fails in a window is fatal too: a box says why and where the log is, then it ends.
         rt.addLoopTask([&rt, loader] {
             if (!loader->failed() || rt.quitRequested()) return -1.0;
