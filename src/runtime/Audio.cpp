@@ -479,6 +479,8 @@ void Audio::beginOpen() {
         SDL_Event ev{};
         ev.type = wakeEventType();
         SDL_PushEvent(&ev);
+        // SDL keeps its error text per thread; a thread SDL did not start frees it itself.
+        SDL_TLSCleanup();
     });
 }
 
