@@ -12,6 +12,7 @@
 #include "runtime/Console.h"
 #include "runtime/DemoScene.h"
 #include "runtime/Driver.h"
+#include "runtime/FontMatchCache.h"
 #include "runtime/Fonts.h"
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
         platform::configure(cl->platformOptions());
         // Rasters of the art drawn in earlier runs, so a start reads them instead of drawing them again.
         RasterDiskCache::configure(platform::cacheDirectory() + "rasters", RasterDiskCache::kDefaultMaxBytes);
+#ifndef __EMSCRIPTEN__
+        // fontconfig's answers of earlier runs, so a start need not start it (the web bundles its fonts).
+        fonts::FontMatchCache::configure(platform::cacheDirectory() + "fonts.txt");
+#endif
         Runtime::Options options;
         options.headless = cl->headless;
         options.showRedraws = cl->showRedraws;
