@@ -2,8 +2,9 @@
 // headless run that stops as soon as the game screen is drawn, against a bare SDL program that creates
 // the same software renderer and presents one frame. The two run in turn, pair after pair, so a busy
 // machine slows both alike; the ratio is the median of the pairs' ratios. Every run is a new game; its
-// cache folder holds the rasters an earlier run drew (a warm start, as every start after the first), or
-// nothing (the first start after an install or an update: "ColdCache").
+// cache folder holds what an earlier run left there, the rasters it drew and fontconfig's answers (a
+// warm start, as every start after the first), or nothing (the first start after an install or an
+// update: "ColdCache").
 //
 // The game's audio (the mixer's library and its decoders, the device, the music's decoding) opens 100 ms
 // of program time after the first sound is asked for, which comes with the game screen: after the frame
@@ -102,7 +103,8 @@ void BM_ProcessStart(benchmark::State& state, int which, bool warmCache) {
     // DELVORA_BENCH_GAME names another build of the game to time instead (an older one, to compare).
     const char* other = std::getenv("DELVORA_BENCH_GAME");
     const std::string binary = other && *other ? other : DELVORA_BINARY;
-    // The rasters of one earlier start, copied into each warm run's data folder before its clock runs.
+    // What one earlier start left in the cache folder (the rasters, fontconfig's answers), copied into each
+    // warm run's data folder before its clock runs.
     TempFolder warm("delvora-start-warm");
     runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
                 "--data-dir", warm.path.string()});
@@ -111,7 +113,8 @@ void BM_ProcessStart(benchmark::State& state, int which, bool warmCache) {
         TempFolder data("delvora-start-data");
         std::error_code ec;
         if (warmCache)
-            fs::copy(warm.path / "rasters", data.path / "rasters", fs::copy_options::recursive, ec);
+            for (const char* kept : {"rasters", "fonts.txt"})
+                fs::copy(warm.path / kept, data.path / kept, fs::copy_options::recursive, ec);
         return runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
                            "--data-dir", data.path.string()});
     };

@@ -4,8 +4,8 @@
 Starts a virtual X display (Xvfb) and, pair after pair (who goes first changes every pair, so a busy
 machine slows both alike), starts
 
-- the game on a new game (nothing in its data folder but the rasters of one earlier start, as every start
-  after the first has) with --verbose, until it writes that a frame it presented shows the game screen
+- the game on a new game (nothing in its data folder but what one earlier start left in its cache folder,
+  the rasters and fontconfig's answers, as every start after the first has) with --verbose, until it writes that a frame it presented shows the game screen
   (its mining area visible, as a headless script's `wait-until screens:gameContent` sees it); then it is
   ended (SIGTERM, by its id);
 - delvora_bare_frame --window: the same kind of window and renderer, one frame presented, then it ends.
@@ -117,13 +117,14 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display)
         env.pop("WAYLAND_DISPLAY", None)
-        # The rasters of one earlier start, and the audio's report from it.
+        # What one earlier start left in the cache folder, and the audio's report from it.
         warm = os.path.join(work, "warm")
         _, audio = game_run(game, warm, env, wait_audio=True)
         games, bares = [], []
         for i in range(args.pairs + 1):
             data = os.path.join(work, f"run{i}")
             shutil.copytree(os.path.join(warm, "rasters"), os.path.join(data, "rasters"))
+            shutil.copy(os.path.join(warm, "fonts.txt"), data)
             if i % 2 == 0:
                 bares.append(bare_run(bare, env))
             games.append(game_run(game, data, env, wait_audio=False)[0])
