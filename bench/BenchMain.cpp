@@ -48,15 +48,19 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 #endif
         return true;
     }
+    // A run's time in seconds: benchmarks report in units of their own (ms, us), and a ratio of two in
+    // different units must not read 1000 times off.
+    static double seconds(const Run& r) {
+        return r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (auto& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred) {
                 // Only the aggregates are reported (--benchmark_report_aggregates_only): their median.
-                if (!seenIterations.count(r.run_name.str()))
-                    times[r.run_name.str()] = {r.GetAdjustedRealTime()};
+                if (!seenIterations.count(r.run_name.str())) times[r.run_name.str()] = {seconds(r)};
             } else if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 seenIterations.insert(r.benchmark_name());
-                times[r.benchmark_name()].push_back(r.GetAdjustedRealTime());
+                times[r.benchmark_name()].push_back(seconds(r));
                 // Counters by the plain function name too: a fixed iteration count lengthens the full one.
                 for (auto& [name, counter] : r.counters) {
                     counters[r.benchmark_name()][name].push_back(counter.value);

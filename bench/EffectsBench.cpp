@@ -1,7 +1,9 @@
 // A frame of the game at its busiest feedback (ten taps a second with a pickaxe that breaks the rock
 // with every hit: damage numbers, coin pops, chips, flying diamonds, the rock's pop-in, the counters'
-// pulses), drawn by the software renderer, against a still frame of the game screen alone
-// (BM_GameStillFrame, in PanelSlideBench.cpp), in the same run.
+// pulses), drawn by the software renderer (only where it changed, as the window draws) and copied out,
+// against the same taps' frame with the feedback layer taken out, in the same run: what the feedback
+// adds to a frame of play. (A still frame is not drawn at all, so it is no floor for this.) The frame
+// without the feedback is timed in turn against one plain copy of a full frame (BM_FullScreenCopy).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -95,8 +97,8 @@ void BM_TappedFrameWithoutFeedback(benchmark::State& state) {
 }
 BENCHMARK(BM_TappedFrameWithoutFeedback)->Unit(benchmark::kMillisecond);
 
-bench::DeclareRatio busiest("frame of ten taps a second's feedback vs still game frame (target <= 2)",
-                            "BM_BusiestFeedbackFrame", "BM_GameStillFrame");
-bench::DeclareRatio tapsAlone("frame of ten taps a second without their feedback vs still game frame",
-                              "BM_TappedFrameWithoutFeedback", "BM_GameStillFrame");
+bench::DeclareRatio busiest("frame of ten taps a second's feedback vs the same taps without it (target <= 2)",
+                            "BM_BusiestFeedbackFrame", "BM_TappedFrameWithoutFeedback");
+bench::DeclareRatio tapsAlone("frame of ten taps a second without their feedback vs one full-frame copy",
+                              "BM_TappedFrameWithoutFeedback", "BM_FullScreenCopy/960/600");
 }  // namespace

@@ -11,6 +11,7 @@
 #include "MainLoader.h"
 #include "rules/GameData.h"
 #include "runtime/Library.h"
+#include "runtime/Random.h"
 #include "runtime/RenderContext.h"
 #include "runtime/Runtime.h"
 #include "screens/ScreenClasses.h"
@@ -31,6 +32,8 @@ struct Game {
     explicit Game(int width = 960, int height = 600) {
         bench::configureBenchPlatform(width == 960 && height == 600 ? runtime::platform::Device::Desktop
                                                                     : runtime::platform::Device::Android);
+        // The same rocks, crafts and effects in every run, so two runs time the same frames.
+        runtime::seedRandom(23);
         runtime::Runtime::Options options;
         options.width = width;
         options.height = height;

@@ -18,8 +18,10 @@ SDL_AUDIODRIVER=dummy (no sound device: the mixer's thread still runs).
     tools/bench_idle_cpu.py --size 1920x1080  # a phone's screen (the game runs as on Android)
     tools/bench_idle_cpu.py --renderer software          # SDL_RENDER_DRIVER for the game and the floor
 
-Each program's resident memory at the end of its span is printed too, and the game's against the floor's
-(the same window with nothing of the game in it).
+Each program's memory at the end of its span is printed too, by kind of mapping (mapped files: the
+program and its libraries; heap and private memory; shared memory: the window's picture), resident (RSS)
+and proportional (PSS), and the game's RSS against the floor's (the same window, of the same size and
+renderer, with nothing of the game in it).
 
 Needs Xvfb (Debian: apt-get install xvfb). Every process it starts it ends itself, by its id.
 """
@@ -90,16 +92,35 @@ def stop(proc, grace=5):
         proc.wait()
 
 
-def resident_kb(pid):
-    """Resident memory of the process now, kilobytes (0 when it is gone)."""
+def memory_kb(pid):
+    """The process's memory now, in kilobytes, from /proc/PID/smaps: `rss` (resident) and `pss` (resident,
+    each page shared with other processes counted as its share), and the resident part of each kind of
+    mapping: `files` (the program and its libraries, fonts and other mapped files), `anonymous` (the heap
+    and other private memory: pictures, sounds, caches) and `shared` (shared memory: the window's picture
+    as the display server reads it). Empty when the process is gone."""
+    totals = {"rss": 0, "pss": 0, "files": 0, "anonymous": 0, "shared": 0}
+    kind = None
     try:
-        with open(f"/proc/{pid}/status") as f:
+        with open(f"/proc/{pid}/smaps") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
+                head = line.split(None, 6)
+                if not head[0].endswith(":"):
+                    # A mapping's first line: address range, permissions, offset, device, inode, path.
+                    path = head[5].strip() if len(head) > 5 else ""
+                    if path.startswith("/SYSV") or path.startswith("/dev/shm") or path.startswith("/memfd:"):
+                        kind = "shared"
+                    elif path.startswith("/"):
+                        kind = "files"
+                    else:
+                        kind = "anonymous"  # [heap], [stack], unnamed mappings
+                elif head[0] == "Rss:":
+                    totals["rss"] += int(head[1])
+                    totals[kind] += int(head[1])
+                elif head[0] == "Pss:":
+                    totals["pss"] += int(head[1])
     except (FileNotFoundError, ProcessLookupError):
-        pass
-    return 0
+        return {}
+    return totals
 
 
 def start_display(width=1280, height=800):
@@ -130,14 +151,14 @@ def measure(name, cmd, env, settle, seconds):
         before = cpu_by_thread(proc.pid)
         time.sleep(seconds)
         after = cpu_by_thread(proc.pid)
-        rss = resident_kb(proc.pid)
+        memory = memory_kb(proc.pid)
         if proc.poll() is not None or before is None or after is None:
             out = proc.stdout.read() if proc.stdout else ""
             sys.exit(f"bench_idle_cpu: {name} ended early (exit {proc.returncode}):\n{out[-2000:]}")
     finally:
         stop(proc)
     output = proc.stdout.read() if proc.stdout else ""
-    return spent(before, after) + (output, rss)
+    return spent(before, after) + (output, memory)
 
 
 def main():
@@ -192,7 +213,10 @@ def main():
                                input="game maxLevelEnabled 1\nsave\n", text=True, check=True,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             cmd = [game, "--app-dir", ROOT, "--data-dir", data, "--ads", ads] + size_flags
-            return measure(label, cmd, dict(base_env, **extra_env), settle, args.seconds)
+            # The window's place and the log of this run stay in its own folder: a place kept by another
+            # run (of another size) would open the window at that size.
+            own = {"XDG_CONFIG_HOME": data, "XDG_STATE_HOME": data}
+            return measure(label, cmd, dict(base_env, **own, **extra_env), settle, args.seconds)
 
         floor = measure("the 60 fps loop", [bare, "--window", str(args.settle + args.seconds + 30), f"{width}x{height}"],
                         base_env, args.settle, args.seconds)
@@ -215,8 +239,9 @@ def main():
             ("idle game screen, SDL_AUDIODRIVER=dummy", idle_dummy)]
     if ready:
         rows.append(("game screen with a video ready (sparkle loops)", ready))
-    for label, (cpu, threads, _, rss) in rows:
-        print(f"  {label:<44} {cpu * 1000:9.1f} ms  ({cpu / span * 100:6.3f} % of a core)  {rss / 1024:6.1f} MB resident")
+    for label, (cpu, threads, _, memory) in rows:
+        print(f"  {label:<44} {cpu * 1000:9.1f} ms  ({cpu / span * 100:6.3f} % of a core)  "
+              f"{memory.get('rss', 0) / 1024:6.1f} MB resident")
         busy = sorted(threads.items(), key=lambda kv: -kv[1])
         print("      by thread: " + ", ".join(f"{name} {sec * 1000:.1f} ms" for name, sec in busy if sec > 0.0005))
     frames = floor[2].split()
@@ -231,9 +256,19 @@ def main():
     if ready:
         print(f"  (not idle) a video ready vs 60 fps loop            {ready[0] / floor[0] * 100:7.2f} %")
         print(f"  a video ready, % of a core (target <= 2)           {ready[0] / span * 100:7.2f} %")
-    if floor[3] > 0:
-        print(f"memory (same run, target <= 1.3x): game window {idle[3] / 1024:.1f} MB vs bare loop "
-              f"{floor[3] / 1024:.1f} MB = {idle[3] / floor[3]:.2f}x")
+    game_memory, floor_memory = idle[3], floor[3]
+    if floor_memory.get("rss", 0) > 0 and game_memory:
+        def mb(memory, key):
+            return memory.get(key, 0) / 1024
+        print("memory at the end of the span, MB (game window, SDL's own audio driver | bare loop):")
+        for key, label in (("files", "program, libraries, fonts (mapped files)"),
+                           ("anonymous", "heap and private memory"),
+                           ("shared", "shared memory (the window's picture)"),
+                           ("rss", "resident (RSS)"), ("pss", "proportional (PSS)")):
+            print(f"  {label:<44} {mb(game_memory, key):7.1f} | {mb(floor_memory, key):7.1f}")
+        print(f"memory (same run, target <= 1.3x): game window {mb(game_memory, 'rss'):.1f} MB vs bare loop "
+              f"{mb(floor_memory, 'rss'):.1f} MB resident = {game_memory['rss'] / floor_memory['rss']:.2f}x "
+              f"(PSS {game_memory['pss'] / max(1, floor_memory['pss']):.2f}x)")
 
 
 if __name__ == "__main__":

@@ -825,10 +825,6 @@ def draw_sparkle(s, k):
         s.add(twinkle(cx + dx, cy + dy, r, col=GOLD_L if j else "#ffffff", op=0.5 + 0.5 * max(0.0, q)))
 
 
-def draw_backdrop(s):
-    s.add(rect(0, 0, s.w, s.h, fill=s.rad([(0, "#120a0e", 0.5), (1, "#050204", 0.8)], 0.5, 0.5, 0.75)))
-
-
 def draw_panel_alert(s, trophy=False):
     w, h = s.w, s.h
     panel_frame(s, 4, 4, w - 8, h - 8, r=20, rim_w=8)
@@ -1278,7 +1274,6 @@ ART = (
        ("check_sound_off", 52, 52, lambda s: sound_box(s, False, False)),
        ("check_sound_on_disabled", 52, 52, lambda s: sound_box(s, True, True)),
        ("check_sound_off_disabled", 52, 52, lambda s: sound_box(s, False, True)),
-       ("backdrop", 960, 600, draw_backdrop),
        ("panel_alert", 520, 290, lambda s: draw_panel_alert(s, False)),
        ("panel_trophy", 520, 380, lambda s: draw_panel_alert(s, True))]
     + [("btn_ok_%s" % st, 150, 54, (lambda st_: lambda s: draw_plain_wide(s, st_, "#4f9a32"))(st)) for st in STATES]

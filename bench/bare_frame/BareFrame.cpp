@@ -42,11 +42,11 @@ int oneHeadlessFrame() {
 
 // A loop that draws every frame at 60 a second, as a game that never stops drawing would: the window
 // and renderer are made as the window backend makes them, and each frame copies one full-screen texture.
-int windowLoop(double seconds, int kWidth, int kHeight) {
+int windowLoop(double seconds, int width, int height) {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
     SDL_Window* window =
-        SDL_CreateWindow("delvora_bare_frame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
-                         kHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+        SDL_CreateWindow("delvora_bare_frame", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
     if (!window) return fail("window");
     // The renderer the window backend picks: SDL's software one on the window's own buffer where the
     // machine has no graphics device (no DRM render node) or SDL_RENDER_DRIVER asks for it.
@@ -69,19 +69,19 @@ int windowLoop(double seconds, int kWidth, int kHeight) {
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return fail("renderer");
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) return fail("texture");
     {
-        std::string pixels(std::size_t(kWidth) * kHeight * 4, '\0');
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                auto* p = reinterpret_cast<Uint8*>(pixels.data()) + (std::size_t(y) * kWidth + x) * 4;
+        std::string pixels(std::size_t(width) * height * 4, '\0');
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                auto* p = reinterpret_cast<Uint8*>(pixels.data()) + (std::size_t(y) * width + x) * 4;
                 p[0] = Uint8(x * 7);
                 p[1] = Uint8(y * 5);
                 p[2] = Uint8((x ^ y) * 3);
                 p[3] = 255;
             }
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
     }
     const Uint64 start = SDL_GetTicks64();
     const Uint64 end = start + Uint64(seconds * 1000);

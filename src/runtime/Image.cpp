@@ -343,23 +343,60 @@ SDL_Surface* Image::rasteriseExact(int pixelWidth, int pixelHeight) {
         s = rasteriseSvg(pixelWidth, pixelHeight);
         if (!s || (s->w == pixelWidth && s->h == pixelHeight)) return s;
     }
-    if (!s || s->w < pixelWidth || s->h < pixelHeight) {
-        // Stretched art: rasterise at the larger of the two scales, so no axis is blown up, then shrink
-        // the other axis once here rather than in every frame's copy. Straight away: a raster at the
-        // size asked for would come out too small along one axis and be thrown away.
-        double u = std::max(pixelWidth / w, pixelHeight / h);
+    // Stretched art is shrunk from a raster in its own proportions at the larger of the two scales, so
+    // no axis is blown up; the other axis is shrunk once here rather than in every frame's copy. A
+    // raster kept in its proportions that covers the size serves (a bar that changes length is
+    // rasterised once, not at every length); otherwise one is made and kept for the next length.
+    SDL_Surface* source = s && s->w >= pixelWidth && s->h >= pixelHeight ? s : nullptr;
+    if (!source) {
         if (s) SDL_FreeSurface(s);
-        s = rasteriseSvg(ceilSize(w * u) + 1, ceilSize(h * u) + 1);
-        if (!s) return nullptr;
+        s = nullptr;
+        const double u = std::max(pixelWidth / w, pixelHeight / h);
+        const int sourceW = ceilSize(w * u) + 1, sourceH = ceilSize(h * u) + 1;
+        source = proportionalCovering(pixelWidth, pixelHeight, sourceW, sourceH);
+        if (!source) {
+            s = rasteriseSvg(sourceW, sourceH);
+            if (!s) return nullptr;
+            source = s;
+            // Small art (a bar, a panel) keeps it; large art (a backdrop) does not hold its pixels twice.
+            if (bytesOf(s) <= kKeptStretchSourceBytes) {
+                source = keep(sourceW, sourceH, s).surface;
+                s = nullptr;
+            }
+        }
     }
     SDL_Surface* exact =
         SDL_CreateRGBSurfaceWithFormat(0, pixelWidth, pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!exact || SDL_SoftStretchLinear(s, nullptr, exact, nullptr) != 0) {
+    if (!exact || SDL_SoftStretchLinear(source, nullptr, exact, nullptr) != 0) {
         if (exact) SDL_FreeSurface(exact);
-        return s;  // a raster of nearly the size still draws, only scaled by the renderer
+        if (s) return s;  // a raster of nearly the size still draws, only scaled by the renderer
+        ++source->refcount;
+        return source;
     }
-    SDL_FreeSurface(s);
+    if (s) SDL_FreeSurface(s);
     return exact;
+}
+
+SDL_Surface* Image::proportionalCovering(int pixelWidth, int pixelHeight, int largestW, int largestH) {
+    // In the art's proportions (to within a pixel), covering the size, and no larger than a raster made
+    // for it would be by half again: the smallest such raster kept.
+    const double w = width_, h = height_;
+    auto fits = [&](int rw, int rh, const SDL_Surface* r) {
+        return r && std::abs(w * rh - h * rw) < std::max(w, h) && r->w >= pixelWidth && r->h >= pixelHeight &&
+               r->w <= largestW * 3 / 2 && r->h <= largestH * 3 / 2;
+    };
+    SDL_Surface* best = fits(width_, height_, raster_) ? raster_ : nullptr;
+    int bestIndex = -1;
+    for (std::size_t i = 0; i < sized_.size(); ++i) {
+        SDL_Surface* r = sized_[i].surface;
+        if (fits(sized_[i].wantW, sized_[i].wantH, r) && (!best || r->w < best->w)) {
+            best = r;
+            bestIndex = int(i);
+        }
+    }
+    if (bestIndex >= 0) return use(std::size_t(bestIndex)).surface;  // drawn from: kept the longest
+    if (best) naturalUsed_ = useClock;
+    return best;
 }
 
 Image::Raster Image::use(std::size_t index) {

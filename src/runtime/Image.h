@@ -74,6 +74,9 @@ class Image : public std::enable_shared_from_this<Image> {
     // Sized rasters a vector keeps besides its natural one. With every side capped at kMaxRasterSide
     // (and in practice by the screen), an image holds at most five rasters.
     static constexpr std::size_t kMaxSizedRasters = 4;
+    // Stretched art is shrunk from a raster in its own proportions; one of at most this many bytes is
+    // kept for the next length (a bar that grows and shrinks), a larger one is not.
+    static constexpr std::size_t kKeptStretchSourceBytes = std::size_t(256) << 10;
     static constexpr int kMaxRasterSide = 8192;
     std::size_t sizedRasterCount() const { return sized_.size(); }
     // How many times this image's SVG was rasterised since it was made (including the raster that learnt
@@ -122,6 +125,9 @@ class Image : public std::enable_shared_from_this<Image> {
     // The natural-size raster of a vector, made when first needed; null if the art cannot be rasterised.
     SDL_Surface* naturalRaster();
     SDL_Surface* rasteriseExact(int pixelWidth, int pixelHeight);
+    // A kept raster in the art's proportions covering the size, at most half again as large as
+    // largestW x largestH; null when there is none.
+    SDL_Surface* proportionalCovering(int pixelWidth, int pixelHeight, int largestW, int largestH);
     Raster keep(int wantW, int wantH, SDL_Surface* surface);
     Raster use(std::size_t index);
 

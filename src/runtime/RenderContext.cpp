@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "runtime/DisplayObjectContainer.h"
 #include "runtime/Image.h"
@@ -11,8 +15,8 @@
 
 namespace runtime {
 
-RenderContext::Upload::Upload(std::uint64_t id, SDL_Surface* surface, bool opaqueArt)
-    : rasterId(id), pixels(surface), opaque(opaqueArt) {
+RenderContext::Upload::Upload(std::uint64_t id, SDL_Surface* surface, bool opaqueArt, PixelRect covered)
+    : rasterId(id), pixels(surface), opaque(opaqueArt), cover(covered) {
     if (pixels) ++pixels->refcount;
 }
 
@@ -82,6 +86,14 @@ void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t 
     lastW_ = tw;
     lastH_ = th;
 
+    if (getenv("DBG_REGIONS")) {
+        static int fr = 0;
+        if (++fr > 300 && fr < 340) {
+            fprintf(stderr, "frame %d:", fr);
+            for (auto& q : redrawn_) fprintf(stderr, " %dx%d+%d+%d", q.w, q.h, q.x, q.y);
+            fprintf(stderr, "\n");
+        }
+    }
     for (const PixelRect& region : redrawn_) {
         applyClip(&region);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -89,8 +101,16 @@ void RenderContext::renderFrame(Stage& stage, const Matrix& root, std::uint32_t 
                                clearColor & 0xFF, 255);
         SDL_Rect fill{region.x, region.y, region.w, region.h};
         SDL_RenderFillRect(renderer_, &fill);
-        for (const Piece& p : pieces_)
-            if (p.bounds.intersects(region)) drawPiece(p);
+        for (const Piece& p : pieces_) {
+            if (!p.bounds.intersects(region)) continue;
+            // In parts, our own drawing goes no further than the piece's bounds: what lies beyond them
+            // in its raster is transparent, so this is the same picture for less work. (A whole frame
+            // is drawn unclipped, so bounds too small would show as a difference between the two.)
+            const PixelRect inside = region.intersected(p.bounds);
+            pieceClip_ = p.clipsExactly && !redrewAll_ ? &inside : nullptr;
+            drawPiece(p);
+            pieceClip_ = nullptr;
+        }
     }
     applyClip(nullptr);
     if (showRedraws_) {
@@ -123,25 +143,65 @@ bool RenderContext::changedRegions(std::vector<PixelRect>& out, std::size_t& cha
     regions.setBounds({0, 0, lastW_, lastH_});
     const auto& was = lastPieces_;
     const auto& now = pieces_;
-    auto sameKey = [](const Piece& a, const Piece& b) { return a.node == b.node && a.ordinal == b.ordinal; };
-    // The runs at both ends that keep their order; between them every piece counts as changed, so a
-    // piece that came, went or changed places among the others is drawn again with all it may cover.
-    std::size_t head = 0;
-    while (head < was.size() && head < now.size() && sameKey(was[head], now[head])) ++head;
-    std::size_t tail = 0;
-    while (tail < was.size() - head && tail < now.size() - head &&
-           sameKey(was[was.size() - 1 - tail], now[now.size() - 1 - tail]))
-        ++tail;
-    auto compare = [&](const Piece& a, const Piece& b) {
-        if (!a.sameLook(b)) {
-            regions.add(a.bounds);
-            regions.add(b.bounds);
+    // Each piece of this frame is matched with the last frame's piece of the same key (its object and
+    // call number there). Of the matched pieces, the longest run that kept its order among the others
+    // stays where it is; every other one changed places. A piece that came, went, changed places or looks
+    // different is drawn again with all it may cover, at its old and its new bounds. Outside those, every
+    // pixel is covered by the same pieces with the same looks in the same order as before: the same pixel.
+    // (A run from one end to the other would count every piece behind one that came as moved: a tap's
+    // burst in the middle of the tree would draw again everything drawn above it.)
+    constexpr std::size_t kNone = std::size_t(-1);
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const void*, int>& k) const {
+            return std::hash<const void*>()(k.first) ^ (std::size_t(k.second) * 0x9E3779B97F4A7C15ull);
         }
     };
-    for (std::size_t i = 0; i < head; ++i) compare(was[i], now[i]);
-    for (std::size_t i = 0; i < tail; ++i) compare(was[was.size() - 1 - i], now[now.size() - 1 - i]);
-    for (std::size_t i = head; i < was.size() - tail; ++i) regions.add(was[i].bounds);
-    for (std::size_t i = head; i < now.size() - tail; ++i) regions.add(now[i].bounds);
+    std::unordered_map<std::pair<const void*, int>, std::size_t, KeyHash> wasAt;
+    wasAt.reserve(was.size());
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        auto [it, added] = wasAt.try_emplace({was[i].node, was[i].ordinal}, i);
+        if (!added) it->second = kNone;  // a key drawn twice matches nothing: both count as new
+    }
+    std::vector<std::size_t> match(now.size(), kNone);
+    std::vector<bool> matched(was.size(), false);
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        auto it = wasAt.find({now[j].node, now[j].ordinal});
+        if (it == wasAt.end() || it->second == kNone || matched[it->second]) continue;
+        match[j] = it->second;
+        matched[it->second] = true;
+    }
+    // The longest run of matched pieces whose old places increase (patience sorting): `ends[k]` is the
+    // piece ending the best run of length k + 1 found so far, `before[j]` the piece before j in its run.
+    std::vector<std::size_t> ends, before(now.size(), kNone);
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        if (match[j] == kNone) continue;
+        auto at = std::lower_bound(ends.begin(), ends.end(), match[j],
+                                   [&](std::size_t e, std::size_t old) { return match[e] < old; });
+        if (at != ends.begin()) before[j] = *(at - 1);
+        if (at == ends.end())
+            ends.push_back(j);
+        else
+            *at = j;
+    }
+    std::vector<bool> kept(now.size(), false);
+    for (std::size_t j = ends.empty() ? kNone : ends.back(); j != kNone; j = before[j]) kept[j] = true;
+    for (std::size_t j = 0; j < now.size(); ++j) {
+        if (getenv("DBG_CHG") && (match[j] == kNone || !kept[j] || !was[match[j]].sameLook(now[j])))
+            fprintf(stderr, "chg %s kind %d %dx%d+%d+%d node %p ord %d\n",
+                    match[j] == kNone ? "came"
+                    : !kept[j]        ? "moved"
+                                      : "look",
+                    int(now[j].kind), now[j].bounds.w, now[j].bounds.h, now[j].bounds.x, now[j].bounds.y,
+                    now[j].node, now[j].ordinal);
+        if (match[j] == kNone) {
+            regions.add(now[j].bounds);  // came
+        } else if (!kept[j] || !was[match[j]].sameLook(now[j])) {
+            regions.add(was[match[j]].bounds);
+            regions.add(now[j].bounds);
+        }
+    }
+    for (std::size_t i = 0; i < was.size(); ++i)
+        if (!matched[i]) regions.add(was[i].bounds);  // went
     // A piece that is not exact under a clip is drawn whole wherever it is drawn at all: the regions
     // grow to hold it, until no such piece lies across a region's edge.
     for (bool grown = !regions.empty(); grown;) {
@@ -329,6 +389,53 @@ void blendCopy(const SDL_Surface* src, SDL_Surface* dst, int x, int y, Uint8 alp
     }
 }
 
+// The colour at a point between four raster pixels `q` (top left, top right, bottom left, bottom
+// right), `wu` and `wv` 64ths of the way right and down: the four weighted by their cover, so a
+// transparent neighbour's colour never bleeds in. False where none of them covers anything.
+inline bool smoothTexel(const Uint32 (&q)[4], unsigned wu, unsigned wv, Uint32 amask, int ashift,
+                        Uint32& texel) {
+    const Uint32 anyCover = (q[0] | q[1] | q[2] | q[3]) & amask;
+    if (anyCover == 0) return false;
+    const unsigned w[4] = {(64 - wu) * (64 - wv), wu * (64 - wv), (64 - wu) * wv, wu * wv};
+    if ((q[0] & q[1] & q[2] & q[3] & amask) == amask) {
+        // All four fully covered, the inside of most art: a plain weighted mean.
+        unsigned c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        for (int k = 0; k < 4; ++k) {
+            c0 += w[k] * (q[k] & 0xFF);
+            c1 += w[k] * ((q[k] >> 8) & 0xFF);
+            c2 += w[k] * ((q[k] >> 16) & 0xFF);
+            c3 += w[k] * (q[k] >> 24);
+        }
+        texel = ((c0 + 2048) >> 12) | ((c1 + 2048) >> 12) << 8 | ((c2 + 2048) >> 12) << 16 |
+                ((c3 + 2048) >> 12) << 24;
+        texel |= amask;
+        return true;
+    }
+    unsigned cover = 0, sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+    for (int k = 0; k < 4; ++k) {
+        const unsigned wa = w[k] * ((q[k] >> ashift) & 0xFF);
+        cover += wa;
+        sum0 += wa * (q[k] & 0xFF);
+        sum1 += wa * ((q[k] >> 8) & 0xFF);
+        sum2 += wa * ((q[k] >> 16) & 0xFF);
+        sum3 += wa * (q[k] >> 24);
+    }
+    if (cover == 0) return false;
+    const unsigned half = cover / 2;
+    texel = ((sum0 + half) / cover) | ((sum1 + half) / cover) << 8 | ((sum2 + half) / cover) << 16 |
+            ((sum3 + half) / cover) << 24;
+    texel = (texel & ~amask) | (Uint32((cover + 2048) >> 12) << ashift);
+    return true;
+}
+
+// One texel over a target pixel, times `mod`, by the blend rule above.
+inline void blendTexel(Uint32& d, Uint32 texel, unsigned mod, Uint32 amask, int ashift) {
+    unsigned a = (texel >> ashift) & 0xFF;
+    if (mod != 255) a = div255(a * mod);
+    if (a == 0) return;
+    d = a == 255 ? (texel | amask) : blendPixel(texel, d, a, amask);
+}
+
 // Draws `src` onto the parallelogram with corner `o` and edges `ex` (the raster's top edge) and `ey` (its
 // left edge), in target pixels, blended as blendCopy does. Each target pixel whose centre falls inside
 // takes the raster's pixel under it (nearest), or (smooth) the four around it weighted by their cover,
@@ -346,71 +453,123 @@ void blendMapped(const SDL_Surface* src, SDL_Surface* dst, double ox, double oy,
     int x0 = std::max(clip.x, int(std::floor(minX))), x1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
     int y0 = std::max(clip.y, int(std::floor(minY))), y1 = std::min(clip.y + clip.h, int(std::ceil(maxY)));
     if (x0 >= x1 || y0 >= y1) return;
-    // (u, v) in raster pixels of a target point: the inverse of the parallelogram's map.
+    // (u, v) in raster pixels of a target pixel's centre: the inverse of the parallelogram's map, in
+    // fixed point (32 bits of fraction) from the target's corner, stepped by whole pixels. Each pixel's
+    // (u, v) is then exact integer arithmetic from the same start whatever the clip.
     const int sw = src->w, sh = src->h;
     const double iuX = eyY / det * sw, iuY = -eyX / det * sw;
     const double ivX = -exY / det * sh, ivY = exX / det * sh;
+    const double u0 = (0.5 - ox) * iuX + (0.5 - oy) * iuY, v0 = (0.5 - ox) * ivX + (0.5 - oy) * ivY;
+    // Art shrunk over 16384 times, or that far off, covers no pixel centre anyone could see; the bounds
+    // keep every sum below 2^30 raster pixels, well inside 64 bits.
+    constexpr double kSteepest = 16384, kFarthest = double(1 << 29);
+    if (std::fabs(iuX) > kSteepest || std::fabs(iuY) > kSteepest || std::fabs(ivX) > kSteepest ||
+        std::fabs(ivY) > kSteepest || !(std::fabs(u0) < kFarthest) || !(std::fabs(v0) < kFarthest))
+        return;
+    using Fixed = std::int64_t;
+    constexpr double kOne = 4294967296.0;
+    auto fixed = [](double v) { return Fixed(std::llround(v * kOne)); };
+    const Fixed uStart = fixed(u0), vStart = fixed(v0);
+    const Fixed dux = fixed(iuX), duy = fixed(iuY), dvx = fixed(ivX), dvy = fixed(ivY);
+    const Fixed uEnd = Fixed(sw) << 32, vEnd = Fixed(sh) << 32;
+    constexpr Fixed kHalf = Fixed(1) << 31;
     const Uint32 amask = src->format->Amask;
     const int ashift = src->format->Ashift;
     const unsigned mod = alphaMod;
     const Uint8* const sBase = static_cast<const Uint8*>(src->pixels);
     const int sp = src->pitch;
-    auto at = [&](int x, int y) {
-        x = std::clamp(x, 0, sw - 1);
-        y = std::clamp(y, 0, sh - 1);
-        return reinterpret_cast<const Uint32*>(sBase + y * sp)[x];
+    auto row = [&](int y) { return reinterpret_cast<const Uint32*>(sBase + std::clamp(y, 0, sh - 1) * sp); };
+    auto inside = [](Fixed t, Fixed end) { return t >= 0 && t < end; };
+
+    if (duy == 0 && dvx == 0) {
+        // Not turned (a scaled copy): a column's u and a row's v are worked out once each.
+        const int n = x1 - x0;
+        const auto columns = static_cast<std::size_t>(n);
+        std::vector<int> col0(columns), col1(columns);
+        std::vector<unsigned> colW(columns);
+        // u moves one way along a row, so the columns inside the raster are one run, first to last.
+        int first = n, last = -1;
+        for (int i = 0; i < n; ++i) {
+            const Fixed u = uStart + Fixed(x0 + i) * dux;
+            if (!inside(u, uEnd)) continue;
+            first = std::min(first, i);
+            last = i;
+            const Fixed f = smooth ? u - kHalf : u;
+            const int iu = int(f >> 32);
+            col0[std::size_t(i)] = std::clamp(iu, 0, sw - 1);
+            col1[std::size_t(i)] = std::clamp(iu + 1, 0, sw - 1);
+            colW[std::size_t(i)] = unsigned((f >> 26) & 63);
+        }
+        for (int y = y0; y < y1 && first <= last; ++y) {
+            const Fixed v = vStart + Fixed(y) * dvy;
+            if (!inside(v, vEnd)) continue;
+            Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + x0;
+            if (!smooth) {
+                const Uint32* r = row(int(v >> 32));
+                for (int i = first; i <= last; ++i)
+                    blendTexel(d[i], r[col0[std::size_t(i)]], mod, amask, ashift);
+                continue;
+            }
+            const Fixed f = v - kHalf;
+            const int iv = int(f >> 32);
+            const unsigned wv = unsigned((f >> 26) & 63);
+            const Uint32 *r0 = row(iv), *r1 = row(iv + 1);
+            for (int i = first; i <= last; ++i) {
+                const int c0 = col0[std::size_t(i)], c1 = col1[std::size_t(i)];
+                const Uint32 q[4] = {r0[c0], r0[c1], r1[c0], r1[c1]};
+                Uint32 texel;
+                if (smoothTexel(q, colW[std::size_t(i)], wv, amask, ashift, texel))
+                    blendTexel(d[i], texel, mod, amask, ashift);
+            }
+        }
+        return;
+    }
+
+    // Turned: along a row u and v are linear in x, so the pixels inside the raster are one run; it is
+    // found from the row's ends inward, and the pixels of the run are stepped without a test.
+    auto runOf = [](Fixed at, Fixed step, Fixed end, int x0_, int x1_, int& from, int& to) {
+        // The x in [x0_, x1_) with 0 <= at + (x - x0_) * step < end.
+        if (step == 0) {
+            if (at < 0 || at >= end) from = to = x0_;
+            return;
+        }
+        auto firstAtLeast = [&](Fixed target) {  // the first x from x0_ at which at + k * step >= target
+            if (at >= target) return x0_;
+            return int(std::min<Fixed>(Fixed(x1_), x0_ + (target - at + step - 1) / step));
+        };
+        auto firstBelow = [&](Fixed target) {  // stepping down: the first x at which at + k * step < target
+            if (at < target) return x0_;
+            return int(std::min<Fixed>(Fixed(x1_), x0_ + (at - target) / -step + 1));
+        };
+        if (step > 0) {
+            from = std::max(from, firstAtLeast(0));
+            to = std::min(to, firstAtLeast(end));
+        } else {
+            from = std::max(from, firstBelow(end));
+            to = std::min(to, firstBelow(0));
+        }
     };
     for (int y = y0; y < y1; ++y) {
         Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
-        const double py = y + 0.5 - oy, px0 = x0 + 0.5 - ox;
-        double u = px0 * iuX + py * iuY, v = px0 * ivX + py * ivY;
-        for (int x = x0; x < x1; ++x, u += iuX, v += ivX) {
-            if (!(u >= 0 && u < sw && v >= 0 && v < sh)) continue;
-            Uint32 texel;
+        const Fixed uRow = uStart + Fixed(x0) * dux + Fixed(y) * duy;
+        const Fixed vRow = vStart + Fixed(x0) * dvx + Fixed(y) * dvy;
+        int from = x0, to = x1;
+        runOf(uRow, dux, uEnd, x0, x1, from, to);
+        runOf(vRow, dvx, vEnd, x0, x1, from, to);
+        Fixed u = uRow + Fixed(from - x0) * dux, v = vRow + Fixed(from - x0) * dvx;
+        for (int x = from; x < to; ++x, u += dux, v += dvx) {
             if (!smooth) {
-                texel = at(int(u), int(v));
-            } else {
-                // Weights in 1/64ths each way; colours averaged by cover, in 32 bits.
-                const double fu = u - 0.5, fv = v - 0.5;
-                const int iu = int(std::floor(fu)), iv = int(std::floor(fv));
-                const unsigned wu = unsigned((fu - iu) * 64), wv = unsigned((fv - iv) * 64);
-                const Uint32 q[4] = {at(iu, iv), at(iu + 1, iv), at(iu, iv + 1), at(iu + 1, iv + 1)};
-                const Uint32 anyCover = (q[0] | q[1] | q[2] | q[3]) & amask;
-                if (anyCover == 0) continue;
-                const unsigned w[4] = {(64 - wu) * (64 - wv), wu * (64 - wv), (64 - wu) * wv, wu * wv};
-                if ((q[0] & q[1] & q[2] & q[3] & amask) == amask) {
-                    // All four fully covered, the inside of most art: a plain weighted mean.
-                    unsigned c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        c0 += w[k] * (q[k] & 0xFF);
-                        c1 += w[k] * ((q[k] >> 8) & 0xFF);
-                        c2 += w[k] * ((q[k] >> 16) & 0xFF);
-                        c3 += w[k] * (q[k] >> 24);
-                    }
-                    texel = ((c0 + 2048) >> 12) | ((c1 + 2048) >> 12) << 8 | ((c2 + 2048) >> 12) << 16 |
-                            ((c3 + 2048) >> 12) << 24;
-                    texel |= amask;
-                } else {
-                    unsigned cover = 0, sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const unsigned wa = w[k] * ((q[k] >> ashift) & 0xFF);
-                        cover += wa;
-                        sum0 += wa * (q[k] & 0xFF);
-                        sum1 += wa * ((q[k] >> 8) & 0xFF);
-                        sum2 += wa * ((q[k] >> 16) & 0xFF);
-                        sum3 += wa * (q[k] >> 24);
-                    }
-                    if (cover == 0) continue;
-                    const unsigned half = cover / 2;
-                    texel = ((sum0 + half) / cover) | ((sum1 + half) / cover) << 8 |
-                            ((sum2 + half) / cover) << 16 | ((sum3 + half) / cover) << 24;
-                    texel = (texel & ~amask) | (Uint32((cover + 2048) >> 12) << ashift);
-                }
+                blendTexel(d[x], row(int(v >> 32))[std::clamp(int(u >> 32), 0, sw - 1)], mod, amask, ashift);
+                continue;
             }
-            unsigned a = (texel >> ashift) & 0xFF;
-            if (mod != 255) a = div255(a * mod);
-            if (a == 0) continue;
-            d[x] = a == 255 ? (texel | amask) : blendPixel(texel, d[x], a, amask);
+            const Fixed fu = u - kHalf, fv = v - kHalf;
+            const int iu = int(fu >> 32), iv = int(fv >> 32);
+            const Uint32 *r0 = row(iv), *r1 = row(iv + 1);
+            const int c0 = std::clamp(iu, 0, sw - 1), c1 = std::clamp(iu + 1, 0, sw - 1);
+            const Uint32 q[4] = {r0[c0], r0[c1], r1[c0], r1[c1]};
+            Uint32 texel;
+            if (smoothTexel(q, unsigned((fu >> 26) & 63), unsigned((fv >> 26) & 63), amask, ashift, texel))
+                blendTexel(d[x], texel, mod, amask, ashift);
         }
     }
 }
@@ -458,23 +617,40 @@ void blendRadial(SDL_Surface* dst, double x, double y, double w, double h, std::
     }
 }
 
-// Whether every pixel of a 32-bit raster is fully covered.
-bool opaque(SDL_Surface* s) {
-    if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return s->format->Amask == 0;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+// Whether every pixel of a 32-bit raster is fully covered, and the box of its pixels that are covered at
+// all (empty when none is): the rest of a raster, transparent, changes no pixel wherever it is drawn.
+struct Coverage {
+    bool opaque = false;
+    PixelRect box;
+};
+Coverage coverOf(SDL_Surface* s) {
+    const PixelRect whole{0, 0, s->w, s->h};
+    if (s->format->BytesPerPixel != 4 || s->format->Amask == 0) return {s->format->Amask == 0, whole};
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return {false, whole};
     const Uint32 amask = s->format->Amask;
     bool all = true;
-    for (int y = 0; y < s->h && all; ++y) {
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & amask) != amask) {
-                all = false;
-                break;
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 a = row[x] & amask;
+            if (a != amask) all = false;
+            if (a != 0) {
+                if (first < 0) first = x;
+                last = x;
             }
+        }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return all;
+    if (x1 < 0) return {false, PixelRect{}};
+    return {all, PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1}};
 }
 }  // namespace
 
@@ -683,7 +859,10 @@ void RenderContext::drawPiece(const Piece& p) {
 
 void RenderContext::setSurfaceClip() {
     if (!softwareTarget_) return;
-    if (clip_) {
+    if (pieceClip_) {
+        SDL_Rect c{pieceClip_->x, pieceClip_->y, pieceClip_->w, pieceClip_->h};
+        SDL_SetClipRect(softwareTarget_, &c);
+    } else if (clip_) {
         SDL_Rect c{clip_->x, clip_->y, clip_->w, clip_->h};
         SDL_SetClipRect(softwareTarget_, &c);
     } else {
@@ -723,7 +902,8 @@ RenderContext::UploadPtr RenderContext::drawableFor(Image& image, int pixelW, in
         if (u->rasterId == raster.id) return u;
     // A raster the image no longer keeps will never be asked for again.
     std::erase_if(e.uploads, [&](const UploadPtr& u) { return !image.holdsRaster(u->rasterId); });
-    e.uploads.push_back(std::make_shared<Upload>(raster.id, raster.surface, opaque(raster.surface)));
+    Coverage cover = coverOf(raster.surface);
+    e.uploads.push_back(std::make_shared<Upload>(raster.id, raster.surface, cover.opaque, cover.box));
     return e.uploads.back();
 }
 
@@ -755,6 +935,13 @@ SDL_Texture* RenderContext::textureOf(Upload& u, double alpha, bool smoothing) {
     SDL_SetTextureBlendMode(u.texture, u.opaque && alpha >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(u.texture, smoothing ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return u.texture;
+}
+
+PixelRect RenderContext::coveredPart(const Upload& u) {
+    // A pixel more each way: smoothing blends a covered pixel into its neighbours.
+    const PixelRect& c = u.cover;
+    if (c.empty()) return {};
+    return PixelRect{c.x - 1, c.y - 1, c.w + 2, c.h + 2}.intersected({0, 0, u.pixels->w, u.pixels->h});
 }
 
 void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix& m, double alpha,
@@ -794,6 +981,15 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
         // The renderer's scaled copy samples from where a clip starts; ours into a software target does not.
         p.clipsExactly = unscaled || canMapIntoTarget(*p.upload);
         p.bounds = pieceBounds(p.x, p.y, p.x + p.w, p.y + p.h);
+        // Drawn exactly under a clip, it is bounded by its covered part. (The renderer's own scaled copy
+        // samples from where a clip starts: the regions must hold all of it.)
+        if (const PixelRect c = coveredPart(*p.upload); p.clipsExactly && c.empty()) {
+            p.bounds = {};
+        } else if (p.clipsExactly) {
+            const float sx = p.w / float(rw), sy = p.h / float(rh);
+            p.bounds = pieceBounds(p.x + float(c.x) * sx, p.y + float(c.y) * sy, p.x + float(c.x + c.w) * sx,
+                                   p.y + float(c.y + c.h) * sy);
+        }
     } else {
         p.kind = Piece::Kind::Quad;
         Point q[4] = {mm.apply({dest.x, dest.y}), mm.apply({dest.x + dest.width, dest.y}),
@@ -808,8 +1004,24 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
             maxX = std::max(maxX, float(pt.x));
             maxY = std::max(maxY, float(pt.y));
         }
-        p.bounds = pieceBounds(minX, minY, maxX, maxY);
         p.clipsExactly = canMapIntoTarget(*p.upload);
+        p.bounds = pieceBounds(minX, minY, maxX, maxY);
+        if (const PixelRect c = coveredPart(*p.upload); p.clipsExactly && c.empty()) {
+            p.bounds = {};
+        } else if (p.clipsExactly) {
+            // The corners of the covered part, where the quad's map takes them.
+            const double rw = p.upload->pixels->w, rh = p.upload->pixels->h;
+            float cMinX = 1e30f, cMinY = 1e30f, cMaxX = -1e30f, cMaxY = -1e30f;
+            for (auto [cx, cy] : {std::pair{c.x, c.y}, std::pair{c.x + c.w, c.y}, std::pair{c.x, c.y + c.h},
+                                  std::pair{c.x + c.w, c.y + c.h}}) {
+                Point pt = mm.apply({dest.x + dest.width * (cx / rw), dest.y + dest.height * (cy / rh)});
+                cMinX = std::min(cMinX, float(pt.x));
+                cMinY = std::min(cMinY, float(pt.y));
+                cMaxX = std::max(cMaxX, float(pt.x));
+                cMaxY = std::max(cMaxY, float(pt.y));
+            }
+            p.bounds = pieceBounds(cMinX, cMinY, cMaxX, cMaxY);
+        }
     }
     if (recording_)
         record(std::move(p));

@@ -86,7 +86,8 @@ class RenderContext {
         SDL_Texture* texture = nullptr;
         SDL_Surface* pixels = nullptr;  // a reference of our own
         bool opaque = false;            // every pixel fully covered: copied without blending
-        Upload(std::uint64_t id, SDL_Surface* surface, bool opaqueArt);
+        PixelRect cover;                // the raster's pixels covered at all (empty: none)
+        Upload(std::uint64_t id, SDL_Surface* surface, bool opaqueArt, PixelRect covered);
         ~Upload();
         Upload(const Upload&) = delete;
         Upload& operator=(const Upload&) = delete;
@@ -139,6 +140,8 @@ class RenderContext {
     bool canMapIntoTarget(const Upload& u) const;
     void copyIntoTarget(const Upload& u, float x, float y, double alpha);
     bool siteMoving(const void* site, int pixelW, int pixelH);
+    // The part of an upload's raster that may change a pixel when drawn, in raster pixels (empty: none).
+    static PixelRect coveredPart(const Upload& u);
     void targetSize(int& w, int& h) const;
 
     SDL_Renderer* renderer_;
@@ -160,6 +163,7 @@ class RenderContext {
     bool redrewAll_ = false;
     bool showRedraws_ = false;
     const PixelRect* clip_ = nullptr;
+    const PixelRect* pieceClip_ = nullptr;  // the region and the bounds of the piece being drawn
     std::uint64_t frame_ = 0;
     std::uint64_t renders_ = 0;
     bool drewNearby_ = false;

@@ -106,14 +106,32 @@ TEST(SvgSize, ArtDrawnScaledIsRasterisedOnceAtTheSizeShownOnly) {
     auto art = Image::fromSvg(kHalves);
     ASSERT_TRUE(art);
     auto stretched = make<Bitmap>("stretched", art);
-    stretched->setScaleX(8);  // 80 x 30: the art's proportions do not fit, as with a backdrop
+    stretched->setScaleX(30);  // 300 x 30: the art's proportions do not fit, as with a backdrop
     stretched->setScaleY(3);
     c.stage.addChild(stretched);
     for (int i = 0; i < 3; ++i) c.frame();
     EXPECT_EQ(art->rasterisations(), 1u);
+    // Shrunk from a raster in its proportions (301 x 301), too large to keep beside the one drawn.
     EXPECT_EQ(art->sizedRasterCount(), 1u);
     EXPECT_EQ(at(c.target, 20, 15).r, 255);
-    EXPECT_EQ(at(c.target, 60, 15).b, 255);
+    EXPECT_EQ(at(c.target, 220, 15).b, 255);
+}
+
+TEST(SvgSize, SmallArtStretchedToManyLengthsIsRasterisedOnce) {
+    // A bar that shrinks tap by tap: each length is a shrink of one raster in the art's proportions.
+    auto art = Image::fromSvg(kHalves);
+    ASSERT_TRUE(art);
+    for (int length = 38; length >= 8; length -= 3) {
+        SCOPED_TRACE(length);
+        SDL_Surface* s = art->rasterFor(length, 40).surface;
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->w, length);
+        EXPECT_EQ(s->h, 40);
+        EXPECT_EQ(at(s, 0, 20).r, 255);           // red on the left
+        EXPECT_EQ(at(s, length - 1, 20).b, 255);  // blue on the right
+    }
+    EXPECT_EQ(art->rasterisations(), 1u);
+    EXPECT_LE(art->sizedRasterCount(), Image::kMaxSizedRasters);
 }
 
 // ---- The image's rasters: one per size, bounded, exact even for stretched art.

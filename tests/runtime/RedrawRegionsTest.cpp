@@ -63,6 +63,23 @@ ImagePtr checker(int w, int h, bool translucent) {
     return img;
 }
 
+// Mostly clear: a small block of colour, its edge half covered, in wide transparent margins. Only the
+// block changes pixels, and smoothing spreads it a little beyond its own edge.
+ImagePtr speck() {
+    auto img = Image::create(40, 30);
+    auto* s = img->surface();
+    for (int y = 12; y < 16; ++y)
+        for (int x = 17; x < 22; ++x) {
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = 250;
+            p[1] = Uint8(40 * (x - 16));
+            p[2] = 30;
+            p[3] = x == 21 ? 128 : 255;
+        }
+    img->markChanged();
+    return img;
+}
+
 // A stage with a backdrop and one of every kind of thing the runtime draws, on which steps change
 // one thing at a time.
 struct Scene {
@@ -76,6 +93,7 @@ struct Scene {
     std::shared_ptr<Sprite> group = make<Sprite>("group");
     std::shared_ptr<Bitmap> inGroup = make<Bitmap>("inGroup", Image::fromSvg(kArt));
     std::shared_ptr<Sprite> veil = make<Sprite>("veil");
+    std::shared_ptr<Bitmap> speck = make<Bitmap>("speck", ::speck());
 
     Scene() {
         backdrop->graphics().beginFill(0x204060);
@@ -108,6 +126,8 @@ struct Scene {
         veil->setPosition(60, 40);
         veil->setScaleX(1.7);
         stage->addChild(veil);
+        speck->setPosition(60, 140);
+        stage->addChild(speck);
     }
 };
 
@@ -175,6 +195,16 @@ TEST_P(RedrawExactly, EveryChangeGivesThePixelsOfAWholeRedraw) {
         {"veil stretched", [](Scene& c) { c.veil->setScaleY(2.2); }},
         {"veil faded", [](Scene& c) { c.veil->setAlpha(0.4); }},
         {"veil moved", [](Scene& c) { c.veil->setPosition(130, 70); }},
+        {"clear margins scaled smoothly",
+         [](Scene& c) {
+             c.speck->setPosition(-40.3, 40.6);
+             c.speck->setScale(6);
+         }},
+        {"clear margins shrunk", [](Scene& c) { c.speck->setScale(0.7); }},
+        {"clear margins turned", [](Scene& c) { c.speck->setRotation(20); }},
+        {"clear margins over others", [](Scene& c) { c.speck->setPosition(150, 115); }},
+        {"all cleared", [](Scene& c) { c.speck->bitmapData()->fill(0); }},
+        {"nothing to draw moved", [](Scene& c) { c.speck->setPosition(20, 20); }},
         {"partly off the stage", [](Scene& c) { c.vector->setPosition(-15, 185); }},
         {"gone off the stage", [](Scene& c) { c.vector->setPosition(-400, 500); }},
         {"two far changes at once",

@@ -76,7 +76,57 @@ class GameInBrowser(unittest.TestCase):
         self.fail("the first rock never broke")
 
 
-class PhoneTest(GameInBrowser):
+# Counts, in the device-pixel screenshot, the pixels of the canvas's bottom-right quarter that differ from
+# the page's own background: a picture drawn at the CSS size leaves that quarter empty on a 2x or 3x screen.
+PAINTED_IN_CORNER = """
+const [data, done] = [arguments[0], arguments[arguments.length - 1]];
+const bytes = Uint8Array.from(atob(data), c => c.charCodeAt(0));
+createImageBitmap(new Blob([bytes], {type: "image/png"})).then(img => {
+  const c = new OffscreenCanvas(img.width, img.height), g = c.getContext("2d");
+  g.drawImage(img, 0, 0);
+  const x = img.width >> 1, y = img.height >> 1;
+  const px = g.getImageData(x, y, img.width - x, img.height - y).data;
+  const bg = getComputedStyle(document.body).backgroundColor.match(/\\d+/g).map(Number);
+  const colours = new Set();
+  let painted = 0;
+  for (let i = 0; i < px.length; i += 4) {
+    if (Math.abs(px[i] - bg[0]) + Math.abs(px[i + 1] - bg[1]) + Math.abs(px[i + 2] - bg[2]) > 12) painted++;
+    colours.add((px[i] << 16) | (px[i + 1] << 8) | px[i + 2]);
+  }
+  done({width: img.width, height: img.height, share: painted / (px.length / 4), colours: colours.size});
+}, err => done({error: String(err)}));
+"""
+
+
+class DrawsTheWholeCanvas:
+    """The game's picture covers the whole canvas at the screen's pixel ratio, not its CSS size."""
+
+    def test_the_stage_is_drawn_over_the_whole_canvas(self):
+        b, ratio = self.b, self.device["ratio"]
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        width, height = b.js("return [Module.canvas.width, Module.canvas.height]")
+        self.assertEqual((width, height), (self.device["width"] * ratio, self.device["height"] * ratio))
+        screen = b.dump()["screen"]
+        drawn = (screen["stageWidth"] * screen["pixelDensity"], screen["stageHeight"] * screen["pixelDensity"])
+        self.assertAlmostEqual(drawn[0], width, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
+        self.assertAlmostEqual(drawn[1], height, delta=1, msg=f"stage drawn {drawn} on a {width}x{height} canvas")
+        self.assert_painted_to_the_corner(width, height)
+        # A browser short of memory drops a canvas's pixels and gives it back blank, then says so: the
+        # picture comes back whole, though nothing in the game changed.
+        b.js("var c = Module.canvas; c.getContext('2d').clearRect(0, 0, c.width, c.height);"
+             "c.dispatchEvent(new Event('contextrestored'));")
+        self.assert_painted_to_the_corner(width, height)
+
+    def assert_painted_to_the_corner(self, width, height):
+        shot = self.b.cdp("Page.captureScreenshot", {"format": "png"})["data"]
+        corner = self.b.driver.execute_async_script(PAINTED_IN_CORNER, shot)
+        self.assertNotIn("error", corner)
+        self.assertEqual((corner["width"], corner["height"]), (width, height), "the screenshot is in device pixels")
+        self.assertGreater(corner["share"], 0.5, f"the bottom-right quarter is mostly empty: {corner}")
+        self.assertGreater(corner["colours"], 200, f"the bottom-right quarter is flat: {corner}")
+
+
+class PhoneTest(DrawsTheWholeCanvas, GameInBrowser):
     def test_canvas_fills_the_screen_at_the_pixel_ratio(self):
         b = self.b
         size = b.js("var c = Module.canvas, r = c.getBoundingClientRect();"
@@ -168,6 +218,22 @@ class PhoneTest(GameInBrowser):
         self.assertEqual(self.game()["maxLevelEnabled"], level)
         self.assertEqual(self.game()["rocksCount"], 1)
 
+    def test_a_second_visit_reads_the_art_from_storage(self):
+        b = self.b
+        b.wait_for("the welcome alert", lambda: alert_shown(b))
+        first = b.wait_for("the new rasters handed to storage", lambda: (lambda d: d["rasterCache"] if (
+            0 < d["rasterCache"]["written"] == d["rasterCache"]["handedToStorage"] and
+            d["storage"]["stored"] == d["storage"]["asked"] and not d["storage"]["pending"]) else None)(b.dump()), 20)
+        self.assertTrue(first["folder"].startswith("/libsdl/"), f"the cache folder is in IndexedDB: {first}")
+        self.assertEqual(first["hits"], 0, "a fresh browser has no rasters")
+        b.driver.refresh()
+        b.wait_for("the game after the reload", b.running)
+        b.wait_for("the welcome alert again", lambda: alert_shown(b))
+        again = b.dump()["rasterCache"]
+        self.assertGreater(again["hits"], 0, again)
+        self.assertEqual((again["misses"], again["damaged"], again["written"]), (0, 0, 0),
+                         f"the same screen drew art anew: {again}")
+
     def test_offline_start_from_the_cache(self):
         b = self.b
         b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
@@ -185,6 +251,45 @@ class PhoneTest(GameInBrowser):
             b.cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 0, "downloadThroughput": -1,
                                                        "uploadThroughput": -1})
 
+    def test_installable_as_an_app(self):
+        b = self.b
+        b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
+        manifest = b.cdp("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [], manifest.get("errors"))
+        self.assertTrue(manifest["url"].endswith("/manifest.webmanifest"), manifest["url"])
+        # What the browser needs to offer "Add to Home Screen": the manifest, its icons and the worker.
+        self.assertEqual(b.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+
+    def test_full_screen_is_asked_on_the_first_tap(self):
+        b = self.b
+        # requestFullscreen as each browser may answer it; the page's console must stay clean in every case.
+        b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.fullscreenAsks = [];
+            const mode = localStorage.getItem("fullscreenMode");
+            if (mode === "missing") delete Element.prototype.requestFullscreen;
+            else Element.prototype.requestFullscreen = function (options) {
+              fullscreenAsks.push(options ? options.navigationUI : null);
+              if (mode === "throws") throw new TypeError("not allowed here");
+              return mode === "granted" ? Promise.resolve()
+                                        : Promise.reject(new TypeError("Permissions check failed"));
+            };"""})
+        # (answer, asks after the first tap, after the second): asked again until granted once.
+        cases = [("granted", 1, 1), ("refused", 1, 2), ("throws", 1, 2), ("missing", 0, 0)]
+        for answer, after_first, after_second in cases:
+            with self.subTest(answer=answer):
+                b.js("localStorage.setItem('fullscreenMode', arguments[0])", answer)
+                b.driver.refresh()
+                b.wait_for("the game", b.running)
+                self.assertEqual(b.js("return fullscreenAsks"), [], "nothing asked before a tap")
+                self.start_playing()
+                time.sleep(0.2)
+                self.assertEqual(b.js("return fullscreenAsks"), ["hide"] * after_first)
+                taps = self.game()["taps"]
+                b.tap("screens:gameContent")
+                b.wait_for("play to go on", lambda: self.game()["taps"] > taps, 10)
+                time.sleep(0.2)
+                self.assertEqual(b.js("return fullscreenAsks"), ["hide"] * after_second)
+
     def test_portrait_shows_the_turn_sign(self):
         b = self.b
         shown = "return getComputedStyle(document.getElementById('turn')).display"
@@ -199,9 +304,12 @@ class PhoneTest(GameInBrowser):
         width = self.device["width"] * self.device["ratio"]
         b.wait_for("the canvas back at the screen's width", lambda: b.js("return Module.canvas.width") == width, 10)
         self.assertTrue(b.dump()["groups"]["screens"]["currentScreen"])
+        # A resized canvas loses its pixels: the whole picture is drawn again.
+        time.sleep(0.5)
+        self.assert_painted_to_the_corner(width, self.device["height"] * self.device["ratio"])
 
 
-class TabletTest(GameInBrowser):
+class TabletTest(DrawsTheWholeCanvas, GameInBrowser):
     device = TABLET
 
     def test_play_on_a_tablet(self):

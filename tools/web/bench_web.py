@@ -2,8 +2,11 @@
 """Benchmarks of the web version in the browser tests' headless Chromium (tests/web/webtest.py):
 
   start  time from the page's navigation to the first frame that shows the game screen, against a bare
-         SDL2 WebAssembly page that presents one frame (build/web/bench/bare.html), in alternating cold
-         runs (a fresh browser profile each, so no cache and no service worker); the ratio of medians
+         SDL2 WebAssembly page that presents one frame (build/web/bench/bare.html), in alternating runs;
+         the ratio of medians. Each run is two visits in one fresh browser profile: the first (cold: no
+         HTTP cache, no service worker, no IndexedDB) and the second (warm: what a player sees from the
+         second start on, the bundle from the offline cache and the art's rasters from IndexedDB). The
+         target is on the warm start; the cold one is printed too.
   idle   CPU of the browser (all its processes) and of the page's main thread while the game screen
          stands still, over --seconds (60 by default): with no video ever ready (the stand-in networks get
          no fill, as tools/bench_idle_cpu.py measures the desktop), then with one ready (its button moves)
@@ -14,8 +17,10 @@ Targets: start ratio at most 3x, idle under 5 % of a core.
 """
 import argparse
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
@@ -37,8 +42,10 @@ PROBE = """
 """
 
 
-def cold_run(server, path, probe, mark):
-    b = webtest.Browser(webtest.PHONE)
+def visit(server, path, probe, mark, profile, settle=None):
+    """One visit in a browser on `profile`: the time of `mark`, the page's phase marks; `settle(browser)`
+    runs before the browser closes (what the page keeps for the next visit)."""
+    b = webtest.Browser(webtest.PHONE, profile=profile)
     try:
         if probe:
             b.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
@@ -46,9 +53,30 @@ def cold_run(server, path, probe, mark):
         at = b.wait_for(mark, lambda: b.js(f"return window.{mark} || 0"), 90)
         phases = b.js("var m = {}; performance.getEntriesByType('mark').forEach(function (e) { m[e.name] = e.startTime; });"
                       "return m;")
+        if settle:
+            settle(b)
         return at, phases
     finally:
-        b.quit()
+        b.driver.quit()
+
+
+def game_kept(b):
+    """The game's first visit has its offline copy and has written its rasters back to IndexedDB."""
+    b.wait_for("the offline copy", lambda: b.js("return !!navigator.serviceWorker.controller"), 30)
+    b.wait_for("the rasters in IndexedDB", lambda: (lambda d: 0 < d["rasterCache"].get("written", 0) == d["rasterCache"]["handedToStorage"] and
+                                                    d["storage"]["stored"] == d["storage"]["asked"] > 0 and
+                                                    not d["storage"]["pending"])(b.dump()), 30)
+
+
+def two_visits(server, path, probe, mark, settle=None):
+    """A cold and a warm visit in one fresh profile: their times and the page's phase marks."""
+    profile = tempfile.mkdtemp(prefix="delvora-bench-")
+    try:
+        cold = visit(server, path, probe, mark, profile, settle)
+        warm = visit(server, path, probe, mark, profile)
+        return cold, warm
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def proc_cpu_seconds(pids):
@@ -122,19 +150,27 @@ def main():
     server = webtest.Server()
     try:
         if args.only in (None, "start"):
-            game, bare, files, ready = [], [], [], []
+            kinds = ("game", "bare", "files", "storage", "ready")
+            times = {(what, start): [] for what in kinds for start in ("cold", "warm")}
             for i in range(args.runs):
-                bare.append(cold_run(server, "bench/bare.html", False, "bareFrameAt")[0])
-                at, phases = cold_run(server, "", True, "gameFrameAt")
-                game.append(at)
-                files.append(phases.get("delvora-files-checked", 0))
-                ready.append(phases.get("delvora-program-ready", 0))
-                print(f"run {i + 1}: bare {bare[-1]:.0f} ms, game {game[-1]:.0f} ms (files fetched and checked "
-                      f"{files[-1]:.0f} ms, program compiled and started {ready[-1]:.0f} ms)", flush=True)
-            mg, mb = statistics.median(game), statistics.median(bare)
-            print(f"start: game screen's first frame {mg:.0f} ms, bare SDL2 frame {mb:.0f} ms (medians of "
-                  f"{args.runs}); ratio {mg / mb:.2f}x (target <= 3x); of the game's: files "
-                  f"{statistics.median(files):.0f} ms, program ready {statistics.median(ready):.0f} ms")
+                bare = two_visits(server, "bench/bare.html", False, "bareFrameAt")
+                game = two_visits(server, "", True, "gameFrameAt", game_kept)
+                for start, (b, (at, phases)) in zip(("cold", "warm"), zip(bare, game)):
+                    times["bare", start].append(b[0])
+                    times["game", start].append(at)
+                    times["files", start].append(phases.get("delvora-files-checked", 0))
+                    times["storage", start].append(phases.get("delvora-storage-loaded", 0))
+                    times["ready", start].append(phases.get("delvora-program-ready", 0))
+                    print(f"run {i + 1}, {start}: bare {b[0]:.0f} ms, game {at:.0f} ms (files fetched and checked "
+                          f"{times['files', start][-1]:.0f} ms, IndexedDB read {times['storage', start][-1]:.0f} ms, "
+                          f"program compiled and started {times['ready', start][-1]:.0f} ms)", flush=True)
+            for start in ("warm", "cold"):
+                med = {what: statistics.median(times[what, start]) for what in kinds}
+                target = " (target <= 3x)" if start == "warm" else ""
+                print(f"start, {start}: game screen's first frame {med['game']:.0f} ms, bare SDL2 frame "
+                      f"{med['bare']:.0f} ms (medians of {args.runs}); ratio {med['game'] / med['bare']:.2f}x{target}; "
+                      f"of the game's: files {med['files']:.0f} ms, IndexedDB read {med['storage']:.0f} ms, "
+                      f"program ready {med['ready']:.0f} ms")
         if args.only in (None, "idle"):
             for what, ads in [("no video ever ready", NO_FILL), ("a rewarded video ready", "")]:
                 page, everything, wall, steps = idle(server, args.seconds, ads)

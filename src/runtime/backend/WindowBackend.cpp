@@ -15,6 +15,10 @@
 #include "runtime/WindowPlace.h"
 #include "runtime/backend/Backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace runtime {
 
 namespace {
@@ -24,13 +28,58 @@ namespace {
 bool preferSoftwareRenderer() {
     if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && *asked)
         return SDL_strcasecmp(asked, "software") == 0;
+#ifdef __EMSCRIPTEN__
+    // In a browser the picture is drawn as without a GPU, and its changed regions go straight into the
+    // canvas's 2D context at the canvas's own size (see presentRegion): a moving sparkle costs its few
+    // pixels, where WebGL would draw and composite the whole canvas every frame. The /dev below is the
+    // page's own file system.
+    return true;
+#else
     // A system without /dev (not a Linux one): SDL's own choice.
     std::error_code ec;
     if (!std::filesystem::is_directory("/dev", ec)) return false;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
         if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
     return true;
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// clang-format off
+// The canvas's size in its own pixels: the page's CSS size times the screen's pixel ratio. SDL's software
+// window on the web is the CSS size, which would draw a 3x phone's picture into a third of its canvas.
+EM_JS(void, canvasPixelSize, (int* w, int* h), {
+    var c = Module.canvas;
+    HEAP32[w >> 2] = c ? c.width : 0;
+    HEAP32[h >> 2] = c ? c.height : 0;
+});
+
+// Copies one rectangle of the picture (`height` RGBA rows, `pitch` bytes apart, a multiple of 4) into the
+// canvas: the rows it spans are seen in place in the program's memory, and the browser copies the
+// rectangle. A browser short of memory may drop the canvas's pixels and give it back blank: the whole
+// picture (the last one put, which the buffer still holds) goes in again then.
+EM_JS(void, presentRegion, (const unsigned char* pixels, int pitch, int height, int x, int y, int w, int h), {
+    var c = Module.canvas;
+    if (!c || w <= 0 || h <= 0) return;
+    function put(x, y, w, h) {
+        var g = Module.delvoraContext, p = Module.delvoraPicture;
+        if (!g || (g.isContextLost && g.isContextLost())) return;
+        var rows = new Uint8ClampedArray(HEAPU8.buffer, p.pixels + y * p.pitch, h * p.pitch);
+        g.putImageData(new ImageData(rows, p.pitch / 4, h), 0, y, x, 0, w, h);
+    }
+    if (Module.delvoraContextOf !== c) {
+        Module.delvoraContext = c.getContext("2d", {alpha: false});
+        Module.delvoraContextOf = c;
+        c.addEventListener("contextrestored", function () {
+            var p = Module.delvoraPicture;
+            if (p && c.width === p.pitch / 4 && c.height === p.height) put(0, 0, c.width, c.height);
+        });
+    }
+    Module.delvoraPicture = {pixels: pixels, pitch: pitch, height: height};
+    put(x, y, w, h);
+});
+// clang-format on
+#endif
 
 bool isSet(const char* variable) {
     const char* v = SDL_getenv(variable);
@@ -157,12 +206,20 @@ class WindowBackend : public Backend {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // The picture's size in device pixels.
+    void outputSize(int& ow, int& oh) const {
+#ifdef __EMSCRIPTEN__
+        if (software_) return canvasPixelSize(&ow, &oh);
+#endif
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    }
+
     // Where the stage goes in the window: one uniform scale in device pixels per stage point (the
     // window's fit times the high-DPI factor), centred, with the rest of the window as bars. The art is
     // drawn at this scale, so it stays crisp however the window is sized.
     Matrix fit(const Stage& stage) const {
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        outputSize(ow, oh);
         if (stage.stageWidth() <= 0 || stage.stageHeight() <= 0 || ow <= 0 || oh <= 0) return Matrix{};
         double s = std::min(double(ow) / stage.stageWidth(), double(oh) / stage.stageHeight());
         // Whole device pixels for the offset, so edges land on pixel boundaries.
@@ -209,7 +266,7 @@ class WindowBackend : public Backend {
         stage.setPixelDensity(m.a);
         // The bars beside the stage show the stage's plane too, so the game can draw into them.
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        outputSize(ow, oh);
         if (m.a > 0 && ow > 0 && oh > 0) stage.setVisibleArea({-m.tx / m.a, -m.ty / m.a, ow / m.a, oh / m.a});
         draw(stage, m);
         show();
@@ -219,7 +276,7 @@ class WindowBackend : public Backend {
         Matrix m = fit(stage);
         draw(stage, m);
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        outputSize(ow, oh);
         if (buffer_) {
             show();
             return Image::fromSurface(SDL_ConvertSurfaceFormat(buffer_, SDL_PIXELFORMAT_RGBA32, 0));
@@ -246,7 +303,9 @@ class WindowBackend : public Backend {
         ctx_->setShowRedraws(on);
     }
 
-    bool wantsRedraw() const override { return ctx_->wantsCrispFrame(); }
+    bool wantsRedraw() const override {
+        return ctx_->wantsCrispFrame();
+    }
 
     std::string clipboardText() override {
         if (!SDL_HasClipboardText()) return clipboard_;
@@ -284,7 +343,7 @@ class WindowBackend : public Backend {
     // window's surface with a software renderer.
     void draw(Stage& stage, const Matrix& m) {
         int ow = 0, oh = 0;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        outputSize(ow, oh);
         if (software_ && ow > 0 && oh > 0) {
             if (!buffer_ || buffer_->w != ow || buffer_->h != oh) {
                 dropBuffer();
@@ -344,6 +403,16 @@ class WindowBackend : public Backend {
         bool changed = exposed_ || ctx_->redrewAll() || !ctx_->redrawnRegions().empty();
         if (!changed) return;
         if (buffer_) {
+#ifdef __EMSCRIPTEN__
+            auto* pixels = static_cast<unsigned char*>(buffer_->pixels);
+            if (exposed_ || ctx_->redrewAll())
+                presentRegion(pixels, buffer_->pitch, buffer_->h, 0, 0, buffer_->w, buffer_->h);
+            else
+                for (auto& r : ctx_->redrawnRegions())
+                    presentRegion(pixels, buffer_->pitch, buffer_->h, r.x, r.y, r.w, r.h);
+            exposed_ = false;
+            return;
+#endif
             // Only the regions that changed go to the window's surface and on to the screen.
             SDL_Surface* window = SDL_GetWindowSurface(window_);
             if (!window) return;
@@ -420,7 +489,7 @@ class WindowBackend : public Backend {
     void toStage(Runtime& rt, double wx, double wy, double& sx, double& sy) {
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        outputSize(ow, oh);
         Matrix m = fit(rt.stage());
         double px = ww > 0 ? wx * ow / ww : wx;
         double py = wh > 0 ? wy * oh / wh : wy;

@@ -11,7 +11,9 @@
 
 #include "runtime/Console.h"
 #include "runtime/Driver.h"
+#include "runtime/RasterDiskCache.h"
 #include "runtime/Runtime.h"
+#include "runtime/Stage.h"
 #include "runtime/System.h"
 #include "runtime/backend/Backend.h"
 
@@ -33,6 +35,34 @@ EM_JS(char*, storageStateJson, (), {
     stringToUTF8(text, out, size);
     return out;
 });
+
+// Rasters the cache wrote (the art drawn for the first time) go to IndexedDB once the writing has
+// paused for a moment, so the next visit finds them even if this one never saves; one write-back then
+// carries all of a screen's art. Returns how long (ms) the loop may sleep before the write-back is due.
+constexpr double kRasterQuietMs = 1000;
+int rastersSeen = 0;    // rasters the cache had written at the last look
+int rastersHanded = 0;  // and when they were last handed to storage
+double keepNewRasters() {
+    static double since = 0;
+    static bool due = false;
+    int& seen = rastersSeen;
+    RasterDiskCache* cache = RasterDiskCache::instance();
+    if (!cache) return INFINITY;
+    const double now = emscripten_get_now();
+    if (cache->counts().written != seen) {
+        seen = cache->counts().written;
+        since = now;
+        due = true;
+    }
+    if (!due) return INFINITY;
+    if (now - since < kRasterQuietMs) return kRasterQuietMs - (now - since);
+    due = false;
+    rastersHanded = seen;
+    EM_ASM({
+        if (Module.delvoraStorage) Module.delvoraStorage.persist();
+    });
+    return INFINITY;
+}
 
 // Any event SDL takes in (a touch, a resize, the tab hidden) wakes the loop for its next turn; not the
 // marker SDL itself puts in the queue at every poll, which would keep the loop awake for ever.
@@ -68,6 +98,32 @@ void exposeDriver(ScriptDriver& d) {
         std::free(text);
         return j;
     });
+    d.addDumpSection("screen", [] {
+        // The stage and the scale it is drawn at, in the canvas's own pixels: a stage drawn at the page's
+        // CSS size on a high-density screen shows here as a density below the canvas's share of it.
+        nlohmann::json j = nlohmann::json::object();
+        if (!running) return j;
+        const Stage& stage = running->stage();
+        j["stageWidth"] = stage.stageWidth();
+        j["stageHeight"] = stage.stageHeight();
+        j["pixelDensity"] = stage.pixelDensity();
+        return j;
+    });
+    d.addDumpSection("rasterCache", [] {
+        // The raster cache of this visit: art read back from an earlier one, drawn anew, and kept.
+        nlohmann::json j = nlohmann::json::object();
+        if (RasterDiskCache* cache = RasterDiskCache::instance()) {
+            const auto& c = cache->counts();
+            j = {{"folder", cache->folder()},
+                 {"hits", c.hits},
+                 {"misses", c.misses},
+                 {"damaged", c.damaged},
+                 {"written", c.written},
+                 {"bytes", cache->bytes()},
+                 {"handedToStorage", rastersHanded}};
+        }
+        return j;
+    });
 }
 
 }  // namespace runtime::system
@@ -91,6 +147,7 @@ EMSCRIPTEN_KEEPALIVE double delvora_step() {
     running->audio().deliver();
     // What the events just did (a tap) may want a frame at once.
     if (running->needsFrames() || running->stage().dirty()) wait = std::min(wait, 0.0);
+    wait = std::min(wait, runtime::system::keepNewRasters());
     return std::max(0.0, wait);
 }
 

@@ -49,21 +49,34 @@
 
   // Audio may only start after a gesture: the first tap starts (or resumes) it; the tap's own sound is
   // mixed while the output waits and plays when it starts. Full screen too, where the browser allows.
-  var audioStarted = false;
-  function firstGesture(e) {
+  // Full screen is asked for until the browser grants it once: a player who then leaves it stays out.
+  var audioStarted = false, fullscreenGranted = false, fullscreenAsking = false;
+  function firstGesture(e, type) {
     var sdl = window.Module && Module.SDL2;
     var ctx = sdl && sdl.audioContext;
     if (ctx && ctx.state === "suspended" && !document.hidden) ctx.resume();
     if (ctx && ctx.state !== "closed") audioStarted = true;
-    if (e && e.pointerType === "touch" && !document.fullscreenElement && document.documentElement.requestFullscreen &&
+    // A touch activates the page when it lifts, so that is when full screen may be granted.
+    if (e && e.pointerType === "touch" && type === "pointerup" && !fullscreenGranted && !fullscreenAsking && !document.fullscreenElement &&
+        document.documentElement.requestFullscreen &&
         !window.matchMedia("(display-mode: fullscreen), (display-mode: standalone)").matches) {
-      document.documentElement.requestFullscreen({ navigationUI: "hide" }).then(function () {
+      fullscreenAsking = true;
+      var asked;
+      try {
+        asked = Promise.resolve(document.documentElement.requestFullscreen({ navigationUI: "hide" }));
+      } catch (err) {
+        asked = Promise.reject(err);
+      }
+      asked.then(function () {
+        fullscreenGranted = true;
         if (screen.orientation && screen.orientation.lock) return screen.orientation.lock("landscape");
-      }).catch(function () { /* the browser said no: the page plays as it is */ });
+      }).catch(function () { /* the browser said no: the page plays as it is */ }).then(function () {
+        fullscreenAsking = false;
+      });
     }
   }
   ["pointerdown", "pointerup", "touchend", "mousedown", "keydown"].forEach(function (type) {
-    window.addEventListener(type, function (e) { if (!audioStarted || (e.pointerType === "touch" && type === "pointerup")) firstGesture(e); },
+    window.addEventListener(type, function (e) { if (!audioStarted || (e.pointerType === "touch" && type === "pointerup")) firstGesture(e, type); },
                             true);
   });
   // A hidden page is silent; shown again, it plays on.

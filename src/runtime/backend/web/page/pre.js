@@ -22,6 +22,10 @@ Module.delvoraLogReady = function () {
 };
 Module.preRun.push(function () {
   var log = delvoraLog;
+  // The cache folder (the art's rasters from earlier visits among it) lives in IndexedDB beside the
+  // save, so a second visit reads those pixels instead of drawing the art again; the browser's own home
+  // folder here is memory that goes with the page.
+  ENV["XDG_CACHE_HOME"] = "/libsdl/cache";
   Module.delvoraStorage = DelvoraStorage.create(FS, IDBFS, log);
   Module.delvoraFetch = DelvoraFetch.create(
     typeof fetch === "function" ? fetch.bind(globalThis) : null,
@@ -32,7 +36,10 @@ Module.preRun.push(function () {
     requestAnimationFrame.bind(globalThis),
     { setTimeout: setTimeout.bind(globalThis), clearTimeout: clearTimeout.bind(globalThis) });
   addRunDependency("delvora-storage");
-  Module.delvoraStorage.mount(function () { removeRunDependency("delvora-storage"); });
+  Module.delvoraStorage.mount(function () {
+    performance.mark("delvora-storage-loaded");
+    removeRunDependency("delvora-storage");
+  });
   var hidden = function () {
     if (!Module.calledRun) return;
     Module._delvora_page_hidden();
