@@ -2,8 +2,13 @@
 // headless run that stops as soon as the game screen is drawn, against a bare SDL program that creates
 // the same software renderer and presents one frame. The two run in turn, pair after pair, so a busy
 // machine slows both alike; the ratio is the median of the pairs' ratios. Every run is a new game; its
-// cache folder holds the rasters an earlier run drew (a warm start, as every start after the first), or
-// nothing (the first start after an install or an update: "ColdCache").
+// cache folder holds what an earlier run left there, the rasters it drew and fontconfig's answers (a
+// warm start, as every start after the first), or nothing (the first start after an install or an
+// update: "ColdCache").
+//
+// The game's audio (the mixer's library and its decoders, the device, the music's decoding) opens 100 ms
+// of program time after the first sound is asked for, which comes with the game screen: after the frame
+// toGameScreen stops at. "AndSound" goes on until it has opened, to show what it costs on top.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -82,10 +87,12 @@ struct TempFolder {
 // What the game's side runs. 0 stops at the end of the load chain: the files arrive on the program clock,
 // so `wait 0` runs their completions, the whole chain to the main screen (the dump's startup phase is then
 // assetsLoaded). 1 goes on until the game screen's mining area shows on the stage (the first frame of its
-// fade-in) and draws that frame, as the window would.
+// fade-in) and draws that frame, as the window would. 2 draws it too, then runs 200 ms more of program
+// time: the audio opens meanwhile and the music starts.
 const char* const kScripts[] = {
     "wait 0\nquit\n",
     "wait-until screens:gameContent 10000\ndraw\nquit\n",
+    "wait-until screens:gameContent 10000\ndraw\nwait 200\nquit\n",
 };
 
 void BM_ProcessStart(benchmark::State& state, int which, bool warmCache) {
@@ -96,7 +103,8 @@ void BM_ProcessStart(benchmark::State& state, int which, bool warmCache) {
     // DELVORA_BENCH_GAME names another build of the game to time instead (an older one, to compare).
     const char* other = std::getenv("DELVORA_BENCH_GAME");
     const std::string binary = other && *other ? other : DELVORA_BINARY;
-    // The rasters of one earlier start, copied into each warm run's data folder before its clock runs.
+    // What one earlier start left in the cache folder (the rasters, fontconfig's answers), copied into each
+    // warm run's data folder before its clock runs.
     TempFolder warm("delvora-start-warm");
     runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
                 "--data-dir", warm.path.string()});
@@ -105,7 +113,8 @@ void BM_ProcessStart(benchmark::State& state, int which, bool warmCache) {
         TempFolder data("delvora-start-data");
         std::error_code ec;
         if (warmCache)
-            fs::copy(warm.path / "rasters", data.path / "rasters", fs::copy_options::recursive, ec);
+            for (const char* kept : {"rasters", "fonts.txt"})
+                fs::copy(warm.path / kept, data.path / kept, fs::copy_options::recursive, ec);
         return runProcess({binary, "--headless", "--script", script.string(), "--app-dir", DELVORA_SOURCE_DIR,
                            "--data-dir", data.path.string()});
     };
@@ -147,6 +156,10 @@ BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreenColdCache, 1, false)
     ->UseManualTime()
     ->Iterations(21)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessStart, toGameScreenAndSound, 2, true)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProcessStart, toEndOfLoadChain, 0, true)
     ->UseManualTime()
     ->Iterations(41)
@@ -158,6 +171,8 @@ bench::DeclareCounterRatio toScreen(
 bench::DeclareCounterRatio toScreenCold("the same with nothing in the cache folder (a first start)",
                                         "BM_ProcessStart/toGameScreenColdCache", "delvora_bare_frame",
                                         "ratio");
+bench::DeclareCounterRatio toSound("the same and 200 ms on: the audio opened, the music decoded",
+                                   "BM_ProcessStart/toGameScreenAndSound", "delvora_bare_frame", "ratio");
 bench::DeclareCounterRatio toLoadChain("process start to end of load chain vs bare SDL frame (median)",
                                        "BM_ProcessStart/toEndOfLoadChain", "delvora_bare_frame", "ratio");
 }  // namespace

@@ -76,6 +76,21 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DELVORA_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text is set in Comfortaa through fontconfig, with DejaVu Sans as the fallback.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comfortaa, fonts-dejavu-core")
+# The libraries the program loads itself when it first needs them (the mixer when the audio opens, libcurl
+# when the first analytics hit goes out): dpkg-shlibdeps sees only what is linked, so their packages are
+# added here, found from the files this build loads, at least the version it was built with.
+foreach(lib ${DELVORA_MIXER_LIBRARY} ${DELVORA_CURL_LIBRARY})
+  execute_process(COMMAND dpkg-query -S "*/${lib}" OUTPUT_VARIABLE owner RESULT_VARIABLE rc ERROR_QUIET)
+  if(NOT rc EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)")
+    message(WARNING "No installed package holds ${lib}: the Debian package will not depend on it")
+    continue()
+  endif()
+  set(package ${CMAKE_MATCH_1})
+  execute_process(COMMAND dpkg-query -W -f=\${Version} ${package} OUTPUT_VARIABLE version ERROR_QUIET)
+  string(REGEX REPLACE "^[0-9]+:" "" version "${version}")
+  string(REGEX REPLACE "-[^-]*$" "" version "${version}")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${package} (>= ${version})")
+endforeach()
 # CPack puts the summary first and indents these lines itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Delvora is an idle mining game. Tap the rock to mine it, earn coins and
 diamonds, buy upgrades, craft pickaxes with random power and elements,

@@ -39,6 +39,8 @@ set(DELVORA_ADS_VIDEO_MS "5000" CACHE STRING "Length of the stand-in rewarded vi
 set(DELVORA_ANALYTICS_URL "" CACHE STRING "Analytics collector address (http or https); empty: send nothing")
 # The libcurl shared library the analytics sender loads when its first hit goes out.
 set(DELVORA_CURL_LIBRARY "libcurl.so.4" CACHE STRING "File name of the libcurl shared library, loaded on first use")
+# The SDL_mixer shared library the audio output loads when it opens, after the first frames.
+set(DELVORA_MIXER_LIBRARY "libSDL2_mixer-2.0.so.0" CACHE STRING "File name of the SDL_mixer shared library, loaded when the audio opens")
 
 # The constant half of the save file's key (device id, "_", this). Changing it makes every existing save
 # unreadable, so a release keeps it; the default is ours, set a private one with -D for store builds.

@@ -12,6 +12,7 @@
 #include "runtime/Console.h"
 #include "runtime/DemoScene.h"
 #include "runtime/Driver.h"
+#include "runtime/FontMatchCache.h"
 #include "runtime/Fonts.h"
 #include "runtime/Guard.h"
 #include "runtime/Library.h"
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
         platform::configure(cl->platformOptions());
         // Rasters of the art drawn in earlier runs, so a start reads them instead of drawing them again.
         RasterDiskCache::configure(platform::cacheDirectory() + "rasters", RasterDiskCache::kDefaultMaxBytes);
+#ifndef __EMSCRIPTEN__
+        // fontconfig's answers of earlier runs, so a start need not start it (the web bundles its fonts).
+        fonts::FontMatchCache::configure(platform::cacheDirectory() + "fonts.txt");
+#endif
         Runtime::Options options;
         options.headless = cl->headless;
         options.showRedraws = cl->showRedraws;
@@ -137,6 +142,8 @@ int main(int argc, char** argv) {
                            log::Level::Info);
         }
         options.quitOnSignals = true;
+        // The mixer and its decoders load after the first frames, not before them.
+        options.lateAudio = true;
         if (cl->screenWidth > 0) {
             options.width = cl->screenWidth;
             options.height = cl->screenHeight;
@@ -184,6 +191,21 @@ int main(int argc, char** argv) {
         ScriptDriver inspector(rt);
         addGameToDriver(inspector, loader);
         system::exposeDriver(inspector);
+        if (log::verbose()) {
+            // For timing the start from outside (tools/bench_window_start.py): the turn of the loop whose
+            // frame first shows the game screen, as a headless script's wait-until sees it.
+            rt.addLoopTask([&inspector, shown = false]() mutable {
+                if (shown) return -1.0;
+                try {
+                    shown = inspector.isShown("screens:gameContent");
+                } catch (const std::exception&) {
+                    shown = true;  // no such path in this game: nothing to say
+                    return -1.0;
+                }
+                if (shown) console::write("delvora: the game screen is shown", log::Level::Debug);
+                return -1.0;
+            });
+        }
         // A start-up that fails in a window is fatal too: a box says why and where the log is, then it ends.
         rt.addLoopTask([&rt, loader] {
             if (!loader->failed() || rt.quitRequested()) return -1.0;

@@ -54,6 +54,8 @@ import json, sys
 d = json.load(open(sys.argv[1]))
 assert d["startup"]["phase"] == "assetsLoaded", d["startup"]
 assert d["game"]["maxLevelEnabled"] >= 1, d["game"]["maxLevelEnabled"]
+# The mixer is loaded by the program itself once the game asks for sound: it was found.
+assert d["sound"]["output"] == "open", d["sound"]
 PY
 }
 play_first_rock "$stage/usr/bin/delvora"
@@ -66,6 +68,12 @@ cpack --preset release >/dev/null
 deb=$(ls build/release/delvora_*.deb)
 dpkg-deb --field "$deb" Depends | grep -q "fonts-comfortaa" || fail "the package does not depend on the font"
 dpkg-deb --field "$deb" Depends | grep -q "libsdl2" || fail "the package's library dependencies were not computed"
+# What the program loads itself, not linked: the mixer and libcurl. Their packages are declared.
+if readelf -d "$stage/usr/bin/delvora" | grep -q "NEEDED.*libSDL2_mixer"; then fail "the program links the mixer"; fi
+for lib in libSDL2_mixer-2.0.so.0 libcurl.so.4; do
+  package=$(dpkg-query -S "*/$lib" | head -1 | cut -d: -f1)
+  dpkg-deb --field "$deb" Depends | grep -q "$package (>=" || fail "the package does not depend on $package ($lib)"
+done
 # Lintian's errors fail the check; its warnings are shown.
 lintian --tag-display-limit 0 "$deb" | tee "$work/lintian.txt" || true
 if grep -q '^E:' "$work/lintian.txt"; then fail "lintian found errors in $deb"; fi

@@ -1,14 +1,15 @@
 #include "runtime/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 
 #include "runtime/Console.h"
 #include "runtime/FileRequest.h"
+#include "runtime/MixerLibrary.h"
 #include "runtime/Platform.h"
 
 namespace runtime {
@@ -43,7 +44,7 @@ bool openMixer(std::string& driver, std::string& error, int chunkFrames) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudioDevice(Audio::SAMPLE_RATE, AUDIO_S16SYS, 2, chunkFrames, nullptr, 0) != 0) {
+    if (mixer::api().openAudioDevice(Audio::SAMPLE_RATE, AUDIO_S16SYS, 2, chunkFrames, nullptr, 0) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -55,52 +56,146 @@ bool openMixer(std::string& driver, std::string& error, int chunkFrames) {
 }  // namespace
 
 DecodedSound::~DecodedSound() {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) mixer::api().freeChunk(chunk);
 }
 
-Audio::Audio(Clock& clock, Output output, Ends ends) : clock_(clock), ends_(ends) {
+const char* Audio::stateName(State state) {
+    switch (state) {
+        case State::Closed:
+            return "closed";
+        case State::Opening:
+            return "opening";
+        case State::Open:
+            return "open";
+        case State::Off:
+            return "off";
+    }
+    return "off";
+}
+
+Audio::Audio(Clock& clock, Output output, Ends ends, Start start)
+    : clock_(clock), output_(output), ends_(ends), start_(start) {
     currentAudio = this;
-    if (output == Output::None) return;
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-        console::write(std::string("audio: no MP3 decoder (") + Mix_GetError() + ")");
-    mixerInit_ = true;
+    wakeEventType();  // registered here, before another thread may ask for it
+    if (output == Output::None) {
+        state_ = State::Off;
+        return;
+    }
+    if (start == Start::AtOnce) openNow();
+}
+
+// Runs wherever the opening runs: it touches nothing of the Audio object.
+Audio::Opened Audio::openDevice(Output output) {
+    Uint64 began = SDL_GetPerformanceCounter();
+    Opened o = openDeviceNow(output);
+    o.ms = double(SDL_GetPerformanceCounter() - began) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    return o;
+}
+
+Audio::Opened Audio::openDeviceNow(Output output) {
+    Opened o;
     std::string error;
+    if (!mixer::load(error)) {
+        o.notes.push_back("audio: the mixer library cannot be loaded (" + error + "), sound is off");
+        return o;
+    }
+    const mixer::Api& mix = mixer::api();
+    if ((mix.init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        o.notes.push_back(std::string("audio: no MP3 decoder (") + Mix_GetError() + ")");
     bool ok = false;
     if (output == Output::Default) {
-        ok = openMixer(driver_, error, kHeardChunkFrames);
-        if (!ok) console::write("audio: no output device (" + error + "), sound runs on the dummy driver");
+        ok = openMixer(o.driver, error, kHeardChunkFrames);
+        if (!ok) o.notes.push_back("audio: no output device (" + error + "), sound runs on the dummy driver");
     }
     if (!ok) {
         // The dummy driver keeps the mixer running, so the game behaves the same with nothing to hear.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ok = openMixer(driver_, error, output == Output::Dummy ? kHeadlessChunkFrames : kHeardChunkFrames);
+        ok = openMixer(o.driver, error, output == Output::Dummy ? kHeadlessChunkFrames : kHeardChunkFrames);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (!ok) console::write("audio: cannot open the dummy driver either (" + error + "), sound is off");
+        if (!ok)
+            o.notes.push_back("audio: cannot open the dummy driver either (" + error + "), sound is off");
     }
-    if (!ok) return;
-    open_ = true;
+    if (!ok) {
+        mix.quit();
+        return o;
+    }
+    o.ok = true;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
-        frequency_ = frequency;
-        frameBytes_ = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
+    if (mix.querySpec(&frequency, &format, &channels) != 0) {
+        o.frequency = frequency;
+        o.frameBytes = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
     }
-    Mix_AllocateChannels(CHANNELS);
+    mix.allocateChannels(CHANNELS);
+    return o;
+}
+
+void Audio::applyOpened(const Opened& opened) {
+    for (const auto& note : opened.notes) console::write(note);
+    if (!opened.ok) return;
+    // How long the opening took, for whoever looks at the start closely (--verbose).
+    char took[160];
+    std::snprintf(took, sizeof took, "audio: open on the %s driver after %.0f ms%s", opened.driver.c_str(),
+                  opened.ms, start_ == Start::LateInBackground ? " on its own thread" : "");
+    if (log::verbose()) console::write(took, log::Level::Debug);
+    open_ = true;
+    state_ = State::Open;
+    driver_ = opened.driver;
+    frequency_ = opened.frequency;
+    frameBytes_ = opened.frameBytes;
+    const mixer::Api& mix = mixer::api();
     mixerEndsWanted = ends_ == Ends::Mixer;
-    Mix_ChannelFinished(&Audio::onMixerChannelDone);
-    Mix_MasterVolume(mixerLevel(globalOutputLevel));
+    mix.channelFinished(&Audio::onMixerChannelDone);
+    mix.masterVolume(mixerLevel(globalOutputLevel));
+    if (outputPaused_) mix.pause(-1);
+}
+
+void Audio::openNow() {
+    if (state_ == State::Closed) {
+        openTimer_.cancel();
+        applyOpened(openDevice(output_));
+        if (!open_) state_ = State::Off;
+    }
+    // An opening under way on its thread: wait for it and take what it did.
+    collect(true);
+    // What waited for the output is decoded here now.
+    std::vector<std::pair<std::string, std::string>> waiting;
+    for (auto& [key, r] : requests_) waiting.emplace_back(key, r.path);
+    for (auto& [key, path] : waiting) {
+        if (!open_) {
+            resolve(key, nullptr, "");
+            continue;
+        }
+        Decoding d = readForDecoding(key, path);
+        if (d.read) decodeInto(d, frequency_, frameBytes_);
+        resolve(key, d.data, d.error);
+    }
 }
 
 Audio::~Audio() {
+    if (opener_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_.cancel = true;
+        }
+        opener_.join();
+        // An output its thread opened after the last collect() is closed below as well.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (job_.opened && !job_.handedOver && job_.result.ok) open_ = true;
+    }
+    // Channels still waiting never start.
+    for (auto& [key, r] : requests_)
+        for (auto& channel : r.channels) channel->waiting_ = false;
+    requests_.clear();
     if (open_) {
         for (int s = 0; s < CHANNELS; ++s)
             if (slots_[s].channel) release(s);
-        Mix_ChannelFinished(nullptr);
+        mixer::api().channelFinished(nullptr);
         cache_.clear();
-        Mix_CloseAudio();
+        mixer::api().closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        mixer::api().quit();
     }
-    if (mixerInit_) Mix_Quit();
     mixerEndsWanted = false;
     currentAudio = nullptr;
 }
@@ -117,7 +212,7 @@ Audio* Audio::current() {
 void Audio::setOutputLevel(double level) {
     if (std::isnan(level)) return;
     globalOutputLevel = clamp01(level);
-    if (currentAudio && currentAudio->open_) Mix_MasterVolume(mixerLevel(globalOutputLevel));
+    if (currentAudio && currentAudio->open_) mixer::api().masterVolume(mixerLevel(globalOutputLevel));
 }
 
 double Audio::outputLevel() {
@@ -129,14 +224,14 @@ void Audio::pauseOutput() {
     pausedAt_ = clock_.now();
     outputPaused_ = true;
     for (auto& slot : slots_) slot.endTimer.cancel();
-    if (open_) Mix_Pause(-1);
+    if (open_) mixer::api().pause(-1);
 }
 
 void Audio::resumeOutput() {
     if (!outputPaused_) return;
     pausedTotal_ += std::max(0.0, clock_.now() - pausedAt_);
     outputPaused_ = false;
-    if (open_) Mix_Resume(-1);
+    if (open_) mixer::api().resume(-1);
     for (int s = 0; s < CHANNELS; ++s)
         if (auto& ch = slots_[s].channel) {
             double remaining = (ch->data_ ? ch->data_->lengthMs : 0) - ch->position();
@@ -173,10 +268,13 @@ void Audio::post(std::function<void()> fn) {
 
 bool Audio::hasPending() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return !mixerEnds_.empty() || !posted_.empty();
+    bool opening =
+        opener_.joinable() && ((job_.opened && !job_.handedOver) || !job_.decoded.empty() || job_.finished);
+    return opening || !mixerEnds_.empty() || !posted_.empty();
 }
 
 void Audio::deliver() {
+    collect(false);
     std::vector<std::pair<int, std::uint64_t>> ends;
     std::vector<std::function<void()>> posted;
     {
@@ -214,11 +312,11 @@ bool Audio::start(const SoundChannelPtr& channel, Mix_Chunk* chunk, double remai
     channel->slot_ = s;
     channel->apply();  // the level goes on before the first sample does
     if (chunk && chunk->alen > 0) {
-        if (Mix_PlayChannel(s, chunk, 0) < 0) {
+        if (mixer::api().playChannel(s, chunk, 0) < 0) {
             channel->slot_ = -1;
             return false;
         }
-        if (outputPaused_) Mix_Pause(s);
+        if (outputPaused_) mixer::api().pause(s);
     }
     slot.channel = channel;
     channel->startedAt_ = channelTime();
@@ -259,7 +357,7 @@ void Audio::release(int s) {
         channel->slot_ = -1;
     }
     // Halting reports the end on this thread, with this slot already free: deliver() drops it.
-    if (open_) Mix_HaltChannel(s);
+    if (open_) mixer::api().haltChannel(s);
 }
 
 void Audio::setDecodeCache(bool on) {
@@ -267,31 +365,197 @@ void Audio::setDecodeCache(bool on) {
     if (!on) cache_.clear();
 }
 
+std::string Audio::keyOf(const std::string& path) const {
+    return path.empty() || path[0] == '/' ? path : platform::applicationDirectory() + path;
+}
+
+Audio::Decoding Audio::readForDecoding(const std::string& key, const std::string& path) const {
+    Decoding d;
+    d.key = key;
+    d.path = path;
+    FileResult file = fileSource().read(path);
+    if (!file.ok) {
+        d.error = file.error.empty() ? "cannot read " + path : file.error;
+        return d;
+    }
+    d.read = true;
+    d.bytes = std::move(file.bytes);
+    return d;
+}
+
+// Runs wherever the opening runs; the mixer is open.
+void Audio::decodeInto(Decoding& d, int frequency, int frameBytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), int(d.bytes.size()));
+    Mix_Chunk* chunk = rw ? mixer::api().loadWAV_RW(rw, 1) : nullptr;
+    d.bytes.clear();
+    d.bytes.shrink_to_fit();
+    if (!chunk) {
+        d.error = "cannot decode " + d.path + ": " + Mix_GetError();
+        return;
+    }
+    double ms = double(chunk->alen) / frameBytes * 1000.0 / frequency;
+    d.data = std::make_shared<DecodedSound>(chunk, ms);
+}
+
 std::shared_ptr<DecodedSound> Audio::decode(const std::string& path, std::string& error) {
+    if (state_ == State::Closed || state_ == State::Opening) openNow();
     if (!open_) {
         error = "no audio output";
         return nullptr;
     }
-    std::string key = path.empty() || path[0] == '/' ? path : platform::applicationDirectory() + path;
+    std::string key = keyOf(path);
     if (cacheOn_) {
         auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
     }
-    FileResult file = fileSource().read(path);
-    if (!file.ok) {
-        error = file.error.empty() ? "cannot read " + path : file.error;
+    Decoding d = readForDecoding(key, path);
+    if (d.read) decodeInto(d, frequency_, frameBytes_);
+    if (!d.data) {
+        error = d.error;
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), int(file.bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (!chunk) {
-        error = "cannot decode " + path + ": " + Mix_GetError();
-        return nullptr;
+    if (cacheOn_) cache_[key] = d.data;
+    return d.data;
+}
+
+void Audio::request(const std::shared_ptr<Sound>& sound, const std::string& path) {
+    std::string key = keyOf(path);
+    sound->key_ = key;
+    sound->waiting_ = true;
+    auto [it, added] = requests_.try_emplace(key);
+    it->second.path = path;
+    it->second.sounds.push_back(sound);
+    if (!added) return;
+    if (state_ == State::Closed) {
+        scheduleOpen();
+    } else if (state_ == State::Opening && opener_.joinable()) {
+        // Asked for while the thread opens: it decodes this one too, or collect() does once it is done.
+        Decoding d = readForDecoding(key, path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_.toDecode.push_back(std::move(d));
     }
-    double ms = double(chunk->alen) / frameBytes_ * 1000.0 / frequency_;
-    auto data = std::make_shared<DecodedSound>(chunk, ms);
-    if (cacheOn_) cache_[key] = data;
-    return data;
+}
+
+void Audio::scheduleOpen() {
+    if (openTimer_.pending()) return;
+    openTimer_ = clock_.setTimeout(LATE_OPEN_DELAY_MS, [this] { beginOpen(); });
+}
+
+void Audio::beginOpen() {
+    if (state_ != State::Closed) return;
+    if (start_ != Start::LateInBackground) {
+        openNow();
+        return;
+    }
+    state_ = State::Opening;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = Job{};
+        for (auto& [key, r] : requests_) job_.toDecode.push_back(readForDecoding(key, r.path));
+    }
+    opener_ = std::thread([this, output = output_] {
+        Opened opened = openDevice(output);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_.result = opened;
+            job_.opened = true;
+        }
+        for (;;) {
+            Decoding d;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!opened.ok || job_.cancel || job_.toDecode.empty()) {
+                    job_.finished = true;
+                    break;
+                }
+                d = std::move(job_.toDecode.front());
+                job_.toDecode.pop_front();
+            }
+            if (d.read) decodeInto(d, opened.frequency, opened.frameBytes);
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_.decoded.push_back(std::move(d));
+        }
+        // The loop may be asleep: wake it to take over.
+        SDL_Event ev{};
+        ev.type = wakeEventType();
+        SDL_PushEvent(&ev);
+        // SDL keeps its error text per thread; a thread SDL did not start frees it itself.
+        SDL_TLSCleanup();
+    });
+}
+
+void Audio::collect(bool wait) {
+    if (!opener_.joinable()) return;
+    if (wait) opener_.join();
+    Opened opened;
+    bool apply = false, finished = false;
+    std::vector<Decoding> decoded;
+    std::deque<Decoding> leftover;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (job_.opened && !job_.handedOver) {
+            opened = job_.result;
+            job_.handedOver = apply = true;
+        }
+        decoded.swap(job_.decoded);
+        finished = job_.finished;
+        if (finished) leftover.swap(job_.toDecode);
+    }
+    if (apply) applyOpened(opened);
+    for (auto& d : decoded) resolve(d.key, d.data, d.error);
+    if (!finished) return;
+    if (opener_.joinable()) opener_.join();
+    if (!open_) state_ = State::Off;
+    // Asked for after the thread took its last file: decoded here.
+    for (auto& d : leftover) {
+        if (open_ && d.read) decodeInto(d, frequency_, frameBytes_);
+        resolve(d.key, d.data, open_ ? d.error : "");
+    }
+}
+
+void Audio::resolve(const std::string& key, const std::shared_ptr<DecodedSound>& data,
+                    const std::string& error) {
+    auto node = requests_.extract(key);
+    if (node.empty()) return;
+    Request& r = node.mapped();
+    if (data && cacheOn_) cache_[key] = data;
+    for (auto& weak : r.sounds) {
+        auto sound = weak.lock();
+        if (!sound || !sound->waiting_) continue;  // gone, or closed meanwhile
+        sound->waiting_ = false;
+        sound->data_ = data;
+        if (data || error.empty()) continue;
+        // Without an output nothing is wrong with the file: only a file that failed to decode reports.
+        post([weak, error] {
+            auto s = weak.lock();
+            if (!s) return;
+            if (!s->hasEventListener(SoundEvent::IO_ERROR)) {
+                console::write("sound: " + error);
+                return;
+            }
+            IOErrorEvent e(error);
+            s->dispatchEvent(e);
+        });
+    }
+    for (auto& channel : r.channels) {
+        if (!channel->waiting_) continue;  // stopped meanwhile
+        channel->waiting_ = false;
+        channel->data_ = data;
+        if (!data || !startChannel(channel)) channel->stoppedAt_ = channel->startMs_;
+    }
+}
+
+bool Audio::startChannel(const SoundChannelPtr& channel) {
+    const auto& data = channel->data_;
+    // A start past the end plays nothing and sits at the end.
+    channel->startMs_ = std::clamp(channel->startMs_, 0.0, data->lengthMs);
+    // The channel plays a view of the shared samples from the start position on; whole frames only.
+    Mix_Chunk* full = data->chunk;
+    Uint64 frame = Uint64(channel->startMs_ * frequency_ / 1000.0);
+    Uint64 offset = std::min<Uint64>(frame * Uint64(frameBytes_), full->alen);
+    delete channel->view_;
+    channel->view_ = new Mix_Chunk{0, full->abuf + offset, Uint32(full->alen - offset), MIX_MAX_VOLUME};
+    return start(channel, channel->view_, data->lengthMs - channel->startMs_);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -301,7 +565,11 @@ SoundPtr Sound::load(const std::string& path) {
     sound->url_ = path;
     Audio* audio = Audio::current();
     // Without any output nothing can be decoded, and nothing is wrong with the file: no error to report.
-    if (!audio || !audio->isOpen()) return sound;
+    if (!audio || audio->state() == Audio::State::Off) return sound;
+    if (audio->state() != Audio::State::Open) {
+        audio->request(sound, path);
+        return sound;
+    }
     std::string error;
     sound->data_ = audio->decode(path, error);
     if (!sound->data_) {
@@ -333,25 +601,30 @@ double Sound::length() const {
 
 SoundChannelPtr Sound::play(double startMs, double level, double pan) {
     Audio* audio = Audio::current();
-    if (!data_ || !audio || !audio->isOpen()) return nullptr;
+    if (!audio || (!data_ && !waiting_)) return nullptr;
+    if (!waiting_ && !audio->isOpen()) return nullptr;
     SoundChannelPtr channel(new SoundChannel());
-    channel->data_ = data_;
-    // A start past the end plays nothing and sits at the end.
-    channel->startMs_ = std::isfinite(startMs) ? std::clamp(startMs, 0.0, data_->lengthMs) : 0.0;
+    channel->startMs_ = std::isfinite(startMs) ? std::max(startMs, 0.0) : 0.0;
     channel->level_ = clamp01(level);
     channel->pan_ = std::isfinite(pan) ? std::clamp(pan, -1.0, 1.0) : 0.0;
-    // The channel plays a view of the shared samples from the start position on; whole frames only.
-    Mix_Chunk* full = data_->chunk;
-    Uint64 frame = Uint64(channel->startMs_ * audio->frequency_ / 1000.0);
-    Uint64 offset = std::min<Uint64>(frame * Uint64(audio->frameBytes_), full->alen);
-    channel->view_ = new Mix_Chunk{0, full->abuf + offset, Uint32(full->alen - offset), MIX_MAX_VOLUME};
-    double remaining = data_->lengthMs - channel->startMs_;
-    if (!audio->start(channel, channel->view_, remaining)) return nullptr;
+    if (waiting_) {
+        // Played before the output opened: it starts from here when its data comes.
+        auto it = audio->requests_.find(key_);
+        if (it == audio->requests_.end()) return nullptr;
+        channel->waiting_ = true;
+        channel->key_ = key_;
+        channel->stoppedAt_ = channel->startMs_;
+        it->second.channels.push_back(channel);
+        return channel;
+    }
+    channel->data_ = data_;
+    if (!audio->startChannel(channel)) return nullptr;
     return channel;
 }
 
 void Sound::close() {
     data_.reset();
+    waiting_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -362,6 +635,7 @@ SoundChannel::~SoundChannel() {
 }
 
 double SoundChannel::position() const {
+    if (waiting_) return startMs_;
     if (slot_ < 0) return stoppedAt_;
     Audio* audio = Audio::current();
     double length = data_ ? data_->lengthMs : 0;
@@ -377,15 +651,24 @@ void SoundChannel::setLevel(double level, double pan) {
 
 void SoundChannel::apply() {
     if (slot_ < 0) return;
-    Mix_Volume(slot_, mixerLevel(level_));
+    mixer::api().volume(slot_, mixerLevel(level_));
     // Centre needs no panning effect; setting 255/255 removes one that an earlier pan added.
     int left = int(std::lround(255 * std::min(1.0, 1.0 - pan_)));
     int right = int(std::lround(255 * std::min(1.0, 1.0 + pan_)));
-    if (pan_ != 0 || panned_) Mix_SetPanning(slot_, Uint8(left), Uint8(right));
+    if (pan_ != 0 || panned_) mixer::api().setPanning(slot_, Uint8(left), Uint8(right));
     panned_ = pan_ != 0;
 }
 
 void SoundChannel::stop() {
+    if (waiting_) {
+        // It never started: it stays where it would have begun.
+        waiting_ = false;
+        if (Audio* audio = Audio::current()) {
+            auto it = audio->requests_.find(key_);
+            if (it != audio->requests_.end()) std::erase(it->second.channels, shared_from_this());
+        }
+        return;
+    }
     Audio* audio = Audio::current();
     if (slot_ < 0 || !audio) return;
     audio->release(slot_);

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/Clock.h"
@@ -37,9 +39,15 @@ struct DecodedSound {
     double lengthMs;
 };
 
-// The audio output: the device, the mixer with its channels and the global output level. The runtime opens
-// it at start and closes it at the end; game code reaches it through Runtime::instance().audio(), and the
-// sound resources and channels below find it themselves.
+// The audio output: the device, the mixer with its channels and the global output level. Game code reaches
+// it through Runtime::instance().audio(), and the sound resources and channels below find it themselves.
+//
+// It opens at once, or late: the mixer's library, its decoders and the device are what a start needs
+// least and costs most of, so the game's own run opens them a moment after the first sound is asked for
+// (LATE_OPEN_DELAY_MS of program time, by when the frames that asked for it are shown), in the window on a
+// thread of its own (a device that fails to open takes its time there, not the loop's). Sounds loaded and
+// played before are not lost: each channel waits, counted as playing at its start position, and starts
+// from there once its file is decoded; the files asked for before are decoded on that thread too.
 //
 // Channel time follows the program clock (virtual in headless runs), so positions are exact on it. Where a
 // channel's end comes from is chosen once: the mixer's own report in the window (it is what the player
@@ -55,8 +63,15 @@ class Audio {
         None,     // no device at all: every sound stays silent
     };
     enum class Ends { Mixer, Clock };
+    enum class Start {
+        AtOnce,            // the constructor opens the output
+        Late,              // opens LATE_OPEN_DELAY_MS after the first sound is asked for, on the main loop
+        LateInBackground,  // the same on a thread of its own; the loop is woken when it is done
+    };
+    enum class State { Closed, Opening, Open, Off };
+    static constexpr double LATE_OPEN_DELAY_MS = 100;
 
-    Audio(Clock& clock, Output output, Ends ends);
+    Audio(Clock& clock, Output output, Ends ends, Start start = Start::AtOnce);
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -64,7 +79,13 @@ class Audio {
     // The audio of the runtime that exists now; null without one.
     static Audio* current();
 
+    // Open: sounds decode and play; Off: there is no output (none asked for, or none could be opened).
+    State state() const { return state_; }
+    static const char* stateName(State state);
     bool isOpen() const { return open_; }
+    // Opens the output now if it is still to open, waits for an opening under way and starts what waited
+    // for it. Whoever needs the output at once calls it (decode() does); the loop never does.
+    void openNow();
     // The SDL audio driver in use ("pulseaudio", "dummy", ...); empty when no device is open.
     const std::string& driver() const { return driver_; }
     Ends ends() const { return ends_; }
@@ -93,6 +114,7 @@ class Audio {
     double channelTime() const;
 
     // Decoded data of a file (cached by path when caching is on); null with an error when it cannot be had.
+    // Opens the output first if it is not open yet.
     std::shared_ptr<DecodedSound> decode(const std::string& path, std::string& error);
     // Decoding a file once and sharing it saves the decode on every play; the benchmark turns it off to
     // measure what a play costs without it.
@@ -107,6 +129,57 @@ class Audio {
         std::uint64_t generation = 0;
         TimerHandle endTimer;
     };
+    // A file asked for before the output was open: the resources that load it and the channels played from
+    // it meanwhile, in the order they were played.
+    struct Request {
+        std::string path;
+        std::vector<std::weak_ptr<Sound>> sounds;
+        std::vector<SoundChannelPtr> channels;
+    };
+    // What the opening found out, on whichever thread it ran.
+    struct Opened {
+        bool ok = false;
+        std::string driver;
+        int frequency = SAMPLE_RATE;
+        int frameBytes = 4;
+        std::vector<std::string> notes;  // console lines, written on the main loop
+        double ms = 0;                   // how long the library, the decoders and the device took
+    };
+    // A file's bytes to decode on the opening's thread, and what came of it.
+    struct Decoding {
+        std::string key;
+        std::string path;
+        bool read = false;
+        std::string error;
+        std::string bytes;
+        std::shared_ptr<DecodedSound> data;
+    };
+    // What the opening's thread and the main loop share, under mutex_.
+    struct Job {
+        std::deque<Decoding> toDecode;
+        std::vector<Decoding> decoded;
+        bool opened = false;  // result holds the opening's outcome
+        bool handedOver = false;
+        bool finished = false;  // nothing more comes: the thread may be joined
+        bool cancel = false;
+        Opened result;
+    };
+    static Opened openDevice(Output output);
+    static Opened openDeviceNow(Output output);
+    static void decodeInto(Decoding& d, int frequency, int frameBytes);
+    // Routes a load made before the output opened; the resource waits for its data.
+    void request(const std::shared_ptr<Sound>& sound, const std::string& path);
+    void scheduleOpen();
+    void beginOpen();
+    void applyOpened(const Opened& opened);
+    // Hands the decoded data to the resources and channels that waited for it.
+    void resolve(const std::string& key, const std::shared_ptr<DecodedSound>& data, const std::string& error);
+    // Takes over what the opening's thread finished; joins it when it is done.
+    void collect(bool wait);
+    Decoding readForDecoding(const std::string& key, const std::string& path) const;
+    std::string keyOf(const std::string& path) const;
+    // Starts a channel whose data is there, from its start position; false when it cannot play.
+    bool startChannel(const SoundChannelPtr& channel);
     // A free slot index, or -1.
     int freeSlot() const;
     // Starts the channel on a free slot; false when there is none or the mixer refuses.
@@ -119,9 +192,11 @@ class Audio {
     static void onMixerChannelDone(int channel);
 
     Clock& clock_;
+    Output output_;
     Ends ends_;
+    Start start_;
+    State state_ = State::Closed;
     bool open_ = false;
-    bool mixerInit_ = false;
     std::string driver_;
     int frequency_ = SAMPLE_RATE;
     int frameBytes_ = 4;
@@ -131,6 +206,10 @@ class Audio {
     std::array<Slot, CHANNELS> slots_{};
     std::map<std::string, std::shared_ptr<DecodedSound>> cache_;
     bool cacheOn_ = true;
+    std::map<std::string, Request> requests_;
+    TimerHandle openTimer_;
+    std::thread opener_;
+    Job job_;  // under mutex_
 
     // Filled from the mixer's thread; emptied by deliver() on the main loop.
     mutable std::mutex mutex_;
@@ -150,6 +229,8 @@ class Sound : public EventDispatcher, public std::enable_shared_from_this<Sound>
 
     const std::string& url() const { return url_; }
     bool loaded() const { return data_ != nullptr; }
+    // Loaded before the output was open: its data comes when it opens.
+    bool waiting() const { return waiting_; }
     double length() const;
     // Starts a channel `startMs` into the sound, playing once to the end at `level` (0 to 1) and `pan`
     // (-1 left to 1 right). Null when the sound did not load, there is no output or no free channel.
@@ -158,9 +239,12 @@ class Sound : public EventDispatcher, public std::enable_shared_from_this<Sound>
     void close();
 
   private:
+    friend class Audio;
     Sound() = default;
     std::string url_;
+    std::string key_;  // the file as the output's requests know it, while waiting
     std::shared_ptr<DecodedSound> data_;
+    bool waiting_ = false;
 };
 
 // One playing instance of a sound. It keeps playing when nobody holds it, until its end or stop().
@@ -172,7 +256,8 @@ class SoundChannel : public EventDispatcher, public std::enable_shared_from_this
     double level() const { return level_; }
     double pan() const { return pan_; }
     void setLevel(double level, double pan = 0);
-    bool playing() const { return slot_ >= 0; }
+    // A channel played before the output opened plays too: it waits at its start position to begin.
+    bool playing() const { return slot_ >= 0 || waiting_; }
     // Silences the channel at once; no soundComplete follows.
     void stop();
 
@@ -184,6 +269,8 @@ class SoundChannel : public EventDispatcher, public std::enable_shared_from_this
     std::shared_ptr<DecodedSound> data_;
     Mix_Chunk* view_ = nullptr;  // the samples from the start position on, inside data_
     int slot_ = -1;
+    bool waiting_ = false;
+    std::string key_;  // the file it waits for
     double startMs_ = 0;
     double startedAt_ = 0;  // channel time when it began
     double stoppedAt_ = 0;  // position when it stopped or ended

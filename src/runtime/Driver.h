@@ -123,6 +123,9 @@ class ScriptDriver {
     static double number(const std::string& word);
     // A key of the `key` command: "escape", "alt+enter", "u"; throws ScriptError for a name it does not know.
     static KeyPress keyPress(const std::string& word);
+    // Whether PATH names an object on the stage that is visible and not fully transparent, it and every
+    // parent; false while there is no such object yet. Throws ScriptError for a malformed path.
+    bool isShown(const std::string& path) const;
 
   private:
     struct Command {
@@ -130,9 +133,6 @@ class ScriptDriver {
         Handler handler;
     };
     void addBuiltins();
-    // Whether PATH names an object on the stage that is visible and not fully transparent, it and every
-    // parent; false while there is no such object yet. Throws ScriptError for a malformed path.
-    bool isShown(const std::string& path) const;
     // Stage coordinates from "X Y" or from the centre of "PATH".
     Point pointerTarget(const Args& args) const;
     void report(const std::string& message);

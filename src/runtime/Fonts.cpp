@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runtime/FontMatchCache.h"
 #include "runtime/ReadFile.h"
 #include "runtime/System.h"
 #include "runtime/Utf8.h"
@@ -89,6 +90,14 @@ std::shared_ptr<std::string> fileBytes(const std::string& path) {
 }  // namespace
 
 FontFile findFontFile(std::string_view family, bool bold) {
+    // An answer of an earlier run that still holds spares starting fontconfig (runtime/FontMatchCache.h).
+    if (auto kept = FontMatchCache::find(family, bold)) return *kept;
+    FontFile found = askForFontFile(family, bold);
+    FontMatchCache::keep(family, bold, found);
+    return found;
+}
+
+FontFile askForFontFile(std::string_view family, bool bold) {
     std::vector<std::string> names;
     std::size_t start = 0;
     while (start <= family.size()) {

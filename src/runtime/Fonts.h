@@ -24,7 +24,10 @@ struct FontFile {
 // Asks fontconfig for the best file of a family: a name ("DejaVu Sans"), a comma list tried in order
 // ("Arial, sans"), or a generic name ("sans", "serif", "monospace", and the device names "_sans",
 // "_serif", "_typewriter"). An empty path when fontconfig has nothing.
+// An answer kept from an earlier run answers first (runtime/FontMatchCache.h).
 FontFile findFontFile(std::string_view family, bool bold = false);
+// The same, always from fontconfig.
+FontFile askForFontFile(std::string_view family, bool bold = false);
 
 // The font file for all text, ahead of the build setting and fontconfig; empty gives the choice back.
 // The program's --font flag sets it.

@@ -47,11 +47,18 @@ Runtime::Runtime(const Options& options) : options_(options) {
     if (!options.windowPlaceFile.empty()) backend_->rememberPlace(options.windowPlaceFile);
     // Headless runs are never heard, and their channels end on virtual time so a script gives the same
     // result on any machine; the window plays on the system's device and hears the mixer's own ends.
+    // Opened late, a window's opening runs on a thread of its own; a headless run's on virtual time, so
+    // every run of a script opens it at the same moment. The web build has its mixer linked in and the
+    // page starts the sound on the first tap: it opens at once.
+    Audio::Start start = Audio::Start::AtOnce;
+#ifndef __EMSCRIPTEN__
+    if (options.lateAudio) start = options.headless ? Audio::Start::Late : Audio::Start::LateInBackground;
+#endif
     audio_ = std::make_unique<Audio>(clock_,
                                      !options.audio     ? Audio::Output::None
                                      : options.headless ? Audio::Output::Dummy
                                                         : Audio::Output::Default,
-                                     options.headless ? Audio::Ends::Clock : Audio::Ends::Mixer);
+                                     options.headless ? Audio::Ends::Clock : Audio::Ends::Mixer, start);
     current = this;
 }
 

@@ -31,6 +31,9 @@ class Runtime {
         bool vsync = true;
         // False: no audio device at all, every sound stays silent. Headless runs use SDL's dummy driver.
         bool audio = true;
+        // The program's own run opens the audio late (runtime/Audio.h), after the first frames; tests that
+        // play sounds at once leave it open from the start.
+        bool lateAudio = false;
         // Outline the regions each frame draws again (a debug aid).
         bool showRedraws = false;
         // Where the window keeps its size, place and full-screen state between runs; empty: nowhere.

@@ -45,7 +45,10 @@ nlohmann::json SoundManager::dumpState() {
         }
         groups.push_back({{"name", g->name}, {"volume", g->volume()}, {"current", current}});
     }
-    return {{"outputLevel", runtime::Audio::outputLevel()}, {"groups", groups}};
+    // "closed" until the output opens, a moment after the first sound is asked for; "off" without one.
+    runtime::Audio* audio = runtime::Audio::current();
+    const char* output = audio ? runtime::Audio::stateName(audio->state()) : "off";
+    return {{"outputLevel", runtime::Audio::outputLevel()}, {"output", output}, {"groups", groups}};
 }
 
 }  // namespace zelk

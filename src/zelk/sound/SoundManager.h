@@ -30,7 +30,7 @@ class SoundManager {
     static SoundGroupPtr addGroup(const std::string& name, double volume);
     static SoundGroupPtr getGroup(const std::string& name);
 
-    // The dump's "sound" key: the output level and every group with its current sound.
+    // The dump's "sound" key: the output level, the output's state and every group with its current sound.
     static nlohmann::json dumpState();
 };
 
