@@ -80,9 +80,9 @@ void BM_MusicLoadDecodedWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_MusicLoadDecodedWhole)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-bench::DeclareRatio musicLoadRatio("loading the music streamed, against decoding it whole",
-                                   "BM_MusicLoadStreamed/manual_time",
-                                   "BM_MusicLoadDecodedWhole/manual_time");
+bench::DeclareRatio musicLoadRatio("decoding the music whole, against loading it streamed",
+                                   "BM_MusicLoadDecodedWhole/manual_time",
+                                   "BM_MusicLoadStreamed/manual_time");
 
 bench::DeclareRatio shared("one tap's sounds (hit + coin), % of a 60 Hz frame (target <= 2)",
                            "BM_TapSounds/manual_time", "BM_SoundFramePercent/manual_time");
