@@ -233,6 +233,8 @@ TEST_F(GameSounds, TheMusicIsStreamedFromItsFileAndFadesMutesPausesAndStopsOnThe
     {
         auto whole = Sound::load(GameSounds::MUSIC_SOUND);
         EXPECT_GT(whole->heldBytes(), 15 * fileBytes) << "decoded whole, as the effects are";
+        // Headless runs end (and restart) the loop by the clock: at the same moment as when it was decoded.
+        EXPECT_NEAR(item->sound->length(), whole->length(), 1);
     }
     EXPECT_GE(item->sound->length(), 60000);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
