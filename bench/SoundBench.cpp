@@ -2,6 +2,8 @@
 // sounds and the sound service, against the 16.7 ms of one frame at 60 frames a second.
 // Measured with the decoded samples shared between plays (what the game does) and with every play
 // decoding its file again, as a sound service without any cache would.
+// And what the cave music costs when the game screen asks for it: the time to load it and the bytes it then
+// holds for the whole run, streamed (what the game does) against decoded whole as the effects are.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -51,6 +53,36 @@ void BM_SoundFramePercent(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(FRAME_SECONDS / 100);
 }
 BENCHMARK(BM_SoundFramePercent)->UseManualTime();
+
+void musicLoad(benchmark::State& state, runtime::Sound::Load how) {
+    bench::configureBenchPlatform();
+    runtime::Runtime rt{runtime::Runtime::Options{}};
+    rt.audio().setDecodeCache(false);  // every load reads and opens the file, as the first one does
+    std::size_t held = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        auto music = runtime::Sound::load(session::GameSounds::MUSIC_SOUND, how);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!music->loaded()) state.SkipWithError("the music did not load");
+        held = music->heldBytes();
+    }
+    state.counters["heldMB"] = double(held) / 1e6;
+}
+
+void BM_MusicLoadStreamed(benchmark::State& state) {
+    musicLoad(state, runtime::Sound::Load::Streamed);
+}
+BENCHMARK(BM_MusicLoadStreamed)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MusicLoadDecodedWhole(benchmark::State& state) {
+    musicLoad(state, runtime::Sound::Load::Decoded);
+}
+BENCHMARK(BM_MusicLoadDecodedWhole)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+bench::DeclareRatio musicLoadRatio("decoding the music whole, against loading it streamed",
+                                   "BM_MusicLoadDecodedWhole/manual_time",
+                                   "BM_MusicLoadStreamed/manual_time");
 
 bench::DeclareRatio shared("one tap's sounds (hit + coin), % of a 60 Hz frame (target <= 2)",
                            "BM_TapSounds/manual_time", "BM_SoundFramePercent/manual_time");

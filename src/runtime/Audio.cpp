@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "runtime/Console.h"
 #include "runtime/FileRequest.h"
@@ -57,6 +58,11 @@ bool openMixer(std::string& driver, std::string& error, int chunkFrames) {
 
 DecodedSound::~DecodedSound() {
     if (chunk) mixer::api().freeChunk(chunk);
+    if (music) mixer::api().freeMusic(music);
+}
+
+std::size_t DecodedSound::heldBytes() const {
+    return (chunk ? chunk->alen : 0) + file.size();
 }
 
 const char* Audio::stateName(State state) {
@@ -146,6 +152,7 @@ void Audio::applyOpened(const Opened& opened) {
     const mixer::Api& mix = mixer::api();
     mixerEndsWanted = ends_ == Ends::Mixer;
     mix.channelFinished(&Audio::onMixerChannelDone);
+    mix.hookMusicFinished(&Audio::onMixerMusicDone);
     mix.masterVolume(mixerLevel(globalOutputLevel));
     if (outputPaused_) mix.pause(-1);
 }
@@ -159,14 +166,14 @@ void Audio::openNow() {
     // An opening under way on its thread: wait for it and take what it did.
     collect(true);
     // What waited for the output is decoded here now.
-    std::vector<std::pair<std::string, std::string>> waiting;
-    for (auto& [key, r] : requests_) waiting.emplace_back(key, r.path);
-    for (auto& [key, path] : waiting) {
+    std::vector<std::tuple<std::string, std::string, bool>> waiting;
+    for (auto& [key, r] : requests_) waiting.emplace_back(key, r.path, r.stream);
+    for (auto& [key, path, stream] : waiting) {
         if (!open_) {
             resolve(key, nullptr, "");
             continue;
         }
-        Decoding d = readForDecoding(key, path);
+        Decoding d = readForDecoding(key, path, stream);
         if (d.read) decodeInto(d, frequency_, frameBytes_);
         resolve(key, d.data, d.error);
     }
@@ -188,9 +195,10 @@ Audio::~Audio() {
         for (auto& channel : r.channels) channel->waiting_ = false;
     requests_.clear();
     if (open_) {
-        for (int s = 0; s < CHANNELS; ++s)
+        for (int s = 0; s < int(slots_.size()); ++s)
             if (slots_[s].channel) release(s);
         mixer::api().channelFinished(nullptr);
+        mixer::api().hookMusicFinished(nullptr);
         cache_.clear();
         mixer::api().closeAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -212,7 +220,10 @@ Audio* Audio::current() {
 void Audio::setOutputLevel(double level) {
     if (std::isnan(level)) return;
     globalOutputLevel = clamp01(level);
-    if (currentAudio && currentAudio->open_) mixer::api().masterVolume(mixerLevel(globalOutputLevel));
+    if (!currentAudio || !currentAudio->open_) return;
+    mixer::api().masterVolume(mixerLevel(globalOutputLevel));
+    // The master level leaves the stream alone: its own level carries the output level.
+    if (auto& streaming = currentAudio->slots_[STREAM_SLOT].channel) streaming->apply();
 }
 
 double Audio::outputLevel() {
@@ -224,15 +235,20 @@ void Audio::pauseOutput() {
     pausedAt_ = clock_.now();
     outputPaused_ = true;
     for (auto& slot : slots_) slot.endTimer.cancel();
-    if (open_) mixer::api().pause(-1);
+    if (!open_) return;
+    mixer::api().pause(-1);
+    mixer::api().pauseMusic();
 }
 
 void Audio::resumeOutput() {
     if (!outputPaused_) return;
     pausedTotal_ += std::max(0.0, clock_.now() - pausedAt_);
     outputPaused_ = false;
-    if (open_) mixer::api().resume(-1);
-    for (int s = 0; s < CHANNELS; ++s)
+    if (open_) {
+        mixer::api().resume(-1);
+        mixer::api().resumeMusic();
+    }
+    for (int s = 0; s < int(slots_.size()); ++s)
         if (auto& ch = slots_[s].channel) {
             double remaining = (ch->data_ ? ch->data_->lengthMs : 0) - ch->position();
             if (ends_ == Ends::Clock || remaining <= 0) scheduleEnd(s, remaining);
@@ -249,12 +265,20 @@ std::uint32_t Audio::wakeEventType() {
 }
 
 void Audio::onMixerChannelDone(int channel) {
+    if (channel >= 0 && channel < CHANNELS) reportMixerEnd(channel);
+}
+
+void Audio::onMixerMusicDone() {
+    reportMixerEnd(STREAM_SLOT);
+}
+
+void Audio::reportMixerEnd(int slot) {
     // The mixer's thread, inside its lock: only record the end and wake the main loop.
     Audio* audio = currentAudio;
-    if (!audio || channel < 0 || channel >= CHANNELS || !mixerEndsWanted) return;
+    if (!audio || !mixerEndsWanted) return;
     {
         std::lock_guard<std::mutex> lock(audio->mutex_);
-        audio->mixerEnds_.emplace_back(channel, audio->mixerGeneration_[channel]);
+        audio->mixerEnds_.emplace_back(slot, audio->mixerGeneration_[slot]);
     }
     SDL_Event ev{};
     ev.type = wakeEventType();
@@ -299,6 +323,35 @@ int Audio::freeSlot() const {
     return -1;
 }
 
+bool Audio::startStream(const SoundChannelPtr& channel) {
+    if (!open_) return false;
+    // The stream plays one sound: the one there stops, silently, as stop() would have it.
+    if (slots_[STREAM_SLOT].channel) release(STREAM_SLOT);
+    const auto& data = channel->data_;
+    Slot& slot = slots_[STREAM_SLOT];
+    ++slot.generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        mixerGeneration_[STREAM_SLOT] = slot.generation;
+    }
+    channel->slot_ = STREAM_SLOT;
+    channel->apply();  // the level goes on before the first sample does
+    double remainingMs = data->lengthMs - channel->startMs_;
+    bool nothingToPlay = remainingMs <= 0;
+    if (!nothingToPlay) {
+        // Once through, from the start position; the decoder seeks there before the first sample.
+        if (mixer::api().fadeInMusicPos(data->music, 0, 0, channel->startMs_ / 1000.0) != 0) {
+            channel->slot_ = -1;
+            return false;
+        }
+        if (outputPaused_) mixer::api().pauseMusic();
+    }
+    slot.channel = channel;
+    channel->startedAt_ = channelTime();
+    if ((ends_ == Ends::Clock || nothingToPlay) && !outputPaused_) scheduleEnd(STREAM_SLOT, remainingMs);
+    return true;
+}
+
 bool Audio::start(const SoundChannelPtr& channel, Mix_Chunk* chunk, double remainingMs) {
     if (!open_) return false;
     int s = freeSlot();
@@ -336,7 +389,7 @@ void Audio::scheduleEnd(int s, double remainingMs) {
 }
 
 void Audio::ended(int s, std::uint64_t generation) {
-    if (s < 0 || s >= CHANNELS) return;
+    if (s < 0 || s >= int(slots_.size())) return;
     Slot& slot = slots_[s];
     if (slot.generation != generation || !slot.channel) return;  // stopped, or a later sound
     SoundChannelPtr channel = slot.channel;
@@ -357,7 +410,11 @@ void Audio::release(int s) {
         channel->slot_ = -1;
     }
     // Halting reports the end on this thread, with this slot already free: deliver() drops it.
-    if (open_) mixer::api().haltChannel(s);
+    if (!open_) return;
+    if (s == STREAM_SLOT)
+        mixer::api().haltMusic();
+    else
+        mixer::api().haltChannel(s);
 }
 
 void Audio::setDecodeCache(bool on) {
@@ -365,14 +422,17 @@ void Audio::setDecodeCache(bool on) {
     if (!on) cache_.clear();
 }
 
-std::string Audio::keyOf(const std::string& path) const {
-    return path.empty() || path[0] == '/' ? path : platform::applicationDirectory() + path;
+std::string Audio::keyOf(const std::string& path, bool stream) const {
+    std::string file = path.empty() || path[0] == '/' ? path : platform::applicationDirectory() + path;
+    // A file streamed and the same file decoded are two things to hold.
+    return stream ? file + "\n(streamed)" : file;
 }
 
-Audio::Decoding Audio::readForDecoding(const std::string& key, const std::string& path) const {
+Audio::Decoding Audio::readForDecoding(const std::string& key, const std::string& path, bool stream) const {
     Decoding d;
     d.key = key;
     d.path = path;
+    d.stream = stream;
     FileResult file = fileSource().read(path);
     if (!file.ok) {
         d.error = file.error.empty() ? "cannot read " + path : file.error;
@@ -385,6 +445,21 @@ Audio::Decoding Audio::readForDecoding(const std::string& key, const std::string
 
 // Runs wherever the opening runs; the mixer is open.
 void Audio::decodeInto(Decoding& d, int frequency, int frameBytes) {
+    if (d.stream) {
+        // Nothing is decoded yet: the decoder reads the file's bytes, kept with it, as the stream plays.
+        auto data = std::make_shared<DecodedSound>(std::move(d.bytes));
+        d.bytes = std::string();
+        SDL_RWops* rw = SDL_RWFromConstMem(data->file.data(), int(data->file.size()));
+        data->music = rw ? mixer::api().loadMUS_RW(rw, 1) : nullptr;
+        if (!data->music) {
+            d.error = "cannot decode " + d.path + ": " + Mix_GetError();
+            return;
+        }
+        double seconds = mixer::api().musicDuration(data->music);
+        data->lengthMs = seconds > 0 ? seconds * 1000.0 : 0;
+        d.data = std::move(data);
+        return;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), int(d.bytes.size()));
     Mix_Chunk* chunk = rw ? mixer::api().loadWAV_RW(rw, 1) : nullptr;
     d.bytes.clear();
@@ -397,18 +472,18 @@ void Audio::decodeInto(Decoding& d, int frequency, int frameBytes) {
     d.data = std::make_shared<DecodedSound>(chunk, ms);
 }
 
-std::shared_ptr<DecodedSound> Audio::decode(const std::string& path, std::string& error) {
+std::shared_ptr<DecodedSound> Audio::decode(const std::string& path, std::string& error, bool stream) {
     if (state_ == State::Closed || state_ == State::Opening) openNow();
     if (!open_) {
         error = "no audio output";
         return nullptr;
     }
-    std::string key = keyOf(path);
+    std::string key = keyOf(path, stream);
     if (cacheOn_) {
         auto it = cache_.find(key);
         if (it != cache_.end()) return it->second;
     }
-    Decoding d = readForDecoding(key, path);
+    Decoding d = readForDecoding(key, path, stream);
     if (d.read) decodeInto(d, frequency_, frameBytes_);
     if (!d.data) {
         error = d.error;
@@ -418,19 +493,20 @@ std::shared_ptr<DecodedSound> Audio::decode(const std::string& path, std::string
     return d.data;
 }
 
-void Audio::request(const std::shared_ptr<Sound>& sound, const std::string& path) {
-    std::string key = keyOf(path);
+void Audio::request(const std::shared_ptr<Sound>& sound, const std::string& path, bool stream) {
+    std::string key = keyOf(path, stream);
     sound->key_ = key;
     sound->waiting_ = true;
     auto [it, added] = requests_.try_emplace(key);
     it->second.path = path;
+    it->second.stream = stream;
     it->second.sounds.push_back(sound);
     if (!added) return;
     if (state_ == State::Closed) {
         scheduleOpen();
     } else if (state_ == State::Opening && opener_.joinable()) {
         // Asked for while the thread opens: it decodes this one too, or collect() does once it is done.
-        Decoding d = readForDecoding(key, path);
+        Decoding d = readForDecoding(key, path, stream);
         std::lock_guard<std::mutex> lock(mutex_);
         job_.toDecode.push_back(std::move(d));
     }
@@ -451,7 +527,7 @@ void Audio::beginOpen() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = Job{};
-        for (auto& [key, r] : requests_) job_.toDecode.push_back(readForDecoding(key, r.path));
+        for (auto& [key, r] : requests_) job_.toDecode.push_back(readForDecoding(key, r.path, r.stream));
     }
     opener_ = std::thread([this, output = output_] {
         Opened opened = openDevice(output);
@@ -549,6 +625,7 @@ bool Audio::startChannel(const SoundChannelPtr& channel) {
     const auto& data = channel->data_;
     // A start past the end plays nothing and sits at the end.
     channel->startMs_ = std::clamp(channel->startMs_, 0.0, data->lengthMs);
+    if (data->streamed()) return startStream(channel);
     // The channel plays a view of the shared samples from the start position on; whole frames only.
     Mix_Chunk* full = data->chunk;
     Uint64 frame = Uint64(channel->startMs_ * frequency_ / 1000.0);
@@ -560,18 +637,19 @@ bool Audio::startChannel(const SoundChannelPtr& channel) {
 
 // ---------------------------------------------------------------------------------------------------------
 
-SoundPtr Sound::load(const std::string& path) {
+SoundPtr Sound::load(const std::string& path, Load how) {
     SoundPtr sound(new Sound());
     sound->url_ = path;
+    sound->streamed_ = how == Load::Streamed;
     Audio* audio = Audio::current();
     // Without any output nothing can be decoded, and nothing is wrong with the file: no error to report.
     if (!audio || audio->state() == Audio::State::Off) return sound;
     if (audio->state() != Audio::State::Open) {
-        audio->request(sound, path);
+        audio->request(sound, path, sound->streamed_);
         return sound;
     }
     std::string error;
-    sound->data_ = audio->decode(path, error);
+    sound->data_ = audio->decode(path, error, sound->streamed_);
     if (!sound->data_) {
         std::weak_ptr<Sound> weak = sound;
         audio->post([weak, error] {
@@ -592,6 +670,7 @@ SoundPtr Sound::fromDecoded(std::shared_ptr<DecodedSound> data, std::string url)
     SoundPtr sound(new Sound());
     sound->url_ = std::move(url);
     sound->data_ = std::move(data);
+    sound->streamed_ = sound->data_ && sound->data_->streamed();
     return sound;
 }
 
@@ -651,6 +730,11 @@ void SoundChannel::setLevel(double level, double pan) {
 
 void SoundChannel::apply() {
     if (slot_ < 0) return;
+    if (slot_ == Audio::STREAM_SLOT) {
+        // The mixer's master level does not reach the stream: the output level is applied here.
+        mixer::api().volumeMusic(mixerLevel(level_ * Audio::outputLevel()));
+        return;
+    }
     mixer::api().volume(slot_, mixerLevel(level_));
     // Centre needs no panning effect; setting 255/255 removes one that an earlier pan added.
     int left = int(std::lround(255 * std::min(1.0, 1.0 - pan_)));

@@ -14,6 +14,7 @@
 #include "runtime/Event.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace runtime {
 
@@ -29,14 +30,23 @@ inline constexpr const char* SOUND_COMPLETE = "soundComplete";
 inline constexpr const char* IO_ERROR = "ioError";
 }  // namespace SoundEvent
 
-// Decoded samples of one file in the mixer's output format, shared by every resource of that file.
+// One file ready to play, shared by every resource of that file: either its samples decoded whole in the
+// mixer's output format (`chunk`), or, for a streamed sound, the file's own bytes and the mixer's decoder
+// over them (`music`), which decodes as it plays.
 struct DecodedSound {
     DecodedSound(Mix_Chunk* c, double ms) : chunk(c), lengthMs(ms) {}
+    // A streamed sound; `music` is set once the decoder is opened over `file`.
+    explicit DecodedSound(std::string bytes) : file(std::move(bytes)) {}
     ~DecodedSound();
     DecodedSound(const DecodedSound&) = delete;
     DecodedSound& operator=(const DecodedSound&) = delete;
-    Mix_Chunk* chunk;
-    double lengthMs;
+    bool streamed() const { return music != nullptr; }
+    // The bytes this holds: the samples, or the file and none of its samples.
+    std::size_t heldBytes() const;
+    Mix_Chunk* chunk = nullptr;
+    _Mix_Music* music = nullptr;
+    std::string file;  // read by the decoder while it plays: it must not move
+    double lengthMs = 0;
 };
 
 // The audio output: the device, the mixer with its channels and the global output level. Game code reaches
@@ -52,9 +62,18 @@ struct DecodedSound {
 // Channel time follows the program clock (virtual in headless runs), so positions are exact on it. Where a
 // channel's end comes from is chosen once: the mixer's own report in the window (it is what the player
 // hears), the program clock in headless runs (so a script gives the same result however fast the machine is).
+//
+// A long sound (the music) is better streamed than decoded whole: 92 s of stereo samples are 16 MB held for
+// the whole run, where the file is under 1 MB, and decoding it all is a long stall. A resource loaded as
+// Sound::Load::Streamed keeps the file's bytes and plays on the mixer's one music stream, decoded as it
+// plays; its channel behaves as any other (level, pause with the output, stop, soundComplete, position).
+// There is one stream: a streamed channel started while another plays takes the stream over, and the
+// other stops as if stop() were called. The mixer plays the stream centred, whatever its channel's pan.
 class Audio {
   public:
     static constexpr int CHANNELS = 16;
+    // The slot of the streamed channel, after the mixer's channels.
+    static constexpr int STREAM_SLOT = CHANNELS;
     static constexpr int SAMPLE_RATE = 44100;
 
     enum class Output {
@@ -109,13 +128,14 @@ class Audio {
     // The SDL event type the mixer's thread pushes to wake the window loop.
     static std::uint32_t wakeEventType();
 
+    // Channels playing, the streamed one included.
     int playingChannels() const;
     // Program time in ms as channels see it: the clock, less the time the output was paused.
     double channelTime() const;
 
-    // Decoded data of a file (cached by path when caching is on); null with an error when it cannot be had.
-    // Opens the output first if it is not open yet.
-    std::shared_ptr<DecodedSound> decode(const std::string& path, std::string& error);
+    // Decoded data of a file (cached by path when caching is on), or with `stream` its bytes ready to stream;
+    // null with an error when it cannot be had. Opens the output first if it is not open yet.
+    std::shared_ptr<DecodedSound> decode(const std::string& path, std::string& error, bool stream = false);
     // Decoding a file once and sharing it saves the decode on every play; the benchmark turns it off to
     // measure what a play costs without it.
     void setDecodeCache(bool on);
@@ -133,6 +153,7 @@ class Audio {
     // it meanwhile, in the order they were played.
     struct Request {
         std::string path;
+        bool stream = false;
         std::vector<std::weak_ptr<Sound>> sounds;
         std::vector<SoundChannelPtr> channels;
     };
@@ -149,6 +170,7 @@ class Audio {
     struct Decoding {
         std::string key;
         std::string path;
+        bool stream = false;
         bool read = false;
         std::string error;
         std::string bytes;
@@ -168,7 +190,7 @@ class Audio {
     static Opened openDeviceNow(Output output);
     static void decodeInto(Decoding& d, int frequency, int frameBytes);
     // Routes a load made before the output opened; the resource waits for its data.
-    void request(const std::shared_ptr<Sound>& sound, const std::string& path);
+    void request(const std::shared_ptr<Sound>& sound, const std::string& path, bool stream);
     void scheduleOpen();
     void beginOpen();
     void applyOpened(const Opened& opened);
@@ -176,20 +198,24 @@ class Audio {
     void resolve(const std::string& key, const std::shared_ptr<DecodedSound>& data, const std::string& error);
     // Takes over what the opening's thread finished; joins it when it is done.
     void collect(bool wait);
-    Decoding readForDecoding(const std::string& key, const std::string& path) const;
-    std::string keyOf(const std::string& path) const;
+    Decoding readForDecoding(const std::string& key, const std::string& path, bool stream) const;
+    std::string keyOf(const std::string& path, bool stream) const;
     // Starts a channel whose data is there, from its start position; false when it cannot play.
     bool startChannel(const SoundChannelPtr& channel);
     // A free slot index, or -1.
     int freeSlot() const;
     // Starts the channel on a free slot; false when there is none or the mixer refuses.
     bool start(const SoundChannelPtr& channel, Mix_Chunk* chunk, double remainingMs);
+    // Starts a streamed channel on the stream, taking it over from the one playing there.
+    bool startStream(const SoundChannelPtr& channel);
     // Frees the slot of a channel that stopped or ended; halts the mixer's channel.
     void release(int slot);
     void ended(int slot, std::uint64_t generation);
     void scheduleEnd(int slot, double remainingMs);
     void post(std::function<void()> fn);
     static void onMixerChannelDone(int channel);
+    static void onMixerMusicDone();
+    static void reportMixerEnd(int slot);
 
     Clock& clock_;
     Output output_;
@@ -203,7 +229,7 @@ class Audio {
     bool outputPaused_ = false;
     double pausedAt_ = 0;
     double pausedTotal_ = 0;
-    std::array<Slot, CHANNELS> slots_{};
+    std::array<Slot, CHANNELS + 1> slots_{};  // the mixer's channels, then the stream
     std::map<std::string, std::shared_ptr<DecodedSound>> cache_;
     bool cacheOn_ = true;
     std::map<std::string, Request> requests_;
@@ -215,20 +241,27 @@ class Audio {
     mutable std::mutex mutex_;
     std::vector<std::pair<int, std::uint64_t>> mixerEnds_;
     std::vector<std::function<void()>> posted_;
-    std::array<std::uint64_t, CHANNELS> mixerGeneration_{};  // read by the mixer's thread under mutex_
+    std::array<std::uint64_t, CHANNELS + 1> mixerGeneration_{};  // read by the mixer's thread under mutex_
 };
 
 // A sound resource: one file's sound, ready to play any number of times at once.
 class Sound : public EventDispatcher, public std::enable_shared_from_this<Sound> {
   public:
+    enum class Load {
+        Decoded,   // decoded whole once: any number of channels at once, each starting at once
+        Streamed,  // kept as the file and decoded as it plays, on the one stream (long sounds: the music)
+    };
     // Loads `path` (relative to the application folder). A file that is missing or cannot be decoded gives a
     // resource that plays nothing; its ioError event follows on the main loop.
-    static SoundPtr load(const std::string& path);
+    static SoundPtr load(const std::string& path, Load how = Load::Decoded);
     // A resource made from decoded data (tests, generated sounds).
     static SoundPtr fromDecoded(std::shared_ptr<DecodedSound> data, std::string url);
 
     const std::string& url() const { return url_; }
     bool loaded() const { return data_ != nullptr; }
+    bool streamed() const { return streamed_; }
+    // What the loaded data holds in memory (0 while there is none).
+    std::size_t heldBytes() const { return data_ ? data_->heldBytes() : 0; }
     // Loaded before the output was open: its data comes when it opens.
     bool waiting() const { return waiting_; }
     double length() const;
@@ -245,6 +278,7 @@ class Sound : public EventDispatcher, public std::enable_shared_from_this<Sound>
     std::string key_;  // the file as the output's requests know it, while waiting
     std::shared_ptr<DecodedSound> data_;
     bool waiting_ = false;
+    bool streamed_ = false;
 };
 
 // One playing instance of a sound. It keeps playing when nobody holds it, until its end or stop().

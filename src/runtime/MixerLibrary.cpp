@@ -76,6 +76,17 @@ bool load(std::string& error) {
     DELVORA_MIXER_CALL(resume, Mix_Resume);
     DELVORA_MIXER_CALL(loadWAV_RW, Mix_LoadWAV_RW);
     DELVORA_MIXER_CALL(freeChunk, Mix_FreeChunk);
+    DELVORA_MIXER_CALL(loadMUS_RW, Mix_LoadMUS_RW);
+    DELVORA_MIXER_CALL(freeMusic, Mix_FreeMusic);
+    DELVORA_MIXER_CALL(musicDuration, Mix_MusicDuration);
+    DELVORA_MIXER_CALL(fadeInMusicPos, Mix_FadeInMusicPos);
+    DELVORA_MIXER_CALL(haltMusic, Mix_HaltMusic);
+    DELVORA_MIXER_CALL(volumeMusic, Mix_VolumeMusic);
+    DELVORA_MIXER_CALL(pauseMusic, Mix_PauseMusic);
+    DELVORA_MIXER_CALL(resumeMusic, Mix_ResumeMusic);
+    DELVORA_MIXER_CALL(playingMusic, Mix_PlayingMusic);
+    DELVORA_MIXER_CALL(pausedMusic, Mix_PausedMusic);
+    DELVORA_MIXER_CALL(hookMusicFinished, Mix_HookMusicFinished);
 #undef DELVORA_MIXER_CALL
     if (!all) {
         reason = error = name() + " lacks a call the audio output needs";

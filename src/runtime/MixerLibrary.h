@@ -26,6 +26,18 @@ struct Api {
     decltype(&Mix_Resume) resume;
     decltype(&Mix_LoadWAV_RW) loadWAV_RW;
     decltype(&Mix_FreeChunk) freeChunk;
+    // The one streamed sound (the music), decoded as it plays instead of held decoded.
+    decltype(&Mix_LoadMUS_RW) loadMUS_RW;
+    decltype(&Mix_FreeMusic) freeMusic;
+    decltype(&Mix_MusicDuration) musicDuration;
+    decltype(&Mix_FadeInMusicPos) fadeInMusicPos;
+    decltype(&Mix_HaltMusic) haltMusic;
+    decltype(&Mix_VolumeMusic) volumeMusic;
+    decltype(&Mix_PauseMusic) pauseMusic;
+    decltype(&Mix_ResumeMusic) resumeMusic;
+    decltype(&Mix_PlayingMusic) playingMusic;
+    decltype(&Mix_PausedMusic) pausedMusic;
+    decltype(&Mix_HookMusicFinished) hookMusicFinished;
 };
 
 // Loads the library once (from any thread; later calls give the first answer). False with the reason when

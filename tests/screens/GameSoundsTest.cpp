@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "rules/GameData.h"
 #include "runtime/Audio.h"
 #include "runtime/Platform.h"
 #include "runtime/Random.h"
@@ -210,6 +212,72 @@ TEST_F(GameSounds, TheMusicLoopsSeamlesslyFarBelowTheEffects) {
     std::vector<double> tail(m.end() - long(w), m.end()),
         head(m.begin() + long(restart), m.begin() + long(restart + w));
     EXPECT_NEAR(rms(tail, 1), rms(head, 1), 3);
+}
+
+// The music is streamed from its file, and everything the game does with it still reaches the stream: the
+// fade in, the group's volume, the speaker button, the foreground lost and got back, the session's pause,
+// and the music setting turned off.
+TEST_F(GameSounds, TheMusicIsStreamedFromItsFileAndFadesMutesPausesAndStopsOnTheStream) {
+    using session::GameSounds;
+    auto heard = [] { return Mix_VolumeMusic(-1); };  // the stream's level as the mixer applies it
+    auto level = [](double v) { return int(std::lround(v * MIX_MAX_VOLUME)); };
+    session::sounds().playMusic();
+    auto group = SoundManager::getGroup(GameSounds::SOUND_MUSIC);
+    ASSERT_NE(group, nullptr);
+    auto item = group->currentSound;
+    ASSERT_TRUE(item && item->sound && item->channel);
+    auto fileBytes =
+        std::filesystem::file_size(std::filesystem::path(DELVORA_SOURCE_DIR) / GameSounds::MUSIC_SOUND);
+    EXPECT_TRUE(item->sound->streamed());
+    EXPECT_EQ(item->sound->heldBytes(), fileBytes) << "the music holds more than its file";
+    {
+        auto whole = Sound::load(GameSounds::MUSIC_SOUND);
+        EXPECT_GT(whole->heldBytes(), 15 * fileBytes) << "decoded whole, as the effects are";
+        // Headless runs end (and restart) the loop by the clock: at the same moment as when it was decoded.
+        EXPECT_NEAR(item->sound->length(), whole->length(), 1);
+    }
+    EXPECT_GE(item->sound->length(), 60000);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the music took one of the effects' channels";
+
+    EXPECT_EQ(heard(), 0) << "the fade in starts from silence";
+    at(1000);  // halfway through the two-second fade in
+    EXPECT_GT(heard(), 0);
+    EXPECT_LT(heard(), level(GameSounds::MUSIC_VOLUME));
+    at(2500);
+    EXPECT_EQ(heard(), level(GameSounds::MUSIC_VOLUME));
+    runtime::Audio::setOutputLevel(0);  // the speaker button: the mixer's master level misses the stream
+    EXPECT_EQ(heard(), 0);
+    runtime::Audio::setOutputLevel(1);
+    EXPECT_EQ(heard(), level(GameSounds::MUSIC_VOLUME));
+    group->setVolume(0.3);
+    at(5000);
+    EXPECT_EQ(heard(), level(0.3));
+
+    rt.audio().pauseOutput();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    double held = item->channel->position();
+    EXPECT_NEAR(held, 5000, 1);
+    at(9000);
+    EXPECT_DOUBLE_EQ(item->channel->position(), held);
+    rt.audio().resumeOutput();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    session::sounds().pauseMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    at(12000);
+    session::sounds().resumeMusic();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_NEAR(item->channel->position(), held, 1);
+    EXPECT_EQ(heard(), level(0.3));
+
+    session::sounds().setMusicEnabled(false);
+    at(13000);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "cut instead of faded out";
+    EXPECT_LT(heard(), level(0.3));
+    at(14100);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(item->channel, nullptr);
+    rules::GameData::musicEnabled = true;
 }
 
 TEST_F(GameSounds, ARecorderTakesThePlaysInsteadOfTheSoundService) {

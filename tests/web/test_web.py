@@ -201,6 +201,12 @@ class PhoneTest(DrawsTheWholeCanvas, GameInBrowser):
         b.wait_for("the sound to come back", lambda: self.game()["soundEnabled"], 10)
         # The first tap started the browser's audio.
         self.assertEqual(b.js("return Module.SDL2.audioContext.state"), "running")
+        # The music streams on: its length is known, so it plays past its first seconds instead of ending.
+        def music():
+            groups = b.dump()["sound"]["groups"]
+            return next((g["current"] for g in groups if g["name"] == "music" and g["current"]), None)
+        b.wait_for("the music to play on", lambda: (music() or {}).get("position", 0) > 3000, 20)
+        self.assertTrue(music()["playing"])
 
     def test_progress_survives_a_reload(self):
         b = self.b

@@ -25,7 +25,8 @@ void SoundItem::playURL(const std::string& path, bool immediate, bool loopIt) {
     endListener_.reset();
     url = path;
     loop = loopIt;
-    sound = runtime::Sound::load(path);
+    // A loop is music, long and one at a time: streamed rather than held decoded (16 MB for 92 s).
+    sound = runtime::Sound::load(path, loop ? runtime::Sound::Load::Streamed : runtime::Sound::Load::Decoded);
     // A missing or broken file leaves this item silent; the game goes on as if it played.
     errorListener_ = sound->addEventListener(runtime::SoundEvent::IO_ERROR, [](runtime::Event&) {});
     channel = sound->play(loop ? initMargin : 0, 0);

@@ -26,7 +26,8 @@ class SoundItem : public runtime::NumericProperties, public std::enable_shared_f
     SoundItem& operator=(const SoundItem&) = delete;
 
     // Loads `path` (relative to the application folder) and starts it at once, silent, while it fades in or
-    // jumps to its level (`immediate`). A looping sound from a file starts `initMargin` ms in.
+    // jumps to its level (`immediate`). A looping sound from a file starts `initMargin` ms in; it is streamed
+    // (runtime::Sound::Load::Streamed), as loops are the music.
     void playURL(const std::string& path, bool immediate = false, bool loop = false);
     // Plays a loaded sound from `startMs`, or when that is -1 from 400 ms for a loop and from 0 otherwise.
     void playSound(const runtime::SoundPtr& sound, bool immediate = false, bool loop = false,

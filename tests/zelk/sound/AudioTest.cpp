@@ -134,6 +134,48 @@ TEST_F(SoundTest, LevelAndPanReachTheMixersChannel) {
     EXPECT_EQ(Mix_Playing(slot), 0);
 }
 
+// A streamed sound plays on the mixer's music stream, from where it is asked to start; there is one
+// stream, so a second streamed channel takes it over and the first stops without an end of its own.
+TEST_F(SoundTest, StreamedSoundsShareTheOneStreamAndEndFromTheMixer) {
+    rt.audio().setEnds(Audio::Ends::Mixer);
+    auto effect = Sound::load(file("long.wav"))->play();
+    auto first = Sound::load(file("long.wav"), Sound::Load::Streamed);
+    auto second = Sound::load(file("two_seconds.wav"), Sound::Load::Streamed);
+    ASSERT_TRUE(first->streamed() && first->loaded());
+    EXPECT_LT(first->heldBytes(), 8 * 44100 * 2 + 100) << "held decoded in the mixer's stereo format";
+    EXPECT_NEAR(first->length(), 8000, 1);
+    auto a = first->play(0, 0.5);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(rt.audio().playingChannels(), 2);
+    int firstEnds = 0, secondEnds = 0;
+    auto l1 = a->addEventListener(SOUND_COMPLETE, [&](runtime::Event&) { ++firstEnds; });
+    // 60 ms before its end: the mixer's end report comes in a moment, not after two seconds.
+    auto b = second->play(1940, 1);
+    ASSERT_NE(b, nullptr);
+    auto l2 = b->addEventListener(SOUND_COMPLETE, [&](runtime::Event&) { ++secondEnds; });
+    EXPECT_FALSE(a->playing());
+    EXPECT_TRUE(b->playing());
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            rt.advance(0);
+            return secondEnds > 0;
+        },
+        5.0))
+        << "the stream never reported its end";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1500))
+        << "the stream did not start at the position asked for";
+    EXPECT_EQ(firstEnds, 0);
+    EXPECT_EQ(secondEnds, 1);
+    EXPECT_DOUBLE_EQ(b->position(), second->length());
+    EXPECT_TRUE(effect->playing()) << "the stream's end stopped an effect";
+    a->setLevel(0.25);  // a channel the stream was taken from no longer sets its level
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+}
+
 TEST(AudioWithoutDevice, EverySoundStaysSilentAndTheGameGoesOn) {
     runtime::console::setEcho(false);
     runtime::Runtime::Options options;
