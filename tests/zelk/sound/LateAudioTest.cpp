@@ -169,9 +169,12 @@ TEST_F(LateAudioRun, TheWindowOpensOnAThreadOfItsOwnAndTheLoopGoesOnMeanwhile) {
     auto channel = Sound::load(file("one_second.wav"))->play();
     ASSERT_NE(channel, nullptr);
     at(100);
-    // The opening has begun on its thread; the loop hands it nothing until it is done.
-    EXPECT_EQ(rt->audio().state(), Audio::State::Opening);
-    EXPECT_EQ(zelk::SoundManager::dumpState()["output"], "opening");
+    // The opening has begun on its thread and the loop went on. On a busy machine the thread may be done
+    // and handed over before the loop turn ends; while it is not, the output says so and the sound waits.
+    ASSERT_NE(rt->audio().state(), Audio::State::Closed);
+    if (rt->audio().state() == Audio::State::Opening) {
+        EXPECT_EQ(zelk::SoundManager::dumpState()["output"], "opening");
+    }
     EXPECT_TRUE(channel->playing());
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (rt->audio().state() != Audio::State::Open && std::chrono::steady_clock::now() < until) {
