@@ -278,6 +278,17 @@ void RenderContext::renderNode(DisplayObject& node, const Matrix& m, double alph
 }
 
 namespace {
+// The smallest box holding the points added to it, in target pixels.
+struct Extent {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    void add(const Point& q) {
+        minX = std::min(minX, float(q.x));
+        minY = std::min(minY, float(q.y));
+        maxX = std::max(maxX, float(q.x));
+        maxY = std::max(maxY, float(q.y));
+    }
+};
+
 Uint8 alphaByte(double alpha) {
     return Uint8(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
 }
@@ -681,17 +692,14 @@ void RenderContext::fillPolygon(const std::vector<Point>& convex, const Matrix& 
         p.clipsExactly = true;
     } else {
         p.kind = Piece::Kind::FillPolygon;
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        Extent box;
         for (auto& pt : convex) {
             Point q = m.apply(pt);
             p.points.push_back(float(q.x));
             p.points.push_back(float(q.y));
-            minX = std::min(minX, float(q.x));
-            minY = std::min(minY, float(q.y));
-            maxX = std::max(maxX, float(q.x));
-            maxY = std::max(maxY, float(q.y));
+            box.add(q);
         }
-        p.bounds = pieceBounds(minX, minY, maxX, maxY);
+        p.bounds = pieceBounds(box.minX, box.minY, box.maxX, box.maxY);
     }
     if (recording_)
         record(std::move(p));
@@ -714,22 +722,19 @@ void RenderContext::fillRadialGradient(const Rectangle& r, const Matrix& m, std:
     // The box's corners in target pixels, in order round it.
     Point q[4] = {m.apply({r.x, r.y}), m.apply({r.x + r.width, r.y}),
                   m.apply({r.x + r.width, r.y + r.height}), m.apply({r.x, r.y + r.height})};
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    Extent box;
     for (auto& pt : q) {
         p.points.push_back(float(pt.x));
         p.points.push_back(float(pt.y));
-        minX = std::min(minX, float(pt.x));
-        minY = std::min(minY, float(pt.y));
-        maxX = std::max(maxX, float(pt.x));
-        maxY = std::max(maxY, float(pt.y));
+        box.add(pt);
     }
-    p.bounds = pieceBounds(minX, minY, maxX, maxY);
+    p.bounds = pieceBounds(box.minX, box.minY, box.maxX, box.maxY);
     const bool axisAligned = m.b == 0 && m.c == 0;
     if (axisAligned) {
-        p.x = minX;
-        p.y = minY;
-        p.w = maxX - minX;
-        p.h = maxY - minY;
+        p.x = box.minX;
+        p.y = box.minY;
+        p.w = box.maxX - box.minX;
+        p.h = box.maxY - box.minY;
     }
     p.clipsExactly =
         axisAligned && softwareTarget_ && byteChannels(softwareTarget_) && !SDL_MUSTLOCK(softwareTarget_);
@@ -1009,32 +1014,24 @@ void RenderContext::drawImage(Image& image, const Rectangle& dest, const Matrix&
         Point q[4] = {mm.apply({dest.x, dest.y}), mm.apply({dest.x + dest.width, dest.y}),
                       mm.apply({dest.x + dest.width, dest.y + dest.height}),
                       mm.apply({dest.x, dest.y + dest.height})};
-        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        Extent box;
         for (auto& pt : q) {
             p.points.push_back(float(pt.x));
             p.points.push_back(float(pt.y));
-            minX = std::min(minX, float(pt.x));
-            minY = std::min(minY, float(pt.y));
-            maxX = std::max(maxX, float(pt.x));
-            maxY = std::max(maxY, float(pt.y));
+            box.add(pt);
         }
         p.clipsExactly = canMapIntoTarget(*p.upload);
-        p.bounds = pieceBounds(minX, minY, maxX, maxY);
+        p.bounds = pieceBounds(box.minX, box.minY, box.maxX, box.maxY);
         if (const PixelRect c = coveredPart(*p.upload); p.clipsExactly && c.empty()) {
             p.bounds = {};
         } else if (p.clipsExactly) {
             // The corners of the covered part, where the quad's map takes them.
             const double rw = p.upload->pixels->w, rh = p.upload->pixels->h;
-            float cMinX = 1e30f, cMinY = 1e30f, cMaxX = -1e30f, cMaxY = -1e30f;
+            Extent covered;
             for (auto [cx, cy] : {std::pair{c.x, c.y}, std::pair{c.x + c.w, c.y}, std::pair{c.x, c.y + c.h},
-                                  std::pair{c.x + c.w, c.y + c.h}}) {
-                Point pt = mm.apply({dest.x + dest.width * (cx / rw), dest.y + dest.height * (cy / rh)});
-                cMinX = std::min(cMinX, float(pt.x));
-                cMinY = std::min(cMinY, float(pt.y));
-                cMaxX = std::max(cMaxX, float(pt.x));
-                cMaxY = std::max(cMaxY, float(pt.y));
-            }
-            p.bounds = pieceBounds(cMinX, cMinY, cMaxX, cMaxY);
+                                  std::pair{c.x + c.w, c.y + c.h}})
+                covered.add(mm.apply({dest.x + dest.width * (cx / rw), dest.y + dest.height * (cy / rh)}));
+            p.bounds = pieceBounds(covered.minX, covered.minY, covered.maxX, covered.maxY);
         }
     }
     if (recording_)
