@@ -35,6 +35,9 @@ import sys
 import tempfile
 import time
 
+# The running tool's name, for its messages (the window-start tool shares these helpers).
+TOOL = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+
 # Every stand-in network answers its loads with no ad, as on a device that gets no fill.
 NO_FILL = "admob=failing,chartboost=failing,amazon=failing"
 # Seconds after the start by which the stand-in has a rewarded video ready, with its build settings.
@@ -126,7 +129,7 @@ def memory_kb(pid):
 def start_display(width=1280, height=800):
     """Starts Xvfb on a free display number; returns (process, ':N')."""
     if not shutil.which("Xvfb"):
-        sys.exit("bench_idle_cpu: Xvfb is not installed (Debian: apt-get install xvfb)")
+        sys.exit(f"{TOOL}: Xvfb is not installed (Debian: apt-get install xvfb)")
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
@@ -138,7 +141,7 @@ def start_display(width=1280, height=800):
             chunk = r.read(1)
             if not chunk:
                 stop(proc)
-                sys.exit("bench_idle_cpu: Xvfb did not start")
+                sys.exit(f"{TOOL}: Xvfb did not start")
             number += chunk
     return proc, ":" + number.decode().strip()
 

@@ -25,48 +25,19 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+# The same window helpers as the idle tool's: a free Xvfb display, and ending what this tool started.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_idle_cpu import start_display, stop  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 GAME_SCREEN = "delvora: the game screen is shown"
 AUDIO_OPEN = re.compile(r"audio: open on the (\S+) driver after (\d+) ms")
-
-
-def stop(proc, grace=5):
-    """Ends a process this tool started: SIGTERM, then SIGKILL."""
-    if proc.poll() is not None:
-        return
-    proc.send_signal(signal.SIGTERM)
-    try:
-        proc.wait(timeout=grace)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-
-
-def start_display():
-    """Starts Xvfb on a free display number; returns (process, ':N')."""
-    if not shutil.which("Xvfb"):
-        sys.exit("bench_window_start: Xvfb is not installed (Debian: apt-get install xvfb)")
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as r:
-        while not number.endswith(b"\n"):
-            chunk = r.read(1)
-            if not chunk:
-                stop(proc)
-                sys.exit("bench_window_start: Xvfb did not start")
-            number += chunk
-    return proc, ":" + number.decode().strip()
 
 
 def game_run(game, data, env, wait_audio):
